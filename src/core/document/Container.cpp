@@ -1,0 +1,93 @@
+#include "document/Container.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+
+namespace vlm {
+
+Result<std::string> InflateDocument(std::string_view compressed, std::size_t maxBytes) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(compressed.data());
+    if (compressed.empty()) return Fail(ErrorCode::Damaged, "the file is empty");
+    if (compressed.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B)
+        return Fail(ErrorCode::NotZlib, "this is a gzip file, not a VLM document");
+    if (compressed.size() < 2) return Fail(ErrorCode::Damaged, "the file is truncated");
+    const unsigned cmf = bytes[0], flg = bytes[1];
+    if ((cmf & 0x0F) != 8 || (cmf >> 4) > 7 || ((cmf << 8) | flg) % 31 != 0 || (flg & 0x20))
+        return Fail(ErrorCode::NotZlib, "this is not a VLM document (no zlib header)");
+
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return Fail(ErrorCode::Damaged, "cannot start decompressing");
+    std::string out;
+    out.resize(std::min<std::size_t>(std::max<std::size_t>(compressed.size() * 4, 4096),
+                                     maxBytes + 1));
+    stream.next_in = const_cast<Bytef*>(bytes);
+    std::size_t inLeft = compressed.size();
+    std::size_t produced = 0;
+    int status = Z_OK;
+    while (true) {
+        if (produced == out.size()) {
+            if (out.size() > maxBytes) break;
+            out.resize(std::min(out.size() * 2, maxBytes + 1));
+        }
+        const auto inChunk = static_cast<uInt>(std::min<std::size_t>(inLeft, 1u << 30));
+        stream.avail_in = inChunk;
+        const auto outChunk =
+            static_cast<uInt>(std::min<std::size_t>(out.size() - produced, 1u << 30));
+        stream.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
+        stream.avail_out = outChunk;
+        status = inflate(&stream, Z_NO_FLUSH);
+        inLeft -= inChunk - stream.avail_in;
+        produced += outChunk - stream.avail_out;
+        if (status == Z_STREAM_END) break;
+        if (status == Z_BUF_ERROR && stream.avail_out != 0 && inLeft == 0) break; // input ran out
+        if (status != Z_OK && status != Z_BUF_ERROR) break;
+    }
+    inflateEnd(&stream);
+    if (produced > maxBytes)
+        return Fail(ErrorCode::TooLarge, "the document inflates to more than 1 GiB");
+    if (status == Z_STREAM_END) {
+        out.resize(produced);
+        return out;
+    }
+    if (status == Z_DATA_ERROR || status == Z_NEED_DICT)
+        return Fail(ErrorCode::Damaged, "the document is damaged (bad compressed data)");
+    return Fail(ErrorCode::Damaged, "the document is truncated");
+}
+
+Result<std::string> DeflateDocument(std::string_view plain) {
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return Fail(ErrorCode::WriteFailed, "cannot start compressing");
+    std::string out;
+    out.resize(deflateBound(&stream, static_cast<uLong>(plain.size())));
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
+    stream.avail_in = static_cast<uInt>(plain.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int status = deflate(&stream, Z_FINISH);
+    const std::size_t produced = stream.total_out;
+    deflateEnd(&stream);
+    if (status != Z_STREAM_END) return Fail(ErrorCode::WriteFailed, "compressing failed");
+    out.resize(produced);
+    return out;
+}
+
+std::string WithCrLfLines(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16 + 2);
+    const std::size_t n = text.size();
+    std::size_t start = 0;
+    while (start < n) {
+        std::size_t end = start;
+        while (end < n && text[end] != '\n' && text[end] != '\r') ++end;
+        out.append(text.substr(start, end - start));
+        out.append("\r\n");
+        if (end == n) break;
+        start = (text[end] == '\r' && end + 1 < n && text[end + 1] == '\n') ? end + 2 : end + 1;
+    }
+    return out;
+}
+
+} // namespace vlm

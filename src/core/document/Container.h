@@ -1,0 +1,25 @@
+#pragma once
+// The ".vlm" container: the document's plain INI text as one zlib stream (RFC 1950).
+// We write level 9, a 15-bit window and memory level 8, so files start 0x78 0xDA.
+// Reading accepts any valid zlib stream; gzip files and raw deflate data are refused,
+// and inflating stops at kMaxInflatedBytes so a crafted file cannot exhaust memory.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/Error.h"
+
+namespace vlm {
+
+constexpr std::size_t kMaxInflatedBytes = std::size_t(1) << 30; // 1 GiB
+
+Result<std::string> InflateDocument(std::string_view compressed,
+                                    std::size_t maxBytes = kMaxInflatedBytes);
+Result<std::string> DeflateDocument(std::string_view plain);
+
+// Every line of `text` (split at CR LF, LF or CR) followed by CR LF, as a working copy
+// holds it.
+std::string WithCrLfLines(std::string_view text);
+
+} // namespace vlm

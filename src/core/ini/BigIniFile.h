@@ -1,0 +1,116 @@
+#pragma once
+// The INI store through which every file of the program is read and written.
+//
+// Format: lines end at CR LF, LF or CR. "[name]" (first character '[', last ']') opens a
+// section; every other non-empty line belongs to the section above it, verbatim, as
+// key=value (the key is the text before the first '=', the value everything after it,
+// blanks included). There is no comment syntax, quoting or trimming. Section and key
+// names compare without regard to ASCII case. Lines before the first header are dropped;
+// a later section whose name repeats an earlier one is dropped with its lines. Written
+// back, each section that has lines becomes its header, its lines and one empty line,
+// all ending in CR LF.
+//
+// An instance reads its file once, when created, and writes it back whole through an
+// atomic replacement when `UpdateFile` runs (or at destruction) and something changed.
+// Lookups are hashed, so reading a numbered list costs time linear in its length.
+
+#include <cstdint>
+#include <list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Error.h"
+#include "text/Color.h"
+
+namespace vlm {
+
+class TBigIniFile {
+public:
+    TBigIniFile() = default; // no backing file: nothing is ever written
+    // Loads `fileName`; a missing file reads as an empty store. A file that exists but
+    // cannot be read leaves the store empty and is reported by LoadError().
+    explicit TBigIniFile(const std::string& fileName);
+    // Saves when dirty. A failed save here cannot be reported; callers that must know
+    // call UpdateFile() first.
+    ~TBigIniFile();
+    TBigIniFile(const TBigIniFile&) = delete;
+    TBigIniFile& operator=(const TBigIniFile&) = delete;
+
+    // Saves the current file if dirty, drops everything and loads `fileName`. Dirty is
+    // clear afterwards, even when the load dropped duplicate sections.
+    Result<void> SetFileName(const std::string& fileName);
+    const std::string& FileName() const { return m_fileName; }
+    const std::optional<Error>& LoadError() const { return m_loadError; }
+    bool Dirty() const { return m_dirty; }
+
+    // Parses the file and appends its sections to those held (a repeated name is
+    // dropped with its lines, which sets Dirty). A missing file adds nothing.
+    Result<void> Reload(const std::string& fileName);
+    // The same parse on text already in memory.
+    void LoadText(std::string_view text);
+    // Writes the whole file when dirty and a file name is set; Dirty stays set when the
+    // write fails, so the content is not silently forgotten.
+    Result<void> UpdateFile();
+    // The content as UpdateFile writes it.
+    std::string ToText() const;
+
+    std::string ReadString(std::string_view section, std::string_view key,
+                           std::string_view defaultValue) const;
+    std::int32_t ReadInteger(std::string_view section, std::string_view key,
+                             std::int32_t defaultValue) const;
+    bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
+    // An unreadable colour text gives the default rather than stopping the caller.
+    TColor ReadColor(std::string_view section, std::string_view key, TColor defaultValue) const;
+    void ReadSection(std::string_view section, std::vector<std::string>& keys) const;
+    void ReadSections(std::vector<std::string>& names) const;
+    void ReadSectionValues(std::string_view section, std::vector<std::string>& lines) const;
+    void ReadList(std::string_view section, std::vector<std::string>& list,
+                  std::string_view defaultValue) const;
+    void GetStrings(std::vector<std::string>& lines) const;
+    bool SectionExists(std::string_view section) const;
+
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
+    void WriteBool(std::string_view section, std::string_view key, bool value);
+    void WriteColor(std::string_view section, std::string_view key, TColor value);
+    void EraseSection(std::string_view section);
+    void DeleteKey(std::string_view section, std::string_view key);
+    void WriteList(std::string_view section, const std::vector<std::string>& list);
+
+private:
+    struct Line {
+        std::string text;
+        bool dead = false;
+    };
+    struct Section {
+        std::string name;
+        std::vector<Line> lines; // dead lines are skipped everywhere and compacted away
+        std::size_t live = 0;
+        std::size_t dead = 0;
+        // Upper-cased key -> position of its first live line, built on first lookup.
+        mutable std::unordered_map<std::string, std::uint32_t> index;
+        mutable bool indexed = false;
+        mutable bool repeatedKeys = false;
+    };
+    using SectionIter = std::list<Section>::iterator;
+
+    const Section* Find(std::string_view name) const;
+    Section* Find(std::string_view name);
+    Section& FindOrAdd(std::string_view name);
+    static void EnsureIndex(const Section& section);
+    static long FindKey(const Section& section, std::string_view key);
+    static void AppendLine(Section& section, std::string text);
+    static void KillLine(Section& section, std::size_t pos);
+    static std::vector<std::string> LiveLines(const Section& section);
+
+    std::string m_fileName;
+    std::optional<Error> m_loadError;
+    bool m_dirty = false;
+    std::list<Section> m_sections;
+    std::unordered_map<std::string, SectionIter> m_byName; // upper-cased name
+};
+
+} // namespace vlm

@@ -1,0 +1,47 @@
+#pragma once
+// Facts the operating system knows: folders, names, file sizes and times, identities.
+// Everything here is POSIX today; a Windows build replaces OsFacts.cpp and keeps this
+// header.
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+
+namespace vlm {
+
+// The system's folder for temporary files, ending in a separator; empty on failure.
+std::string TempFolder();
+// The login name of the current user; empty when it cannot be found or is longer than
+// 20 characters.
+std::string CurrentUserName();
+// The host name; empty when it cannot be found or is longer than 15 characters.
+std::string ComputerName();
+// The per-user application-data folder, ending in a separator: $XDG_DATA_HOME, else
+// $HOME/.local/share (the role of the "AppData" shell folder).
+std::string UserDataFolder();
+// The folder that holds the running program, ending in a separator; empty if unknown.
+std::string ProgramFolder();
+
+// Size in bytes of a regular file; -1 when there is none at the path.
+std::int64_t FileSizeOf(const std::string& path);
+bool FileExists(const std::string& path);    // a regular file (symlinks followed)
+bool DirectoryExists(const std::string& path);
+// Last modification time of a file, or nothing when there is no file.
+std::optional<std::time_t> FileLastWriteTime(const std::string& path);
+
+// A new random identity in braced upper-case form:
+// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
+std::string NewGuidText();
+
+// The program's one date-time format: the locale's short date, a space and the locale's
+// long time; the time is left out at exactly midnight. Uses the C library's LC_TIME.
+std::string FormatDateTime(std::time_t when);
+
+// File-name pieces, accepting '/' and (for paths written on Windows) '\' as separators.
+std::string ExtractFileName(const std::string& path);
+std::string ExtractFileDir(const std::string& path);   // without a trailing separator
+std::string ExtractFileExt(const std::string& path);   // with its dot; empty if none
+std::string ChangeFileExt(const std::string& path, const std::string& ext);
+
+} // namespace vlm

@@ -1,0 +1,62 @@
+#pragma once
+// Shared plumbing of the vlmtool commands: argument lists, error reporting, and the
+// INI store of a file that may be a compressed document.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/DocumentFiles.h"
+#include "ini/BigIniFile.h"
+#include "platform/UserDialogs.h"
+
+namespace vlmtool {
+
+using Args = std::vector<std::string>;
+
+constexpr int kExitOk = 0;
+constexpr int kExitBadInput = 1;
+constexpr int kExitUsage = 2;
+
+// Prints "vlmtool: SUBJECT: reason" to stderr and returns kExitBadInput.
+int FailInput(const std::string& subject, const std::string& reason);
+// Prints "vlmtool: reason" and a pointer to --help; returns kExitUsage.
+int FailUsage(const std::string& reason);
+
+// Prints warnings as the window would show them, on stderr.
+class ConsoleDialogs : public vlm::UserDialogs {
+public:
+    void ShowWarning(const std::string& title, const std::string& message) override;
+    bool AskQuestion(const std::string& question) override;
+    void ShowStatus(const std::string& message) override;
+    bool answer = false; // what AskQuestion says
+};
+
+// The document files of the tool, working in the private runtime folder.
+vlm::Result<vlm::DocumentFiles> MakeDocumentFiles(vlm::UserDialogs& dialogs);
+
+// An INI store opened on a plain INI file or, for ".vlm", on its working copy. Save()
+// writes a changed store back (compressing a ".vlm"); the destructor discards a working
+// copy that is still there.
+class IniTarget {
+public:
+    static vlm::Result<std::unique_ptr<IniTarget>> Open(const std::string& path,
+                                                        vlm::UserDialogs& dialogs);
+    ~IniTarget();
+    vlm::TBigIniFile& Ini() { return *m_ini; }
+    vlm::Result<void> Save();
+
+private:
+    IniTarget(std::string path, vlm::DocumentFiles files)
+        : m_path(std::move(path)), m_files(std::move(files)) {}
+    std::string m_path;
+    std::string m_workingCopy;
+    vlm::DocumentFiles m_files;
+    std::unique_ptr<vlm::TBigIniFile> m_ini;
+};
+
+int RunPack(const Args& args);
+int RunUnpack(const Args& args);
+int RunIni(const Args& args);
+
+} // namespace vlmtool

@@ -1,0 +1,53 @@
+// vlmtool: the command-line front end of the reader's core, for scripts and checks.
+
+#include <clocale>
+#include <iostream>
+#include <string>
+
+#include "ToolSupport.h"
+
+namespace {
+
+constexpr const char* kUsage = R"(Usage: vlmtool COMMAND [ARGUMENTS]
+
+Commands:
+  pack INPUT [OUTPUT]        compress a plain INI text into a .vlm document
+                             (OUTPUT defaults to INPUT with the extension .vlm)
+  unpack INPUT [OUTPUT]      inflate a .vlm document into plain text with CR LF lines
+                             (OUTPUT defaults to INPUT with the extension .stxt)
+  ini get FILE SECTION KEY [DEFAULT]   print a value
+  ini set FILE SECTION KEY VALUE       set a value (an unchanged value writes nothing)
+  ini delete FILE SECTION [KEY]        delete a key, or the whole section
+  ini sections FILE                    list the section names
+  ini keys FILE SECTION                list the keys of a section
+  ini list FILE SECTION                print a numbered list, one entry per line
+
+FILE is any INI file (.stxt, .cfg, .vlmLIB) or a .vlm document, which is read through
+a private working copy and written back compressed after a change.
+
+Errors are printed as "vlmtool: FILE: reason". Exit status: 0 success, 1 bad input,
+2 bad usage.
+)";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
+    using namespace vlmtool;
+    if (argc < 2) return FailUsage("no command given");
+    const std::string command = argv[1];
+    const Args args(argv + 2, argv + argc);
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::cout << kUsage;
+        return kExitOk;
+    }
+    try {
+        if (command == "pack") return RunPack(args);
+        if (command == "unpack") return RunUnpack(args);
+        if (command == "ini") return RunIni(args);
+    } catch (const std::exception& error) {
+        std::cerr << "vlmtool: " << error.what() << "\n";
+        return kExitBadInput;
+    }
+    return FailUsage("unknown command '" + command + "'");
+}
