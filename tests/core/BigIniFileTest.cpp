@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "TempDir.h"
+#include "ini/BigIniFile.h"
+#include "ini/IniFactory.h"
+
+using namespace vlm;
+using vlmtest::ReadFile;
+using vlmtest::TempDir;
+using vlmtest::WriteFile;
+
+namespace {
+// A store parsed from text without a file behind it.
+std::unique_ptr<TBigIniFile> Parse(const std::string& text) {
+    auto ini = std::make_unique<TBigIniFile>();
+    ini->LoadText(text);
+    return ini;
+}
+} // namespace
+
+TEST(BigIniFile, ParsesLinesVerbatim) {
+    auto ini = Parse(
+        "lost=before any header\r\n[Props]\r\nTitle = X\r\nKey=a=b\r\n;note=kept\r\n"
+        "Empty=\r\nnoequals\r\n\x1A\r\n[ Spaced ]\nA=1\rB=2\n\n[]\nE=3\n");
+    EXPECT_EQ(ini->ReadString("Props", "Title", "def"), "def"); // the key is "Title "
+    EXPECT_EQ(ini->ReadString("Props", "Title ", "def"), " X");
+    EXPECT_EQ(ini->ReadString("props", "KEY", ""), "a=b");
+    EXPECT_EQ(ini->ReadString("Props", ";note", ""), "kept");
+    EXPECT_EQ(ini->ReadString("Props", "Empty", "def"), "");
+    EXPECT_EQ(ini->ReadString("Props", "Missing", "def"), "def");
+    EXPECT_EQ(ini->ReadString("Nope", "Title", "def"), "def");
+    EXPECT_EQ(ini->ReadString(" Spaced ", "B", ""), "2");
+    EXPECT_EQ(ini->ReadString("Spaced", "B", "none"), "none");
+    EXPECT_EQ(ini->ReadString("", "E", ""), "3");
+    std::vector<std::string> keys;
+    ini->ReadSection("Props", keys);
+    EXPECT_EQ(keys, (std::vector<std::string>{"Title ", "Key", ";note", "Empty", ""}));
+    std::vector<std::string> names;
+    ini->ReadSections(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"Props", " Spaced ", ""}));
+    EXPECT_EQ(ini->ToText(),
+              "[Props]\r\nTitle = X\r\nKey=a=b\r\n;note=kept\r\nEmpty=\r\nnoequals\r\n\r\n"
+              "[ Spaced ]\r\nA=1\r\nB=2\r\n\r\n[]\r\nE=3\r\n\r\n");
+}
+
+TEST(BigIniFile, NumbersBooleansAndColours) {
+    auto ini = Parse("[S]\nhex=0x1F\ndollar=$1F\ndec=31\nblank=31 \nfrac=3.5\nnone=\n"
+                     "two=2\nword=true\nbig=99999999999\nneg=-12\ncolor=clRed\nbad=reddish\n");
+    struct Case {
+        const char* key;
+        int expected;
+    } cases[] = {{"hex", 31},   {"dollar", 31}, {"dec", 31}, {"blank", 7}, {"frac", 7},
+                 {"none", 7},   {"big", 7},     {"neg", -12}, {"missing", 7}};
+    for (const auto& c : cases) EXPECT_EQ(ini->ReadInteger("S", c.key, 7), c.expected) << c.key;
+    EXPECT_TRUE(ini->ReadBool("S", "two", false));
+    EXPECT_FALSE(ini->ReadBool("S", "word", false));
+    EXPECT_TRUE(ini->ReadBool("S", "word", true));
+    EXPECT_EQ(ini->ReadColor("S", "color", clBlack), clRed);
+    EXPECT_EQ(ini->ReadColor("S", "bad", clBlue), clBlue);
+    EXPECT_EQ(ini->ReadColor("S", "missing", clWindow), clWindow);
+
+    ini->WriteColor("S", "plain", RGBColor(1, 2, 3));
+    ini->WriteColor("S", "named", clRed);
+    EXPECT_EQ(ini->ReadString("S", "plain", ""), "$00030201");
+    EXPECT_EQ(ini->ReadString("S", "named", ""), "clRed");
+    EXPECT_EQ(ini->ReadColor("S", "plain", clBlack), RGBColor(1, 2, 3));
+    ini->WriteBool("S", "flag", true);
+    ini->WriteInteger("S", "n", -5);
+    EXPECT_EQ(ini->ReadString("S", "flag", ""), "1");
+    EXPECT_EQ(ini->ReadString("S", "n", ""), "-5");
+}
+
+TEST(BigIniFile, WritesChangeOnlyWhatDiffers) {
+    auto ini = Parse("[S]\r\ntitle=old\r\nother=1\r\n");
+    EXPECT_FALSE(ini->Dirty());
+    ini->WriteString("S", "other", "1");
+    EXPECT_FALSE(ini->Dirty()) << "an unchanged value must not dirty the store";
+    ini->WriteString("S", "TITLE", "new");
+    EXPECT_TRUE(ini->Dirty());
+    EXPECT_EQ(ini->ToText(), "[S]\r\nTITLE=new\r\nother=1\r\n\r\n") << "replaced in place";
+    ini->WriteString("New", "k", "v");
+    EXPECT_EQ(ini->ToText(), "[S]\r\nTITLE=new\r\nother=1\r\n\r\n[New]\r\nk=v\r\n\r\n");
+
+    ini->DeleteKey("Ghost", "k"); // creates an empty section, which is never written
+    std::vector<std::string> names;
+    ini->ReadSections(names);
+    EXPECT_EQ(names.back(), "Ghost");
+    ini->DeleteKey("New", "k");
+    EXPECT_EQ(ini->ToText(), "[S]\r\nTITLE=new\r\nother=1\r\n\r\n");
+    ini->EraseSection("s");
+    EXPECT_EQ(ini->ToText(), "");
+    EXPECT_FALSE(ini->SectionExists("S"));
+}
+
+TEST(BigIniFile, EmptyKeyErasesTheSection) {
+    auto ini = Parse("[S]\nk=v\n[T]\nk=v\n");
+    ini->WriteString("S", "", "");
+    EXPECT_FALSE(ini->SectionExists("S"));
+    ini->WriteString("", "", "x"); // no such section: nothing to erase
+    EXPECT_TRUE(ini->SectionExists("T"));
+}
+
+TEST(BigIniFile, DuplicateSectionsKeepTheFirst) {
+    TempDir dir;
+    const std::string path = dir.File("dup.ini");
+    const std::string original = "[Options]\r\nA=1\r\n[options]\r\nA=2\r\nB=3\r\n";
+    WriteFile(path, original);
+    {
+        auto ini = OpenIniFile(path);
+        ASSERT_TRUE(ini);
+        EXPECT_EQ((*ini)->ReadString("OPTIONS", "A", ""), "1");
+        EXPECT_EQ((*ini)->ReadString("Options", "B", "none"), "none");
+        EXPECT_FALSE((*ini)->Dirty());
+    }
+    EXPECT_EQ(ReadFile(path), original) << "no change, no write";
+    {
+        auto ini = OpenIniFile(path);
+        (*ini)->WriteString("Options", "C", "4");
+    }
+    EXPECT_EQ(ReadFile(path), "[Options]\r\nA=1\r\nC=4\r\n\r\n");
+}
+
+TEST(BigIniFile, ListsRoundTripAndStayCleanWhenUnchanged) {
+    auto ini = Parse("[L]\nCount=3\n1=a\n3=c\n[Empty]\nx=1\n");
+    std::vector<std::string> list{"pre"};
+    ini->ReadList("L", list, "?");
+    EXPECT_EQ(list, (std::vector<std::string>{"pre", "a", "?", "c"}));
+    list.clear();
+    ini->ReadList("Empty", list, "?");
+    EXPECT_TRUE(list.empty());
+
+    ini->WriteList("L", {"x", "y"});
+    EXPECT_TRUE(ini->Dirty());
+    EXPECT_EQ(ini->ToText(), "[L]\r\nCount=2\r\n1=x\r\n2=y\r\n\r\n[Empty]\r\nx=1\r\n\r\n");
+    (void)ini->UpdateFile(); // no file name: just clears Dirty
+    ini->WriteList("L", {"x", "y"});
+    EXPECT_FALSE(ini->Dirty()) << "writing the same list again changes nothing";
+    ini->WriteList("L", {});
+    EXPECT_EQ(ini->ReadInteger("L", "Count", -1), 0);
+}
+
+TEST(BigIniFile, LargeListsWithEditsStayConsistent) {
+    // Exercises the lookup index across deletions, compaction and re-appends.
+    TBigIniFile ini;
+    std::vector<std::string> big;
+    for (int i = 0; i < 5000; ++i) big.push_back("line " + std::to_string(i));
+    ini.WriteList("Big", big);
+    ini.WriteString("Big", "Tail", "t");
+    std::vector<std::string> shorter(big.begin(), big.begin() + 1200);
+    ini.WriteList("Big", shorter);
+    std::vector<std::string> back;
+    ini.ReadList("Big", back, "");
+    EXPECT_EQ(back, shorter);
+    EXPECT_EQ(ini.ReadString("Big", "Tail", ""), "t");
+    EXPECT_EQ(ini.ReadString("Big", "1201", "gone"), "gone");
+    for (int i = 1; i <= 1200; i += 2) ini.DeleteKey("Big", std::to_string(i));
+    EXPECT_EQ(ini.ReadString("Big", "2", ""), "line 1");
+    EXPECT_EQ(ini.ReadString("Big", "3", "gone"), "gone");
+}
+
+TEST(BigIniFile, RepeatedKeysFirstWins) {
+    auto ini = Parse("[S]\nk=1\nK=2\n");
+    EXPECT_EQ(ini->ReadString("S", "k", ""), "1");
+    ini->DeleteKey("S", "K");
+    EXPECT_EQ(ini->ReadString("S", "k", ""), "2") << "the next line for the key takes over";
+    ini->WriteString("S", "k", "3");
+    EXPECT_EQ(ini->ToText(), "[S]\r\nk=3\r\n\r\n");
+}
+
+TEST(BigIniFile, GetStringsInFileForm) {
+    auto ini = Parse("[A]\nx=1\n[B]\n[C]\ny=2\n");
+    std::vector<std::string> lines{"keep"};
+    ini->GetStrings(lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{"keep", "[A]", "x=1", "", "[C]", "y=2", ""}));
+}
+
+TEST(BigIniFile, FilesAreCreatedAndReplacedWhole) {
+    TempDir dir;
+    const std::string path = dir.File("new.cfg");
+    {
+        auto ini = OpenIniFile(path);
+        ASSERT_TRUE(ini) << "a missing file is an empty store";
+        (*ini)->WriteString("Options", "FontSize", "12");
+        ASSERT_TRUE((*ini)->UpdateFile());
+    }
+    EXPECT_EQ(ReadFile(path), "[Options]\r\nFontSize=12\r\n\r\n");
+
+    // A folder that does not exist: the save fails clearly and nothing is lost in memory.
+    TBigIniFile orphan(dir.File("no/such/folder.cfg"));
+    orphan.WriteString("S", "k", "v");
+    auto saved = orphan.UpdateFile();
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().code, ErrorCode::WriteFailed);
+    EXPECT_TRUE(orphan.Dirty());
+    EXPECT_EQ(orphan.ReadString("S", "k", ""), "v");
+    (void)orphan.SetFileName("");
+}
+
+TEST(BigIniFile, ReadOnlyFileIsRefusedAndKept) {
+    TempDir dir;
+    const std::string path = dir.File("ro.stxt");
+    WriteFile(path, "[S]\r\nk=v\r\n");
+    chmod(path.c_str(), 0444);
+    auto ini = OpenIniFile(path);
+    ASSERT_TRUE(ini);
+    (*ini)->WriteString("S", "k", "changed");
+    auto saved = (*ini)->UpdateFile();
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().code, ErrorCode::ReadOnly);
+    (void)(*ini)->SetFileName(""); // the second save attempt fails the same way
+    EXPECT_EQ(ReadFile(path), "[S]\r\nk=v\r\n");
+}
+
+TEST(BigIniFile, UnreadableFileIsAnErrorNotAnEmptyStore) {
+    TempDir dir;
+    auto ini = OpenIniFile(dir.Path()); // a folder cannot be read as a file
+    ASSERT_FALSE(ini);
+    EXPECT_EQ(ini.error().code, ErrorCode::ReadFailed);
+}

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <regex>
+
+#include "TempDir.h"
+#include "platform/FileIo.h"
+#include "platform/OsFacts.h"
+#include "platform/PrivateFolder.h"
+
+using namespace vlm;
+using vlmtest::ReadFile;
+using vlmtest::TempDir;
+using vlmtest::WriteFile;
+
+TEST(FileIo, AtomicReplaceKeepsModeAndFollowsLinks) {
+    TempDir dir;
+    const std::string target = dir.File("book.stxt");
+    WriteFile(target, "old");
+    chmod(target.c_str(), 0640);
+    ASSERT_TRUE(WriteFileAtomically(target, "new"));
+    EXPECT_EQ(ReadFile(target), "new");
+    struct stat st {};
+    stat(target.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+    const std::string link = dir.File("link.stxt");
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_TRUE(WriteFileAtomically(link, "through the link"));
+    EXPECT_EQ(ReadFile(target), "through the link");
+    struct stat lst {};
+    lstat(link.c_str(), &lst);
+    EXPECT_TRUE(S_ISLNK(lst.st_mode)) << "the link itself stays a link";
+
+    // Nothing but the target is left in the folder.
+    int entries = 0;
+    for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(dir.Path())) ++entries;
+    EXPECT_EQ(entries, 2);
+}
+
+TEST(FileIo, ReadWholeFileErrors) {
+    TempDir dir;
+    EXPECT_EQ(ReadWholeFile(dir.File("none")).error().code, ErrorCode::NotFound);
+    EXPECT_EQ(ReadWholeFile(dir.Path()).error().code, ErrorCode::ReadFailed);
+    WriteFile(dir.File("x"), std::string(100000, 'q'));
+    EXPECT_EQ(ReadWholeFile(dir.File("x")).value().size(), 100000u);
+}
+
+TEST(PrivateFolder, CreatedPrivateAndRefusedWhenUnsafe) {
+    TempDir dir;
+    const std::string folder = dir.File("private");
+    ASSERT_TRUE(EnsurePrivateFolder(folder));
+    struct stat st {};
+    stat(folder.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    chmod(folder.c_str(), 0777);
+    ASSERT_TRUE(EnsurePrivateFolder(folder)) << "an open folder of ours is closed again";
+    stat(folder.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    const std::string link = dir.File("planted");
+    ASSERT_EQ(symlink(folder.c_str(), link.c_str()), 0);
+    EXPECT_FALSE(EnsurePrivateFolder(link)) << "a symlink is never trusted";
+
+    dir.BecomeHome();
+    auto runtime = PrivateRuntimeFolder();
+    ASSERT_TRUE(runtime);
+    EXPECT_EQ(*runtime, dir.File("runtime/vlmreader/"));
+}
+
+TEST(OsFacts, NamesSizesAndIdentities) {
+    TempDir dir;
+    WriteFile(dir.File("five"), "12345");
+    EXPECT_EQ(FileSizeOf(dir.File("five")), 5);
+    EXPECT_EQ(FileSizeOf(dir.File("none")), -1);
+    EXPECT_TRUE(FileLastWriteTime(dir.File("five")).has_value());
+    EXPECT_FALSE(FileLastWriteTime(dir.File("none")).has_value());
+    EXPECT_LE(CurrentUserName().size(), 20u);
+    EXPECT_LE(ComputerName().size(), 15u);
+    EXPECT_EQ(TempFolder().back(), '/');
+
+    const std::regex guid("\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}");
+    const std::string a = NewGuidText(), b = NewGuidText();
+    EXPECT_TRUE(std::regex_match(a, guid)) << a;
+    EXPECT_NE(a, b);
+}
+
+TEST(OsFacts, PathPieces) {
+    struct Case {
+        const char *path, *name, *dir, *ext;
+    } cases[] = {
+        {"/books/Saga.vlm", "Saga.vlm", "/books", ".vlm"},
+        {"C:\\Books\\Saga.VLM", "Saga.VLM", "C:\\Books", ".VLM"},
+        {"noext", "noext", "", ""},
+        {"/a.b/c", "c", "/a.b", ""},
+        {"/top.stxt", "top.stxt", "/", ".stxt"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ExtractFileName(c.path), c.name) << c.path;
+        EXPECT_EQ(ExtractFileDir(c.path), c.dir) << c.path;
+        EXPECT_EQ(ExtractFileExt(c.path), c.ext) << c.path;
+    }
+    EXPECT_EQ(ChangeFileExt("/b/Saga.vlm", ".~vlm"), "/b/Saga.~vlm");
+    EXPECT_EQ(ChangeFileExt("/b/Saga", ".stxt"), "/b/Saga.stxt");
+}
+
+TEST(OsFacts, DateTimeLeavesOutMidnight) {
+    // The test environment runs with TZ=UTC and the C locale.
+    EXPECT_EQ(FormatDateTime(0), "01/01/70");
+    EXPECT_EQ(FormatDateTime(3600 + 62), "01/01/70 01:01:02");
+}
