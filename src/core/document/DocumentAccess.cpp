@@ -1,6 +1,8 @@
 #include "document/DocumentAccess.h"
 
+#include "document/Container.h"
 #include "ini/IniFactory.h"
+#include "platform/FileIo.h"
 #include "platform/OsFacts.h"
 
 namespace vlm {
@@ -17,6 +19,22 @@ Result<std::string> MakeWorkingCopy(const DocumentFiles& files, const std::strin
 
 Result<void> ReadDocumentStore(const DocumentFiles& files, const std::string& documentPath,
                                const std::function<void(const TBigIniFile&)>& read) {
+    if (IsCompressedDocumentExt(documentPath)) {
+        // A reader needs no working copy on disk: the inflated text is parsed where it
+        // lies, which saves writing the whole book out and reading it back in.
+        auto compressed = ReadWholeFile(documentPath);
+        if (!compressed) return std::unexpected(compressed.error());
+        auto plain = InflateDocument(*compressed);
+        if (!plain) return std::unexpected(plain.error());
+        compressed->clear();
+        compressed->shrink_to_fit();
+        TBigIniFile ini; // no file behind it: nothing can ever be written
+        ini.LoadText(*plain);
+        plain->clear();
+        plain->shrink_to_fit();
+        read(ini);
+        return {};
+    }
     auto copy = MakeWorkingCopy(files, documentPath);
     if (!copy) return std::unexpected(copy.error());
     auto ini = OpenIniFile(*copy);

@@ -2,7 +2,8 @@
 // Reading and changing a document through its working copy, the one way operations on
 // the open document touch its file.
 //
-// Reading: the working copy is made, opened as an INI store, read, and discarded.
+// Reading: the content is opened as an INI store and read; a ".vlm" is inflated in
+// memory, so no working copy is left behind, even when the reader stops half-way.
 // Changing (the write-back sequence): the working copy is made and opened, changed, saved,
 // and compressed back over the document, which removes the copy. A ".stxt" document is
 // its own working copy: it is changed in place and never removed.

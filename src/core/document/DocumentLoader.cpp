@@ -1,7 +1,7 @@
 #include "document/DocumentLoader.h"
 
 #include "document/DocumentAccess.h"
-#include "document/StripMarkup.h"
+#include "document/WordCounter.h"
 #include "platform/OsFacts.h"
 #include "text/TextFunctions.h"
 
@@ -84,8 +84,8 @@ TOpenedDocument ReadOpenedDocument(const TBigIniFile& ini, const std::string& do
     if (cachedWordCount) {
         p.TotalCount = *cachedWordCount;
     } else {
-        p.TotalCount = CountDocumentWords(ini, doc.sectionList,
-                                          [&](const std::string&) { dialogs.ProcessMessages(); });
+        p.TotalCount = CountDocumentWordsFast(
+            ini, doc.sectionList, [&](const std::string&) { dialogs.ProcessMessages(); });
     }
     // A document without sections has no average rather than a division by zero.
     p.AvgChapterCount = p.ChapterCount > 0 ? p.TotalCount / p.ChapterCount : 0;
