@@ -58,5 +58,8 @@ private:
 int RunPack(const Args& args);
 int RunUnpack(const Args& args);
 int RunIni(const Args& args);
+int RunInfo(const Args& args);
+int RunSections(const Args& args);
+int RunRender(const Args& args);
 
 } // namespace vlmtool

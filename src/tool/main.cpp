@@ -21,6 +21,13 @@ Commands:
   ini sections FILE                    list the section names
   ini keys FILE SECTION                list the keys of a section
   ini list FILE SECTION                print a numbered list, one entry per line
+  info DOCUMENT              the document's properties and counts, one
+                             "Field: value" line each (words counted afresh)
+  sections DOCUMENT          the section names in reading order, one per line
+  render DOCUMENT [SECTION] [--config FILE]
+                             the HTML page the viewer shows for SECTION (default:
+                             the first), entries joined with CR LF; the options come
+                             from FILE (default: the reader's own configuration)
 
 FILE is any INI file (.stxt, .cfg, .vlmLIB) or a .vlm document, which is read through
 a private working copy and written back compressed after a change.
@@ -45,6 +52,9 @@ int main(int argc, char** argv) {
         if (command == "pack") return RunPack(args);
         if (command == "unpack") return RunUnpack(args);
         if (command == "ini") return RunIni(args);
+        if (command == "info") return RunInfo(args);
+        if (command == "sections") return RunSections(args);
+        if (command == "render") return RunRender(args);
     } catch (const std::exception& error) {
         std::cerr << "vlmtool: " << error.what() << "\n";
         return kExitBadInput;

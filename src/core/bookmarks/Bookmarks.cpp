@@ -1,0 +1,104 @@
+#include "bookmarks/Bookmarks.h"
+
+#include <algorithm>
+
+#include "document/DocumentAccess.h"
+
+namespace vlm {
+
+namespace {
+constexpr const char* kListSection = "Favorites";
+std::string BookmarkSection(const std::string& name) { return "Favorite_" + name; }
+} // namespace
+
+Result<BookmarkChange> AddBookmark(TDocumentState& state, const DocumentFiles& files,
+                                   std::int32_t scrollPosition, std::int32_t fontSize,
+                                   UserDialogs& dialogs) {
+    const std::string name = state.CurrentSectionName();
+    if (!state.HasDocument() || state.CurrentSection == -1 || name.empty())
+        return BookmarkChange::Nothing;
+    std::vector<std::string> bookmarks = state.BookmarkList;
+    const bool isNew = IndexOfText(bookmarks, name) < 0;
+    if (isNew) bookmarks.push_back(name);
+    auto path = ChangeDocumentStore(files, state.DocumentPath, [&](TBigIniFile& ini) {
+        ini.WriteInteger(BookmarkSection(name), "Pos", scrollPosition);
+        ini.WriteInteger(BookmarkSection(name), "FontSize", fontSize);
+        ini.WriteList(kListSection, bookmarks);
+    });
+    if (!path) return std::unexpected(path.error());
+    state.DocumentPath = *path;
+    state.BookmarkList = std::move(bookmarks);
+    dialogs.ShowStatus("Bookmark added for (" + name + ") At Position: (" +
+                       std::to_string(scrollPosition) + ")");
+    return isNew ? BookmarkChange::Added : BookmarkChange::Refreshed;
+}
+
+Result<BookmarkChange> RemoveBookmark(TDocumentState& state, const DocumentFiles& files,
+                                      const std::string& selected, UserDialogs& dialogs) {
+    if (!state.HasDocument()) return BookmarkChange::Nothing;
+    std::string target = selected;
+    const std::string shown = state.CurrentSectionName();
+    if (target.empty() && !shown.empty()) {
+        // The list view's rows are compared exactly, as their captions stand.
+        if (std::find(state.BookmarkList.begin(), state.BookmarkList.end(), shown) !=
+            state.BookmarkList.end())
+            target = shown;
+    }
+    if (target.empty()) return BookmarkChange::Nothing;
+    std::vector<std::string> bookmarks = state.BookmarkList;
+    const std::int32_t index = IndexOfText(bookmarks, target);
+    if (index >= 0) bookmarks.erase(bookmarks.begin() + index);
+    auto path = ChangeDocumentStore(files, state.DocumentPath, [&](TBigIniFile& ini) {
+        ini.WriteList(kListSection, bookmarks);
+    });
+    if (!path) return std::unexpected(path.error());
+    state.DocumentPath = *path;
+    state.BookmarkList = std::move(bookmarks);
+    if (index < 0) return BookmarkChange::Kept;
+    dialogs.ShowWarning("VLMReader", shown.empty() ? std::string("Bookmark removed!")
+                                                   : "Bookmark removed! For: " + shown);
+    return BookmarkChange::Removed;
+}
+
+Result<BookmarkChange> CheckBookmarks(TDocumentState& state, const DocumentFiles& files) {
+    if (!state.HasDocument() || state.SectionList.empty() || state.BookmarkList.empty())
+        return BookmarkChange::Nothing;
+    std::vector<std::string> bookmarks = state.BookmarkList;
+    std::vector<std::string> vanished;
+    for (std::size_t i = bookmarks.size(); i > 0; --i) {
+        if (IndexOfText(state.SectionList, bookmarks[i - 1]) < 0) {
+            vanished.push_back(bookmarks[i - 1]);
+            bookmarks.erase(bookmarks.begin() + static_cast<std::ptrdiff_t>(i - 1));
+        }
+    }
+    auto path = ChangeDocumentStore(files, state.DocumentPath, [&](TBigIniFile& ini) {
+        for (const std::string& name : vanished) ini.EraseSection(BookmarkSection(name));
+        ini.WriteList(kListSection, bookmarks);
+    });
+    if (!path) return std::unexpected(path.error());
+    state.DocumentPath = *path;
+    state.BookmarkList = std::move(bookmarks);
+    return vanished.empty() ? BookmarkChange::Kept : BookmarkChange::Removed;
+}
+
+Result<std::int32_t> ReadBookmarkPosition(const DocumentFiles& files,
+                                          const std::string& documentPath,
+                                          const std::string& name) {
+    std::int32_t position = -1;
+    auto read = ReadDocumentStore(files, documentPath, [&](const TBigIniFile& ini) {
+        position = ini.ReadInteger(BookmarkSection(name), "Pos", -1);
+    });
+    if (!read) return std::unexpected(read.error());
+    return position;
+}
+
+std::string BookmarkLoadedMessage(const std::string& name, std::int32_t position) {
+    return "Favorite Loaded (" + name + ") At positon: (" + std::to_string(position) + ")";
+}
+
+std::string AddBookmarkCaption(const TDocumentState& state) {
+    const std::string shown = state.CurrentSectionName();
+    return shown.empty() ? std::string("Add") : "Add: " + shown;
+}
+
+} // namespace vlm

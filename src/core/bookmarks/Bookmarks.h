@@ -1,0 +1,60 @@
+#pragma once
+// Bookmarks inside a document. A bookmark is a section name with the scroll position
+// (and the font size) at which it was set:
+//
+//   [Favorites]            Count=N, 1..N = the bookmarked section names, in added order
+//   [Favorite_<section>]   Pos=<pixels>, FontSize=<size>
+//
+// A section has at most one bookmark. Removing a bookmark keeps its "Favorite_" section
+// (adding it again reuses it); checking erases the sections of bookmarks whose section
+// is gone. Every change goes through the document's write-back sequence and keeps the
+// window's BookmarkList equal to the stored list; DocumentPath takes the path that the
+// write-back returns.
+
+#include <cstdint>
+#include <string>
+
+#include "document/DocumentFiles.h"
+#include "document/DocumentModel.h"
+#include "platform/Error.h"
+#include "platform/UserDialogs.h"
+
+namespace vlm {
+
+enum class BookmarkChange {
+    Nothing,   // preconditions not met: no document, no section, no such bookmark
+    Added,     // a new bookmark (a new row for the list view)
+    Refreshed, // the section had a bookmark already; its position was updated
+    Removed,
+    Kept,      // written back, but no entry was dropped
+};
+
+// Adds (or refreshes) the bookmark of the section on show at `scrollPosition` and says
+// so in the status line. Nothing happens without a document or a section on show.
+Result<BookmarkChange> AddBookmark(TDocumentState& state, const DocumentFiles& files,
+                                   std::int32_t scrollPosition, std::int32_t fontSize,
+                                   UserDialogs& dialogs);
+
+// Removes the bookmark `selected` (the caption of the selected row; empty when no row is
+// selected, in which case the bookmark of the section on show is taken when the list
+// holds one spelled exactly like it). Warns "Bookmark removed!" when one went. The list
+// is written back even when nothing was removed.
+Result<BookmarkChange> RemoveBookmark(TDocumentState& state, const DocumentFiles& files,
+                                      const std::string& selected, UserDialogs& dialogs);
+
+// Drops the bookmarks whose section is not in SectionList, erasing their "Favorite_"
+// sections. Does nothing without a document, sections or bookmarks; otherwise the list
+// is written back (a ".vlm" is recompressed) even when nothing was dropped.
+Result<BookmarkChange> CheckBookmarks(TDocumentState& state, const DocumentFiles& files);
+
+// The stored position of the bookmark of section `name`; -1 when none is stored.
+Result<std::int32_t> ReadBookmarkPosition(const DocumentFiles& files,
+                                          const std::string& documentPath,
+                                          const std::string& name);
+// The status text after jumping to a bookmark.
+std::string BookmarkLoadedMessage(const std::string& name, std::int32_t position);
+
+// Caption of the first bookmark-menu entry: "Add" or "Add: " + the section on show.
+std::string AddBookmarkCaption(const TDocumentState& state);
+
+} // namespace vlm

@@ -1,0 +1,74 @@
+#include "document/DocumentAccess.h"
+
+#include "document/Container.h"
+#include "ini/IniFactory.h"
+#include "platform/FileIo.h"
+#include "platform/OsFacts.h"
+
+namespace vlm {
+
+namespace {
+Result<std::string> MakeWorkingCopy(const DocumentFiles& files, const std::string& documentPath) {
+    if (!FileExists(documentPath)) return Fail(ErrorCode::NotFound, "the file does not exist");
+    auto copy = files.DecompressDocument(documentPath);
+    if (!copy) return copy;
+    if (copy->empty()) return Fail(ErrorCode::BadArgument, "this is not a document");
+    return copy;
+}
+} // namespace
+
+Result<void> ReadDocumentStore(const DocumentFiles& files, const std::string& documentPath,
+                               const std::function<void(const TBigIniFile&)>& read) {
+    if (IsCompressedDocumentExt(documentPath)) {
+        // A reader needs no working copy on disk: the inflated text is parsed where it
+        // lies, which saves writing the whole book out and reading it back in.
+        auto compressed = ReadWholeFile(documentPath);
+        if (!compressed) return std::unexpected(compressed.error());
+        auto plain = InflateDocument(*compressed);
+        if (!plain) return std::unexpected(plain.error());
+        compressed->clear();
+        compressed->shrink_to_fit();
+        TBigIniFile ini; // no file behind it: nothing can ever be written
+        ini.LoadText(*plain);
+        plain->clear();
+        plain->shrink_to_fit();
+        read(ini);
+        return {};
+    }
+    auto copy = MakeWorkingCopy(files, documentPath);
+    if (!copy) return std::unexpected(copy.error());
+    auto ini = OpenIniFile(*copy);
+    if (!ini) {
+        files.DiscardWorkingCopy(*copy);
+        return std::unexpected(ini.error());
+    }
+    read(**ini);
+    ini->reset();
+    files.DiscardWorkingCopy(*copy);
+    return {};
+}
+
+Result<std::string> ChangeDocumentStore(const DocumentFiles& files,
+                                        const std::string& documentPath,
+                                        const std::function<void(TBigIniFile&)>& change) {
+    auto copy = MakeWorkingCopy(files, documentPath);
+    if (!copy) return copy;
+    auto ini = OpenIniFile(*copy);
+    if (!ini) {
+        files.DiscardWorkingCopy(*copy);
+        return std::unexpected(ini.error());
+    }
+    change(**ini);
+    auto saved = (*ini)->UpdateFile();
+    if (!saved) {
+        ini->reset();
+        files.DiscardWorkingCopy(*copy);
+        return std::unexpected(saved.error());
+    }
+    ini->reset();
+    auto packed = files.CompressDocument(*copy, documentPath);
+    if (!packed) files.DiscardWorkingCopy(*copy);
+    return packed;
+}
+
+} // namespace vlm

@@ -1,0 +1,34 @@
+#pragma once
+// Reading and changing a document through its working copy, the one way operations on
+// the open document touch its file.
+//
+// Reading: the content is opened as an INI store and read; a ".vlm" is inflated in
+// memory, so no working copy is left behind, even when the reader stops half-way.
+// Changing (the write-back sequence): the working copy is made and opened, changed, saved,
+// and compressed back over the document, which removes the copy. A ".stxt" document is
+// its own working copy: it is changed in place and never removed.
+
+#include <functional>
+#include <string>
+
+#include "document/DocumentFiles.h"
+#include "ini/BigIniFile.h"
+#include "platform/Error.h"
+
+namespace vlm {
+
+// Runs `read` on the document's content. A missing document is NotFound and an
+// unsupported extension BadArgument; `read` does not run then.
+Result<void> ReadDocumentStore(const DocumentFiles& files, const std::string& documentPath,
+                               const std::function<void(const TBigIniFile&)>& read);
+
+// Runs `change` on the document's content and writes it back; returns the path of the
+// document afterwards (the window's DocumentPath). A missing document is NotFound and
+// nothing is written: the working copy of a vanished ".vlm" would otherwise be saved as
+// plain text under the document's name. On a failed save or compression the document is
+// left as it was and the error is returned.
+Result<std::string> ChangeDocumentStore(const DocumentFiles& files,
+                                        const std::string& documentPath,
+                                        const std::function<void(TBigIniFile&)>& change);
+
+} // namespace vlm

@@ -1,0 +1,117 @@
+#include "document/DocumentLoader.h"
+
+#include "document/DocumentAccess.h"
+#include "document/WordCounter.h"
+#include "platform/OsFacts.h"
+#include "text/TextFunctions.h"
+
+namespace vlm {
+
+namespace {
+std::string JoinNotes(const std::vector<std::string>& lines) {
+    std::string notes;
+    for (const std::string& line : lines) {
+        notes += line;
+        notes += "\r\n";
+    }
+    return notes;
+}
+} // namespace
+
+bool IsSupportedDocumentPath(const std::string& path) {
+    const std::string ext = LowerCase(ExtractFileExt(path));
+    return ext == ".vlm" || ext == ".stxt";
+}
+
+bool CheckDocumentType(const std::string& path, UserDialogs& dialogs) {
+    if (IsSupportedDocumentPath(path)) return true;
+    dialogs.ShowWarning("VLMReader", ExtractFileName(path) + "\n\r" + "Unsupported file!");
+    return false;
+}
+
+std::int32_t NextOpenCount(std::int32_t storedOpenCount) {
+    return (storedOpenCount < 0 ? 0 : storedOpenCount) + 1;
+}
+
+std::optional<std::int32_t> ParseCachedWordCount(std::string_view text) {
+    std::string digits;
+    digits.reserve(text.size());
+    for (char c : text)
+        if (c != ',') digits.push_back(c);
+    const auto number = ParseInt32(digits);
+    if (!number || *number == -1) return std::nullopt;
+    return number;
+}
+
+std::vector<std::pair<std::string, std::string>> ReadingStateForLibrary(
+    const TDocumentState& state, std::int32_t scrollPosition, std::int32_t fontSize) {
+    std::vector<std::pair<std::string, std::string>> values;
+    if (!state.HasDocument()) return values;
+    if (state.CurrentSection != -1 && !state.CurrentSectionName().empty())
+        values.emplace_back("LastChapter", state.CurrentSectionName());
+    values.emplace_back("LastPos", std::to_string(scrollPosition));
+    values.emplace_back("LastFontSize", std::to_string(fontSize));
+    return values;
+}
+
+TOpenedDocument ReadOpenedDocument(const TBigIniFile& ini, const std::string& documentPath,
+                                   std::optional<std::int32_t> cachedWordCount,
+                                   UserDialogs& dialogs) {
+    TOpenedDocument doc;
+    TProperties& p = doc.properties;
+    p.Title = ini.ReadString("Properties", "Title",
+                             ChangeFileExt(ExtractFileName(documentPath), ""));
+    p.Author = ini.ReadString("Properties", "Author", CurrentUserName());
+    p.Website = ini.ReadString("Properties", "Website", "");
+    p.EMail = ini.ReadString("Properties", "EMail", "");
+    p.Subject = ini.ReadString("Properties", "Subject", "");
+    p.Category = ini.ReadString("Properties", "Category", "");
+    p.Tags = ini.ReadString("Properties", "Tags", "");
+    p.Genre = ini.ReadString("Properties", "Genre", "");
+    p.Summary = ini.ReadString("Properties", "Summary", "");
+    p.GUIID = ini.ReadString("Header", "GUIID", "");
+    p.Rating = ini.ReadString("Properties", "Rating", "");
+    p.CanSelect = ini.ReadBool("Header", "CanSelect", true);
+
+    std::vector<std::string> notes;
+    ini.ReadList("Properties_Notes", notes, "");
+    p.Notes = JoinNotes(notes);
+    ini.ReadList("Sections", doc.sectionList, "");
+    p.ChapterCount = static_cast<std::int32_t>(doc.sectionList.size());
+    ini.ReadList("Favorites", doc.bookmarkList, "");
+    dialogs.ProcessMessages();
+
+    if (cachedWordCount) {
+        p.TotalCount = *cachedWordCount;
+    } else {
+        p.TotalCount = CountDocumentWordsFast(
+            ini, doc.sectionList, [&](const std::string&) { dialogs.ProcessMessages(); });
+    }
+    // A document without sections has no average rather than a division by zero.
+    p.AvgChapterCount = p.ChapterCount > 0 ? p.TotalCount / p.ChapterCount : 0;
+    doc.panelWidth = ini.ReadInteger("Options", "PanelWidth", kDefaultPanelWidth);
+    return doc;
+}
+
+Result<std::int32_t> ReadDocumentIntoState(TDocumentState& state, const std::string& path,
+                                           std::optional<std::int32_t> cachedWordCount,
+                                           const DocumentFiles& files, UserDialogs& dialogs) {
+    TOpenedDocument doc;
+    auto read = ReadDocumentStore(files, path, [&](const TBigIniFile& ini) {
+        dialogs.ShowStatus("Reading properties and doing calculations...");
+        doc = ReadOpenedDocument(ini, path, cachedWordCount, dialogs);
+    });
+    if (!read) {
+        dialogs.ShowWarning("VLMReader", ExtractFileName(path) + "\n\r" + read.error().message);
+        return std::unexpected(read.error());
+    }
+    state.DocumentPath = path;
+    state.DocumentProperties = std::move(doc.properties);
+    state.SectionList = std::move(doc.sectionList);
+    state.BookmarkList = std::move(doc.bookmarkList);
+    state.CurrentSection = -1;
+    dialogs.ShowStatus(path + " Loaded File!");
+    return doc.panelWidth;
+}
+
+} // namespace vlm

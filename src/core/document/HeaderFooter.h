@@ -1,0 +1,36 @@
+#pragma once
+// The six texts of the header and footer bars. Each slot shows one item chosen by its
+// code in the options (HeaderLeft ... FooterRight); the window puts the texts into its
+// labels after every section display and on its update timer.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "document/DocumentModel.h"
+#include "settings/Options.h"
+
+namespace vlm {
+
+// The text of item `code` for the open document; nothing when the slot must keep the
+// text it has (the chapter title while no section is on show). `scrollPosition` is the
+// viewer's vertical position in pixels, -1 when it holds no page. A code outside 0..11
+// shows the title.
+std::optional<std::string> HeaderItemText(std::int32_t code, const TDocumentState& state,
+                                          std::int32_t scrollPosition);
+
+// The label under which the settings dialog offers item `code` (0..11); empty otherwise.
+std::string HeaderItemLabel(std::int32_t code);
+constexpr std::int32_t kHeaderItemCount = 12;
+
+// Slots in the order: header left, centre, right; footer left, centre, right.
+using HeaderFooterTexts = std::array<std::optional<std::string>, 6>;
+
+// The six texts, or nothing at all while no document is open (every label keeps its
+// caption then).
+std::optional<HeaderFooterTexts> UpdateHeaderFooter(const TDocumentState& state,
+                                                    const TOptions& options,
+                                                    std::int32_t scrollPosition);
+
+} // namespace vlm

@@ -1,0 +1,185 @@
+#include "document/PageBuilder.h"
+
+#include "document/TextReplace.h"
+#include "text/TextFunctions.h"
+
+namespace vlm {
+
+namespace {
+constexpr std::string_view kLineBreak = "\n\r"; // how the page head breaks its lines
+
+std::string JoinWithCrLf(const std::vector<std::string>& lines) {
+    std::size_t size = 0;
+    for (const std::string& line : lines) size += line.size() + 2;
+    std::string text;
+    text.reserve(size);
+    for (const std::string& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
+bool HasLineBreakInside(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+        if (line.find_first_of("\r\n") != std::string::npos) return true;
+    return false;
+}
+} // namespace
+
+void ConvertMarkup(std::string& text, const TOptions& options, const SystemColorTable& colors) {
+    const std::string fore = ColorToHtml(options.Fore, colors);
+    const std::string scene = "<table width=100% border=1><tr><td valign=\"middle\"><B><I><center>"
+                              "<font color=\"" + fore + "\">";
+    const std::string mono = "<font face=\"" + options.TypeFace + "\">";
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"[TITLE]", "<p align=\"center\"><I><B><U>"},
+        {"[/TITLE]", "</u></b></i></p>"},
+        {"&nbsp;", ""},
+        {"[SCENE]", scene},
+        {"[/SCENE]", "</FONT></center></I></B></td></tr></table>"},
+        {"[H1]", "<p align=\"center\"><I><B><U>"},
+        {"[/H1]", "</u></b></i></p>"},
+        {"[H2]", "<p align=\"center\"><b><u>"},
+        {"[/H2]", "</u></b></p>"},
+        {"[H3]", "<p align=\"center\"><b>"},
+        {"[/H3]", "</b></p>"},
+        {"[H4]", "<p align=\"left\"><I>"},
+        {"[/H4]", "</I></P>"},
+        {"[MONO]", mono},
+        {"[/MONO]", "</font>"},
+        {"[B]", "<B>"},
+        {"[/B]", "</B>"},
+        {"[I]", "<I>"},
+        {"[/I]", "</I>"},
+        {"[U]", "<U>"},
+        {"[/U]", "</U>"},
+        {"[BREAK]", "<hr width=30% align=\"center\">"},
+        {"[QUOTE]", "<blockquote><P align=\"center\"><I>"},
+        {"[/QUOTE]", "</I></P></blockquote>"},
+        {"[SPEECH]", "<I>"},
+        {"[/SPEECH]", "</I>"},
+        {"[THOUGHT]", "<I><B>"},
+        {"[/THOUGHT]", "</B></I>"},
+        {"[LEFT]", "<P align=\"left\">"},
+        {"[/LEFT]", "</P>"},
+        {"[RIGHT]", "<P align=\"right\">"},
+        {"[/RIGHT]", "</P>"},
+        {"[CENTER]", "<P align=\"center\">"},
+        {"[/CENTER]", "</P>"},
+        {"[BR]", "<BR>"},
+        // Characters that older editors stored mis-encoded or that the panel lacks.
+        {"\xC3\xA2", "-"},
+        {"\xC3\xA9", "e"},
+        {"\xC3\xA8", "e"},
+        {"\xC3\xA1", "a"},
+        {"\xE2\x80\xA6", "..."},
+    };
+    std::string scratch;
+    for (const auto& [found, replacement] : rows) ReplaceAllInPlace(text, found, replacement, scratch);
+}
+
+std::string StyleBlock(std::int32_t fontSize, const std::string& foreHtml) {
+    // H3 steps up by 8 pixels like its neighbours step by 32, 16 and 2.
+    const std::string lines[] = {
+        "<STYLE>",
+        "     H1 { font-size: " + std::to_string(fontSize + 32) + "px; }",
+        "     H2 { font-size: " + std::to_string(fontSize + 16) + "px; }",
+        "     H3 { font-size: " + std::to_string(fontSize + 8) + "px; }",
+        "     H4 { font-size: " + std::to_string(fontSize + 2) + "px; }",
+        "     P { font-size: " + std::to_string(fontSize) + "px; }",
+        "     TD { color: " + foreHtml + "; }",
+        "     P { color: " + foreHtml + "; }",
+        "</STYLE>",
+    };
+    std::string block;
+    for (const std::string& line : lines) {
+        if (!block.empty()) block += kLineBreak;
+        block += line;
+    }
+    return block;
+}
+
+bool HasBlockMarker(std::string_view line) {
+    // "</I></H3>" is covered by "</H" but stays listed: it is part of the rule.
+    static constexpr std::string_view kMarkers[] = {"</P", "</H", "</I></H3>", "<HR", "<BR>",
+                                                    "<P ", "<P>", "<TABLE", "<BLOCKQUOTE"};
+    if (line.find('<') == std::string_view::npos) return false;
+    for (std::string_view marker : kMarkers)
+        if (FindText(line, marker) != std::string_view::npos) return true;
+    return false;
+}
+
+std::string JoinPage(const std::vector<std::string>& page) {
+    std::size_t size = 0;
+    for (const std::string& entry : page) size += entry.size() + 2;
+    std::string text;
+    text.reserve(size);
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        if (i != 0) text += "\r\n";
+        text += page[i];
+    }
+    return text;
+}
+
+void BuildSectionPage(std::vector<std::string>& sectionLines, std::vector<std::string>& page,
+                      const PageContext& context) {
+    const TDocumentState& state = context.state;
+    const TOptions& options = context.options;
+    const std::string fore = ColorToHtml(options.Fore, context.colors);
+    const std::string bg = ColorToHtml(options.BG, context.colors);
+
+    // Joining the lines once and converting the whole text gives the same result as
+    // joining and splitting around every replacement: no replacement adds or removes a
+    // line break, once the breaks are all CR LF.
+    std::string text = JoinWithCrLf(sectionLines);
+    if (HasLineBreakInside(sectionLines)) text = JoinWithCrLf(SplitLines(text));
+    ConvertMarkup(text, options, context.colors);
+    text = ExpandPlaceholders(std::move(text), state, context.facts);
+    sectionLines = SplitLines(text);
+    text.clear();
+    text.shrink_to_fit();
+
+    page.push_back("<HTML><HEAD><TITLE>" + state.DocumentProperties.Title + "</TITLE>" +
+                   std::string(kLineBreak) + StyleBlock(options.FontSize, fore) + "</HEAD>");
+    page.push_back("<body bgcolor=\"" + bg + "\" color=\"" + fore + "\">");
+    bool anyLine = false;
+    for (std::string& line : sectionLines) {
+        line = Trim(line);
+        if (line.empty()) continue;
+        anyLine = true;
+        if (HasBlockMarker(line))
+            page.push_back(line);
+        else
+            page.push_back("<P>" + line + "</P>");
+    }
+    const std::string current = state.CurrentSectionName();
+    const bool hasCurrent = state.CurrentSection >= 0 &&
+                            static_cast<std::size_t>(state.CurrentSection) < state.SectionList.size();
+    if (!anyLine) {
+        page.push_back("<p align=\"center\"><I><B><U>" +
+                       (hasCurrent ? current : std::string("EMPTY Section")) +
+                       "</U></B></I></p>");
+    }
+    page.push_back("<p>&nbsp;</p>");
+    page.push_back("<hr align=\"center\" width=30%>");
+    std::string navigation = "<TABLE align=\"center\" border=0 cellpadding=1 cellspacing=1><TR>";
+    if (hasCurrent) {
+        if (state.CurrentSection == 0)
+            navigation += "<TD width=20%>&nbsp;</TD>";
+        else
+            navigation += "<TD width=20% align=\"left\"><a href=\"back://\">Back</a></TD>";
+        navigation += "<TD width=60% align=\"center\"><center><font color=\"" + fore + "\">" +
+                      current + "</font></center></TD>";
+        if (static_cast<std::size_t>(state.CurrentSection) + 1 < state.SectionList.size())
+            navigation += "<TD width=20% align=\"right\"><a href=\"next://\">Next</a></TD>";
+        else
+            navigation += "<TD width=20%>&nbsp;</TD>";
+    }
+    navigation += "</TR></TABLE>";
+    page.push_back(std::move(navigation));
+    page.push_back("</body>");
+    page.push_back("</HTML>");
+}
+
+} // namespace vlm

@@ -1,0 +1,52 @@
+#pragma once
+// Turning one section's marked-up lines into the HTML page the viewer shows.
+//
+// The markup ("[H1]", "[B]", "[SCENE]", ... matched without regard to case) is replaced
+// by HTML tag by tag in a fixed order, a few mis-encoded characters are repaired, the
+// placeholders are expanded, and every line that is not already a block of its own is
+// wrapped into a paragraph. The page is framed by a head (the document title and a style
+// block from the user's font size and colours) and closed by a rule and a navigation
+// row with Back and Next links around the section's name.
+//
+// The words of the section on show (ChapterWords) are those of its text with the markup
+// stripped, CountSectionWords (document/StripMarkup.h) on the lines read, the same
+// measure that the document total adds up; never the words of the generated page.
+
+#include <string>
+#include <vector>
+
+#include "document/DocumentModel.h"
+#include "document/Placeholders.h"
+#include "settings/Options.h"
+#include "text/Color.h"
+
+namespace vlm {
+
+// Everything the page depends on besides the section's lines.
+struct PageContext {
+    const TDocumentState& state; // properties, SectionList and CurrentSection
+    const TOptions& options;     // FontSize, TypeFace, Fore and BG
+    PlaceholderFacts facts;
+    SystemColorTable colors;
+};
+
+// Appends the page's entries to `page`. `sectionLines` is replaced by the converted
+// lines (markup replaced, placeholders expanded, trimmed), as they were before empty
+// lines were skipped.
+void BuildSectionPage(std::vector<std::string>& sectionLines, std::vector<std::string>& page,
+                      const PageContext& context);
+
+// The markup and character repairs alone, applied to a text whose lines end in CR LF.
+void ConvertMarkup(std::string& text, const TOptions& options, const SystemColorTable& colors);
+
+// The style block of the page head: heading and paragraph sizes from `fontSize`, the
+// text colour `foreHtml` for paragraphs and table cells. Lines are separated by LF CR.
+std::string StyleBlock(std::int32_t fontSize, const std::string& foreHtml);
+
+// Whether a converted line is a block of its own and goes into the page unwrapped.
+bool HasBlockMarker(std::string_view line);
+
+// The entries of a page joined with CR LF, as the viewer is handed them.
+std::string JoinPage(const std::vector<std::string>& page);
+
+} // namespace vlm

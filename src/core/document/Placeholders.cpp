@@ -1,0 +1,83 @@
+#include "document/Placeholders.h"
+
+#include <functional>
+
+#include "document/TextReplace.h"
+#include "platform/OsFacts.h"
+#include "text/TextFunctions.h"
+
+namespace vlm {
+
+namespace {
+std::string FormatWith(std::time_t when, const char* format) {
+    struct tm local {};
+    if (!localtime_r(&when, &local)) return {};
+    char text[128] = {};
+    std::strftime(text, sizeof text, format, &local);
+    return text;
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::string folder = ExtractFileDir(path);
+    if (folder.empty()) return {};
+    // Keep the separator style of the path itself, so a Windows path stays one.
+    const char separator =
+        path.find('/') == std::string::npos && path.find('\\') != std::string::npos ? '\\' : '/';
+    if (folder.back() == '/' || folder.back() == '\\') return folder;
+    return folder + separator;
+}
+} // namespace
+
+PlaceholderFacts CurrentPlaceholderFacts() {
+    return PlaceholderFacts{std::time(nullptr), ComputerName(), CurrentUserName()};
+}
+
+std::string WebsiteLink(const std::string& website) {
+    const std::string scheme = LowerCase(UrlScheme(website));
+    if (scheme == "http:" || scheme == "https:")
+        return "<a href=\"" + website + "\">" + website + "</a>";
+    return "<a href=\"http://" + website + "\">" + website + "</a>";
+}
+
+std::string ExpandPlaceholders(std::string text, const TDocumentState& state,
+                               const PlaceholderFacts& facts) {
+    // Every placeholder contains '#'; a text without one (the usual case) is done.
+    if (text.find('#') == std::string::npos) return text;
+    const TProperties& p = state.DocumentProperties;
+    // Values are made only for placeholders that occur.
+    const std::pair<std::string_view, std::function<std::string()>> rows[] = {
+        {"#TITLE#", [&] { return p.Title; }},
+        {"#AUTHOR#", [&] { return p.Author; }},
+        {"#WEBSITE#", [&] { return WebsiteLink(p.Website); }},
+        {"#EMAIL#", [&] { return "<a href=\"mailto:" + p.EMail + "\">" + p.EMail + "</a>"; }},
+        {"#SUBJECT#", [&] { return p.Subject; }},
+        {"#CATEGORY#", [&] { return p.Category; }},
+        {"#TAGS#", [&] { return p.Tags; }},
+        {"#NOTES#", [&] { return p.Notes; }},
+        {"#GENRE#", [&] { return p.Genre; }},
+        {"#SUMMARY#", [&] { return p.Summary; }},
+        {"#RATING#", [&] { return p.Rating; }},
+        {"#GUIID#", [&] { return p.GUIID; }},
+        {"#CHAPTERWORDS#", [&] { return FormatThousands(p.ChapterWords); }},
+        {"#TOTALCOUNT#", [&] { return FormatThousands(p.TotalCount); }},
+        {"#CHAPTERCOUNT#", [&] { return std::to_string(p.ChapterCount); }},
+        {"#COLLECTEDCOUNT#", [&] { return FormatThousands(p.CollectedCount); }},
+        {"#AVGCHAPTERCOUNT#", [&] { return FormatThousands(p.AvgChapterCount); }},
+        {"##", [] { return std::string("#"); }},
+        {"#DATETIME#", [&] { return FormatDateTime(facts.now); }},
+        {"#DATE#", [&] { return FormatWith(facts.now, "%x"); }},
+        {"#TIME#", [&] { return FormatWith(facts.now, "%X"); }},
+        {"#COMPUTERNAME#", [&] { return facts.computerName; }},
+        {"#USERNAME#", [&] { return facts.userName; }},
+        {"#FILENAME#", [&] { return state.DocumentPath; }},
+        {"#DIRECTORY#", [&] { return FolderOf(state.DocumentPath); }},
+    };
+    std::string scratch;
+    for (const auto& [placeholder, value] : rows) {
+        if (FindText(text, placeholder) == std::string::npos) continue;
+        ReplaceAllInPlace(text, placeholder, value(), scratch);
+    }
+    return text;
+}
+
+} // namespace vlm

@@ -1,0 +1,87 @@
+#pragma once
+// Counting the words of sections quickly, with exactly the result of CountSectionWords
+// (StripMarkup, then CountWords, on the section's lines each followed by CR LF).
+//
+// StripMarkup removes its tags in a sequence of passes over the whole text, and opening
+// a large book spends most of its time there. In the usual text every '[' is closed by a
+// ']' before the next '[' opens. Each bracket pair is then either a whole markup tag or
+// not, and cutting tags out can never form a new one (that needs an unclosed '[' before
+// the cut), so the passes come down to dropping every tag where it stands: one scan does
+// that and counts the words in the same go. A text with an unclosed '[' before another
+// '[' takes the sequence of passes itself.
+//
+// The counter holds no copy of the tag list or of the word delimiters: it learns both
+// from StripMarkup and CountWords, so the two ways of counting cannot drift apart.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vlm {
+
+class TBigIniFile;
+
+class WordCounter {
+public:
+    WordCounter();
+    // The words of one section's lines, as CountSectionWords counts them.
+    int CountSection(const std::vector<std::string>& lines);
+    // The words of a whole text, as StripMarkup followed by CountWords counts them.
+    int CountText(std::string_view text);
+
+private:
+    struct ScanState {
+        int count = 0;
+        bool inWord = false;
+        bool visible = false; // a kept character above blank
+    };
+    void ScanPlain(const char* begin, const char* end, ScanState& state) const;
+    // Scans a text that needs no passes; false when it does (the state is then spoiled).
+    bool ScanLine(std::string_view line, ScanState& state);
+    bool IsTag(std::string_view bracketed); // "[...]" with no bracket inside
+
+    struct Known {
+        std::string text; // "[...]" as first met
+        bool tag;
+    };
+    unsigned char m_wordChar[256]; // 1 for characters that belong to words
+    std::vector<Known> m_recent; // the few pairs a book uses, looked up without hashing
+    std::unordered_map<std::string, bool> m_tags; // upper-cased "[...]" -> is a tag
+    std::string m_upper;
+};
+
+// The entries of the numbered list `section`, exactly as ReadList gives them. A list
+// stored in its plain form ("Count" first, then "1" to Count in order and nothing else)
+// is taken straight from the section's lines, without building the key index that
+// ReadList needs for lists in any other shape.
+void ReadListFast(const TBigIniFile& ini, const std::string& section,
+                  std::vector<std::string>& list, std::vector<std::string>& scratch);
+
+// The words of a document as CountDocumentWords counts them, through a WordCounter.
+template <typename AfterSection>
+std::int32_t CountDocumentWordsFast(const TBigIniFile& ini, const std::vector<std::string>& sections,
+                                    AfterSection&& afterSection);
+
+} // namespace vlm
+
+#include "ini/BigIniFile.h"
+
+namespace vlm {
+
+template <typename AfterSection>
+std::int32_t CountDocumentWordsFast(const TBigIniFile& ini, const std::vector<std::string>& sections,
+                                    AfterSection&& afterSection) {
+    WordCounter counter;
+    std::int32_t total = 0;
+    std::vector<std::string> lines, scratch;
+    for (const std::string& name : sections) {
+        ReadListFast(ini, "Section_" + name, lines, scratch);
+        total += counter.CountSection(lines);
+        afterSection(name);
+    }
+    return total;
+}
+
+} // namespace vlm

@@ -1,0 +1,167 @@
+#include "settings/Configuration.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "bookmarks/FileLists.h"
+#include "ini/IniFactory.h"
+#include "platform/OsFacts.h"
+#include "text/TextFunctions.h"
+
+namespace vlm {
+
+namespace {
+constexpr const char* kOptions = "Options";
+
+char SeparatorOf(const std::string& path) {
+    const bool windows = path.find('/') == std::string::npos && path.find('\\') != std::string::npos;
+    return windows ? '\\' : '/';
+}
+
+std::string WithSeparator(const std::string& folder, char separator) {
+    if (folder.empty() || folder.back() == '/' || folder.back() == '\\') return folder;
+    return folder + separator;
+}
+} // namespace
+
+std::string FolderWithSeparator(const std::string& path) {
+    return WithSeparator(ExtractFileDir(path), SeparatorOf(path));
+}
+
+DataFolders LocateDataFolders(const std::string& programFolder,
+                              const std::string& userDataFolder) {
+    const std::string program = IncludeTrailingSeparator(programFolder);
+    std::string data;
+    if (!program.empty() && FileExists(program + "VLMReader.cfg"))
+        data = program;
+    else if (!userDataFolder.empty())
+        data = IncludeTrailingSeparator(userDataFolder) + "Quillbox/";
+    else
+        data = program; // no per-user folder known: keep everything beside the program
+    return DataFolders{data, data + "VLMReader.cfg", data + "Library/", data + "Library.vlmLIB"};
+}
+
+DataFolders CurrentDataFolders() { return LocateDataFolders(ProgramFolder(), UserDataFolder()); }
+
+void CreateDataFolders(const DataFolders& folders) {
+    std::error_code ignored;
+    if (!folders.dataFolder.empty()) std::filesystem::create_directories(folders.dataFolder, ignored);
+    if (!folders.libraryFolder.empty())
+        std::filesystem::create_directories(folders.libraryFolder, ignored);
+}
+
+TConfiguration ReadConfiguration(const TBigIniFile& config, const DataFolders& folders) {
+    TConfiguration result;
+    ReadFavoriteFiles(config, result.fileFavList);
+    TOptions& o = result.options;
+    const TOptions d; // the defaults
+    o.BG = config.ReadColor(kOptions, "BG", d.BG);
+    o.FontFace = config.ReadString(kOptions, "FontFace", d.FontFace);
+    o.TypeFace = config.ReadString(kOptions, "TypeFace", d.TypeFace);
+    o.FontSize = config.ReadInteger(kOptions, "FontSize", d.FontSize);
+    o.Fore = config.ReadColor(kOptions, "Fore", d.Fore);
+    o.ScrollDist = config.ReadInteger(kOptions, "ScrollDist", d.ScrollDist);
+    o.AutoScroll = config.ReadBool(kOptions, "AutoScroll", d.AutoScroll);
+    o.ASInterval = config.ReadInteger(kOptions, "ASInterval", d.ASInterval);
+    o.ShowHeader = config.ReadBool(kOptions, "ShowHeader", d.ShowHeader);
+    o.ShowFooter = config.ReadBool(kOptions, "ShowFooter", d.ShowFooter);
+    o.Link = config.ReadColor(kOptions, "Link", d.Link);
+    o.ALink = config.ReadColor(kOptions, "ALink", d.ALink);
+    o.VLink = config.ReadColor(kOptions, "VLink", d.VLink);
+    o.UnderLineLinks = config.ReadBool(kOptions, "UnderLineLinks", d.UnderLineLinks);
+    o.HeaderLeft = config.ReadInteger(kOptions, "HeaderLeft", d.HeaderLeft);
+    o.HeaderCenter = config.ReadInteger(kOptions, "HeaderCenter", d.HeaderCenter);
+    o.HeaderRight = config.ReadInteger(kOptions, "HeaderRight", d.HeaderRight);
+    o.FooterLeft = config.ReadInteger(kOptions, "FooterLeft", d.FooterLeft);
+    o.FooterCenter = config.ReadInteger(kOptions, "FooterCenter", d.FooterCenter);
+    o.FooterRight = config.ReadInteger(kOptions, "FooterRight", d.FooterRight);
+    o.AutoCull = config.ReadBool(kOptions, "AutoCull", d.AutoCull);
+    o.CullCount = config.ReadInteger(kOptions, "CullCount", d.CullCount);
+    o.AskToMove = config.ReadBool(kOptions, "AskToMove", d.AskToMove);
+    o.LastFile = config.ReadString(kOptions, "LastFile", d.LastFile);
+    o.CurrentDir = config.ReadString(kOptions, "CurrentDir", FolderWithSeparator(o.LastFile));
+    o.LibraryFile = config.ReadString(kOptions, "LibraryFile", folders.libraryFile);
+    o.LibraryDir = config.ReadString(kOptions, "LibraryDir", folders.libraryFolder);
+    o.LibraryAutoAdd = config.ReadBool(kOptions, "LibraryAutoAdd", d.LibraryAutoAdd);
+    o.LibraryHeight = config.ReadInteger(kOptions, "LibraryHeight", d.LibraryHeight);
+    result.layout.LibraryHeight = o.LibraryHeight;
+    result.layout.TOCWidth = config.ReadInteger(kOptions, "TOCWidth", result.layout.TOCWidth);
+    o.ShowToolbar = config.ReadBool(kOptions, "ShowToolbar", d.ShowToolbar);
+    o.ShowTOC = config.ReadBool(kOptions, "ShowTOC", d.ShowTOC);
+    o.ShowLibrary = config.ReadBool(kOptions, "ShowLibrary", d.ShowLibrary);
+    result.layout.QuickWidth = config.ReadInteger(kOptions, "QuickWidth", result.layout.QuickWidth);
+    return result;
+}
+
+Result<TConfiguration> LoadConfiguration(const std::string& configFile,
+                                         const DataFolders& folders) {
+    auto config = OpenIniFile(configFile);
+    if (!config) return std::unexpected(config.error());
+    return ReadConfiguration(**config, folders);
+}
+
+void WriteConfiguration(TBigIniFile& config, const TOptions& o, const TWindowLayout& layout,
+                        std::vector<std::string>& fileFavList, const std::string& documentPath,
+                        bool libraryMaximized) {
+    WriteFavoriteFiles(config, fileFavList);
+    config.WriteString(kOptions, "FontFace", o.FontFace);
+    config.WriteString(kOptions, "TypeFace", o.TypeFace);
+    config.WriteInteger(kOptions, "FontSize", o.FontSize);
+    config.WriteInteger(kOptions, "ScrollDist", o.ScrollDist);
+    config.WriteColor(kOptions, "BG", o.BG);
+    config.WriteColor(kOptions, "Fore", o.Fore);
+    config.WriteColor(kOptions, "Link", o.Link);
+    config.WriteColor(kOptions, "ALink", o.ALink);
+    config.WriteColor(kOptions, "VLink", o.VLink);
+    config.WriteBool(kOptions, "UnderLineLinks", o.UnderLineLinks);
+    config.WriteInteger(kOptions, "HeaderLeft", o.HeaderLeft);
+    config.WriteInteger(kOptions, "HeaderCenter", o.HeaderCenter);
+    config.WriteInteger(kOptions, "HeaderRight", o.HeaderRight);
+    config.WriteInteger(kOptions, "FooterLeft", o.FooterLeft);
+    config.WriteInteger(kOptions, "FooterCenter", o.FooterCenter);
+    config.WriteInteger(kOptions, "FooterRight", o.FooterRight);
+    config.WriteBool(kOptions, "AutoScroll", o.AutoScroll);
+    config.WriteInteger(kOptions, "ASInterval", o.ASInterval);
+    config.WriteBool(kOptions, "ShowHeader", o.ShowHeader);
+    config.WriteBool(kOptions, "ShowFooter", o.ShowFooter);
+    config.WriteBool(kOptions, "AutoCull", o.AutoCull);
+    config.WriteInteger(kOptions, "CullCount", o.CullCount);
+    config.WriteString(kOptions, "LastFile", documentPath);
+    config.WriteString(kOptions, "CurrentDir", o.CurrentDir);
+    config.WriteString(kOptions, "LibraryFile", o.LibraryFile);
+    config.WriteString(kOptions, "LibraryDir", WithSeparator(o.LibraryDir, SeparatorOf(o.LibraryDir)));
+    config.WriteBool(kOptions, "LibraryAutoAdd", o.LibraryAutoAdd);
+    config.WriteBool(kOptions, "AskToMove", o.AskToMove);
+    if (!libraryMaximized) config.WriteInteger(kOptions, "LibraryHeight", layout.LibraryHeight);
+    config.WriteInteger(kOptions, "TOCWidth", layout.TOCWidth);
+    config.WriteBool(kOptions, "ShowToolbar", o.ShowToolbar);
+    config.WriteBool(kOptions, "ShowTOC", o.ShowTOC);
+    config.WriteBool(kOptions, "ShowLibrary", o.ShowLibrary);
+    config.WriteInteger(kOptions, "QuickWidth", layout.QuickWidth);
+}
+
+Result<void> SaveConfiguration(const std::string& configFile, const TOptions& options,
+                               const TWindowLayout& layout, std::vector<std::string>& fileFavList,
+                               const std::string& documentPath, bool libraryMaximized) {
+    auto config = OpenIniFile(configFile);
+    if (!config) return std::unexpected(config.error());
+    WriteConfiguration(**config, options, layout, fileFavList, documentPath, libraryMaximized);
+    return (*config)->UpdateFile();
+}
+
+Result<void> SaveLibraryLayout(const std::string& libraryFile,
+                               const std::vector<std::int32_t>& columnWidths,
+                               std::int32_t sortColumn) {
+    if (libraryFile.empty()) return {};
+    auto library = OpenIniFile(libraryFile);
+    if (!library) return std::unexpected(library.error());
+    for (std::size_t i = 0; i < columnWidths.size() && i < kLibraryColumnCount; ++i) {
+        char key[8];
+        std::snprintf(key, sizeof key, "%02zu", i);
+        (*library)->WriteInteger("Columns", key, columnWidths[i]);
+    }
+    (*library)->WriteInteger("Options", "SortColumn", sortColumn);
+    return (*library)->UpdateFile();
+}
+
+} // namespace vlm

@@ -1,0 +1,80 @@
+#pragma once
+// Where the reader keeps its files, and the configuration file "VLMReader.cfg": read
+// once when the window is created, written when it closes.
+//
+// The data folder is the program's own folder when "VLMReader.cfg" stands beside the
+// program (a portable install), else "Quillbox" in the per-user data folder. It holds the
+// configuration file, the default library file "Library.vlmLIB" and the default library
+// folder "Library".
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ini/BigIniFile.h"
+#include "platform/Error.h"
+#include "settings/Options.h"
+
+namespace vlm {
+
+struct DataFolders {
+    std::string dataFolder;    // ends in a separator
+    std::string configFile;    // dataFolder + "VLMReader.cfg"
+    std::string libraryFolder; // dataFolder + "Library" + separator
+    std::string libraryFile;   // dataFolder + "Library.vlmLIB"
+};
+
+// The folders for a program living in `programFolder`, with `userDataFolder` as the
+// per-user data folder (both may lack their trailing separator). When the per-user
+// folder is unknown (empty) the program's folder is used.
+DataFolders LocateDataFolders(const std::string& programFolder, const std::string& userDataFolder);
+// The same for this process (ProgramFolder, UserDataFolder).
+DataFolders CurrentDataFolders();
+// Creates the data folder and the default library folder with their parents; a failure
+// is not an error here (the files simply cannot be written later).
+void CreateDataFolders(const DataFolders& folders);
+
+// Sizes of window parts that the configuration keeps but TOptions does not.
+struct TWindowLayout {
+    std::int32_t LibraryHeight = 275; // current height of the library panel
+    std::int32_t TOCWidth = 240;
+    std::int32_t QuickWidth = 230;
+};
+
+struct TConfiguration {
+    TOptions options;
+    TWindowLayout layout;
+    std::vector<std::string> fileFavList;
+};
+
+// Every option with its default; paths default from `folders`, CurrentDir from the
+// folder of LastFile. Unreadable numbers and colours give the key's default.
+TConfiguration ReadConfiguration(const TBigIniFile& config, const DataFolders& folders);
+// Reads the configuration file; a missing one gives every default. A file that exists
+// but cannot be read is an error.
+Result<TConfiguration> LoadConfiguration(const std::string& configFile, const DataFolders& folders);
+
+// What the close sequence writes: the favourite files sorted as "FileFav", then every
+// key of "Options". LastFile is the document open now (`documentPath`, empty for none);
+// LibraryDir gets a trailing separator; LibraryHeight is written only while the library
+// panel is not maximised. `fileFavList` is sorted in place.
+void WriteConfiguration(TBigIniFile& config, const TOptions& options, const TWindowLayout& layout,
+                        std::vector<std::string>& fileFavList, const std::string& documentPath,
+                        bool libraryMaximized);
+// The same on the configuration file, saved (only when a line changed).
+Result<void> SaveConfiguration(const std::string& configFile, const TOptions& options,
+                               const TWindowLayout& layout, std::vector<std::string>& fileFavList,
+                               const std::string& documentPath, bool libraryMaximized);
+
+// The layout of the library list that the close sequence keeps in the library file:
+// "Columns"/"00".."16" (column widths) and "Options"/"SortColumn".
+constexpr int kLibraryColumnCount = 17;
+Result<void> SaveLibraryLayout(const std::string& libraryFile,
+                               const std::vector<std::int32_t>& columnWidths,
+                               std::int32_t sortColumn);
+
+// The folder part of a path with its trailing separator ('\' for a Windows path);
+// empty for an empty path or a bare file name.
+std::string FolderWithSeparator(const std::string& path);
+
+} // namespace vlm

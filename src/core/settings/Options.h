@@ -1,0 +1,65 @@
+#pragma once
+// The reader's user settings. Every field has the name of its key in section "Options"
+// of the configuration file; the member initialisers are the values a first start uses.
+// The three path defaults depend on the data folder and are filled in by
+// ReadOptions (see Configuration.h).
+
+#include <cstdint>
+#include <string>
+
+#include "text/Color.h"
+
+namespace vlm {
+
+// Codes of the six header/footer texts (see HeaderFooter.h for what each code shows).
+enum HeaderItem : std::int32_t {
+    kItemTitle = 0,
+    kItemAuthor = 1,
+    kItemChapterTitle = 2,
+    kItemChapterWords = 3,
+    kItemTotalWords = 4,
+    kItemPosition = 5,
+    kItemChapterOfCount = 6,
+    kItemChapterWordsOfTotal = 7,
+    kItemCollected = 8,
+    kItemCollectedOfTotal = 9,
+    kItemAverageChapter = 10,
+    kItemAverageAndChapter = 11,
+};
+
+struct TOptions {
+    std::string FontFace = "Times New Roman";
+    std::string TypeFace = "Courier New";
+    std::int32_t FontSize = 32;
+    TColor BG = clWhite;
+    TColor Fore = clBlack;
+    TColor Link = clBlue;
+    TColor ALink = clRed;
+    TColor VLink = clMaroon;
+    bool UnderLineLinks = false;
+    bool ShowTOC = true;
+    bool ShowLibrary = true;
+    std::string LibraryFile;   // default: data folder + "Library.vlmLIB"
+    std::string CurrentDir;    // default: the folder of LastFile
+    std::string LastFile;
+    std::string LibraryDir;    // default: the data folder's "Library" folder
+    bool LibraryAutoAdd = true;
+    bool AutoCull = true;
+    std::int32_t CullCount = 30;
+    bool ShowToolbar = true;
+    bool AskToMove = true;
+    std::int32_t ScrollDist = 150;
+    bool AutoScroll = false;
+    std::int32_t ASInterval = 1000;
+    bool ShowHeader = true;
+    bool ShowFooter = true;
+    std::int32_t HeaderLeft = kItemChapterWords;
+    std::int32_t HeaderRight = kItemChapterOfCount;
+    std::int32_t HeaderCenter = kItemTitle;
+    std::int32_t FooterLeft = kItemPosition;
+    std::int32_t FooterRight = kItemAuthor;
+    std::int32_t FooterCenter = kItemChapterTitle;
+    std::int32_t LibraryHeight = 275;
+};
+
+} // namespace vlm

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include "DocumentFixture.h"
+#include "ScriptedDialogs.h"
+#include "bookmarks/Bookmarks.h"
+#include "document/DocumentLoader.h"
+#include "ini/BigIniFile.h"
+#include "platform/FileIo.h"
+#include "platform/OsFacts.h"
+
+using namespace vlm;
+using vlmtest::ScriptedDialogs;
+
+namespace {
+const char* kBook = "[Sections]\nCount=3\n1=One\n2=Two\n3=Three\n"
+                    "[Section_One]\nCount=1\n1=a\n[Section_Two]\nCount=1\n1=b\n"
+                    "[Section_Three]\nCount=1\n1=c\n";
+
+class BookmarksTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        dir.BecomeHome();
+        path = dir.File(std::string("book") + GetParam());
+    }
+    // Opens the document as the reader does, with `section` on show.
+    TDocumentState Open(std::int32_t section) {
+        TDocumentState state;
+        EXPECT_TRUE(ReadDocumentIntoState(state, path, 0, files, dialogs));
+        state.CurrentSection = section;
+        return state;
+    }
+    std::unique_ptr<TBigIniFile> StoredIni() {
+        auto ini = std::make_unique<TBigIniFile>();
+        ini->LoadText(vlmtest::DocumentText(path));
+        return ini;
+    }
+    const TBigIniFile& Stored() {
+        stored = StoredIni();
+        return *stored;
+    }
+    std::unique_ptr<TBigIniFile> stored;
+    std::vector<std::string> StoredList() {
+        std::vector<std::string> list;
+        Stored().ReadList("Favorites", list, "");
+        return list;
+    }
+    vlmtest::TempDir dir;
+    ScriptedDialogs dialogs;
+    DocumentFiles files = vlmtest::MakeFiles(dialogs);
+    std::string path;
+};
+} // namespace
+
+TEST_P(BookmarksTest, AddTwiceKeepsOneEntryAndRefreshesThePosition) {
+    vlmtest::WriteDocument(path, kBook);
+    TDocumentState state = Open(1);
+    EXPECT_EQ(*AddBookmark(state, files, 120, 32, dialogs), BookmarkChange::Added);
+    EXPECT_EQ(dialogs.statuses.back(), "Bookmark added for (Two) At Position: (120)");
+    EXPECT_EQ(*AddBookmark(state, files, 480, 20, dialogs), BookmarkChange::Refreshed);
+    EXPECT_EQ(state.BookmarkList, std::vector<std::string>{"Two"});
+    EXPECT_EQ(StoredList(), state.BookmarkList);
+    EXPECT_EQ(Stored().ReadInteger("Favorite_Two", "Pos", -1), 480);
+    EXPECT_EQ(Stored().ReadInteger("Favorite_Two", "FontSize", -1), 20);
+    EXPECT_EQ(*ReadBookmarkPosition(files, path, "two"), 480);
+    EXPECT_EQ(*ReadBookmarkPosition(files, path, "Three"), -1);
+    EXPECT_EQ(state.DocumentPath, path);
+    EXPECT_FALSE(FileExists(files.WorkingCopyPath(path)) && GetParam() == std::string(".vlm"));
+}
+
+TEST_P(BookmarksTest, RemoveKeepsTheSectionForALaterAdd) {
+    vlmtest::WriteDocument(path, kBook);
+    TDocumentState state = Open(0);
+    ASSERT_TRUE(AddBookmark(state, files, 10, 32, dialogs));
+    state.CurrentSection = 2;
+    ASSERT_TRUE(AddBookmark(state, files, 30, 32, dialogs));
+
+    // No row selected: the bookmark of the section on show goes.
+    EXPECT_EQ(*RemoveBookmark(state, files, "", dialogs), BookmarkChange::Removed);
+    EXPECT_EQ(dialogs.warnings.back().message, "Bookmark removed! For: Three");
+    EXPECT_EQ(StoredList(), std::vector<std::string>{"One"});
+    EXPECT_EQ(Stored().ReadInteger("Favorite_Three", "Pos", -1), 30) << "section kept";
+
+    EXPECT_EQ(*AddBookmark(state, files, 99, 32, dialogs), BookmarkChange::Added);
+    EXPECT_EQ(Stored().ReadInteger("Favorite_Three", "Pos", -1), 99);
+    EXPECT_EQ(StoredList(), (std::vector<std::string>{"One", "Three"}));
+
+    // A selected row is removed whatever is on show; nothing selected, nothing on show:
+    // nothing happens.
+    state.CurrentSection = -1;
+    EXPECT_EQ(*RemoveBookmark(state, files, "One", dialogs), BookmarkChange::Removed);
+    EXPECT_EQ(dialogs.warnings.back().message, "Bookmark removed!");
+    EXPECT_EQ(*RemoveBookmark(state, files, "", dialogs), BookmarkChange::Nothing);
+    EXPECT_EQ(*AddBookmark(state, files, 5, 32, dialogs), BookmarkChange::Nothing);
+    EXPECT_EQ(StoredList(), std::vector<std::string>{"Three"});
+}
+
+TEST_P(BookmarksTest, CheckDropsBookmarksOfVanishedSections) {
+    vlmtest::WriteDocument(path, std::string(kBook) +
+                                     "[Favorites]\nCount=3\n1=Two\n2=Old Name\n3=three\n"
+                                     "[Favorite_Two]\nPos=5\n[Favorite_Old Name]\nPos=7\n");
+    TDocumentState state = Open(-1);
+    EXPECT_EQ(*CheckBookmarks(state, files), BookmarkChange::Removed);
+    EXPECT_EQ(state.BookmarkList, (std::vector<std::string>{"Two", "three"}));
+    EXPECT_EQ(StoredList(), state.BookmarkList);
+    EXPECT_FALSE(Stored().SectionExists("Favorite_Old Name"));
+    EXPECT_TRUE(Stored().SectionExists("Favorite_Two"));
+    EXPECT_EQ(*CheckBookmarks(state, files), BookmarkChange::Kept);
+
+    TDocumentState none;
+    EXPECT_EQ(*CheckBookmarks(none, files), BookmarkChange::Nothing);
+}
+
+TEST_P(BookmarksTest, VanishedDocumentIsNeverRecreated) {
+    vlmtest::WriteDocument(path, kBook);
+    TDocumentState state = Open(1);
+    ASSERT_TRUE(RemoveFile(path));
+    auto added = AddBookmark(state, files, 1, 32, dialogs);
+    ASSERT_FALSE(added);
+    EXPECT_EQ(added.error().code, ErrorCode::NotFound);
+    EXPECT_FALSE(FileExists(path));
+    EXPECT_TRUE(state.BookmarkList.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothForms, BookmarksTest, ::testing::Values(".vlm", ".stxt"),
+                         [](const auto& info) { return std::string(info.param + 1); });
+
+TEST(BookmarkTexts, MenuAndStatus) {
+    TDocumentState state;
+    state.SectionList = {"One"};
+    EXPECT_EQ(AddBookmarkCaption(state), "Add");
+    state.CurrentSection = 0;
+    EXPECT_EQ(AddBookmarkCaption(state), "Add: One");
+    EXPECT_EQ(BookmarkLoadedMessage("One", -1), "Favorite Loaded (One) At positon: (-1)");
+}

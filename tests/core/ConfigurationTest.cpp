@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TempDir.h"
+#include "ini/BigIniFile.h"
+#include "platform/OsFacts.h"
+#include "settings/Configuration.h"
+
+using namespace vlm;
+
+namespace {
+class ConfigurationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir.BecomeHome();
+        std::filesystem::create_directories(dir.File("prog"));
+    }
+    vlmtest::TempDir dir;
+};
+
+const char* kOptionKeys[] = {
+    "FontFace",     "TypeFace",    "FontSize",    "ScrollDist",   "BG",          "Fore",
+    "Link",         "ALink",       "VLink",       "UnderLineLinks", "HeaderLeft", "HeaderCenter",
+    "HeaderRight",  "FooterLeft",  "FooterCenter", "FooterRight", "AutoScroll",  "ASInterval",
+    "ShowHeader",   "ShowFooter",  "AutoCull",    "CullCount",    "LastFile",    "CurrentDir",
+    "LibraryFile",  "LibraryDir",  "LibraryAutoAdd", "AskToMove", "LibraryHeight", "TOCWidth",
+    "ShowToolbar",  "ShowTOC",     "ShowLibrary", "QuickWidth",
+};
+} // namespace
+
+TEST_F(ConfigurationTest, DataFolderIsPortableOnlyWithAConfigBesideTheProgram) {
+    const DataFolders user = LocateDataFolders(dir.File("prog"), UserDataFolder());
+    const std::string quillbox = dir.Path() + "/home/.local/share/Quillbox/";
+    EXPECT_EQ(user.dataFolder, quillbox);
+    EXPECT_EQ(user.configFile, quillbox + "VLMReader.cfg");
+    EXPECT_EQ(user.libraryFile, quillbox + "Library.vlmLIB");
+    EXPECT_EQ(user.libraryFolder, quillbox + "Library/");
+    CreateDataFolders(user);
+    EXPECT_TRUE(DirectoryExists(quillbox + "Library"));
+
+    vlmtest::WriteFile(dir.File("prog/VLMReader.cfg"), "");
+    const DataFolders portable = LocateDataFolders(dir.File("prog"), dir.File("elsewhere"));
+    EXPECT_EQ(portable.dataFolder, dir.File("prog/"));
+    EXPECT_EQ(portable.libraryFile, dir.File("prog/Library.vlmLIB"));
+    CreateDataFolders(portable);
+    EXPECT_TRUE(DirectoryExists(dir.File("prog/Library")));
+    EXPECT_FALSE(DirectoryExists(dir.File("elsewhere")));
+
+    // Without a per-user folder the program's folder holds the files.
+    EXPECT_EQ(LocateDataFolders(dir.File("none"), "").dataFolder, dir.File("none/"));
+}
+
+TEST_F(ConfigurationTest, FirstStartUsesDefaultsAndCloseWritesEveryKey) {
+    const DataFolders folders = LocateDataFolders(dir.File("prog"), UserDataFolder());
+    CreateDataFolders(folders);
+    auto config = LoadConfiguration(folders.configFile, folders);
+    ASSERT_TRUE(config);
+    const TOptions& o = config->options;
+    EXPECT_EQ(o.FontFace, "Times New Roman");
+    EXPECT_EQ(o.FontSize, 32);
+    EXPECT_EQ(o.BG, clWhite);
+    EXPECT_EQ(o.Fore, clBlack);
+    EXPECT_EQ((std::vector<std::int32_t>{o.HeaderLeft, o.HeaderCenter, o.HeaderRight,
+                                         o.FooterLeft, o.FooterCenter, o.FooterRight}),
+              (std::vector<std::int32_t>{3, 0, 6, 5, 2, 1}));
+    EXPECT_EQ(o.LibraryFile, folders.libraryFile);
+    EXPECT_EQ(o.LibraryDir, folders.libraryFolder);
+    EXPECT_EQ(o.CurrentDir, "");
+    EXPECT_EQ(config->layout.TOCWidth, 240);
+    EXPECT_EQ(config->layout.QuickWidth, 230);
+    EXPECT_EQ(config->layout.LibraryHeight, 275);
+    EXPECT_TRUE(config->fileFavList.empty());
+
+    ASSERT_TRUE(SaveConfiguration(folders.configFile, o, config->layout, config->fileFavList, "",
+                                  false));
+    TBigIniFile written(folders.configFile);
+    for (const char* key : kOptionKeys)
+        EXPECT_NE(written.ReadString("Options", key, "<none>"), "<none>") << key;
+    EXPECT_EQ(written.ReadString("FileFav", "Count", ""), "0");
+    EXPECT_EQ(written.ReadString("Options", "BG", ""), "clWhite");
+    EXPECT_EQ(written.ReadString("Options", "VLink", ""), "clMaroon");
+}
+
+TEST_F(ConfigurationTest, ValuesSurviveAClose) {
+    const DataFolders folders = LocateDataFolders(dir.File("prog"), UserDataFolder());
+    CreateDataFolders(folders);
+    TOptions o;
+    o.Fore = RGBColor(255, 128, 0);
+    o.BG = clMaroon;
+    o.ShowFooter = false;
+    o.FontSize = 20;
+    o.LibraryDir = "/data/books";
+    o.CurrentDir = "/data/in/";
+    TWindowLayout layout{400, 300, 200};
+    std::vector<std::string> favorites = {"/b/zeta.vlm", "/b/Alpha.vlm", "/b/beta.stxt"};
+    ASSERT_TRUE(SaveConfiguration(folders.configFile, o, layout, favorites, "/b/open.vlm", false));
+    EXPECT_EQ(favorites, (std::vector<std::string>{"/b/Alpha.vlm", "/b/beta.stxt", "/b/zeta.vlm"}));
+
+    TBigIniFile raw(folders.configFile);
+    EXPECT_EQ(raw.ReadString("Options", "Fore", ""), "$000080FF");
+    EXPECT_EQ(raw.ReadString("Options", "BG", ""), "clMaroon");
+    EXPECT_EQ(raw.ReadString("Options", "LibraryDir", ""), "/data/books/");
+    EXPECT_EQ(raw.ReadString("FileFav", "1", ""), "/b/Alpha.vlm");
+
+    auto back = LoadConfiguration(folders.configFile, folders);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->options.Fore, o.Fore);
+    EXPECT_EQ(back->options.BG, clMaroon);
+    EXPECT_FALSE(back->options.ShowFooter);
+    EXPECT_EQ(back->options.FontSize, 20);
+    EXPECT_EQ(back->options.LastFile, "/b/open.vlm");
+    EXPECT_EQ(back->options.CurrentDir, "/data/in/");
+    EXPECT_EQ(back->layout.LibraryHeight, 400);
+    EXPECT_EQ(back->layout.TOCWidth, 300);
+    EXPECT_EQ(back->layout.QuickWidth, 200);
+    EXPECT_EQ(back->fileFavList, favorites);
+
+    // A close while the library panel is maximised keeps the stored height.
+    layout.LibraryHeight = 900;
+    ASSERT_TRUE(SaveConfiguration(folders.configFile, o, layout, favorites, "", true));
+    EXPECT_EQ(LoadConfiguration(folders.configFile, folders)->options.LibraryHeight, 400);
+}
+
+TEST_F(ConfigurationTest, ReadingIsForgiving) {
+    const DataFolders folders = LocateDataFolders(dir.File("prog"), UserDataFolder());
+    struct Case {
+        const char* options;
+        const char* lastFile;
+        const char* currentDir;
+        bool underline;
+        TColor fore;
+        std::int32_t fontSize;
+    } cases[] = {
+        {"LastFile=/books/sea/a.vlm\n", "/books/sea/a.vlm", "/books/sea/", false, clBlack, 32},
+        {"LastFile=C:\\Books\\a.vlm\n", "C:\\Books\\a.vlm", "C:\\Books\\", false, clBlack, 32},
+        {"underlinelinks=1\nFORE=clred\n", "", "", true, clRed, 32},
+        {"Fore=purple-ish\nFontSize=big\n", "", "", false, clBlack, 32},
+        {"Fore=$00FF0000\nFontSize=$10\n", "", "", false, clBlue, 16},
+    };
+    for (const auto& c : cases) {
+        TBigIniFile config;
+        config.LoadText(std::string("[Options]\n") + c.options);
+        const TOptions o = ReadConfiguration(config, folders).options;
+        EXPECT_EQ(o.LastFile, c.lastFile) << c.options;
+        EXPECT_EQ(o.CurrentDir, c.currentDir) << c.options;
+        EXPECT_EQ(o.UnderLineLinks, c.underline) << c.options;
+        EXPECT_EQ(o.Fore, c.fore) << c.options;
+        EXPECT_EQ(o.FontSize, c.fontSize) << c.options;
+    }
+}
+
+TEST_F(ConfigurationTest, LibraryLayoutKeys) {
+    const std::string library = dir.File("Library.vlmLIB");
+    std::vector<std::int32_t> widths(17);
+    for (int i = 0; i < 17; ++i) widths[static_cast<std::size_t>(i)] = 50 + i;
+    ASSERT_TRUE(SaveLibraryLayout(library, widths, 4));
+    TBigIniFile raw(library);
+    EXPECT_EQ(raw.ReadInteger("Columns", "00", 0), 50);
+    EXPECT_EQ(raw.ReadInteger("Columns", "16", 0), 66);
+    EXPECT_EQ(raw.ReadInteger("Options", "SortColumn", -1), 4);
+    EXPECT_TRUE(SaveLibraryLayout("", widths, 4)) << "no library file: nothing to do";
+}

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "TempDir.h"
+#include "document/DocumentLoader.h"
+#include "document/PageBuilder.h"
+#include "document/StripMarkup.h"
+#include "ini/BigIniFile.h"
+#include "platform/UserDialogs.h"
+
+using namespace vlm;
+
+namespace {
+
+const std::string kPages = std::string(VLM_TEST_DATA) + "/pages/";
+
+PlaceholderFacts FixedFacts() {
+    // 2026-12-15 14:30:05 UTC; the tests run with TZ=UTC and the C locale.
+    return PlaceholderFacts{1797345005, "HOST", "reader"};
+}
+
+// The fixture book, opened as the reader opens it, with a fixed path and counts.
+TDocumentState FixtureState() {
+    TBigIniFile ini;
+    ini.LoadText(vlmtest::ReadFile(kPages + "book.stxt"));
+    SilentDialogs dialogs;
+    TOpenedDocument doc = ReadOpenedDocument(ini, "/books/Saga.stxt", std::nullopt, dialogs);
+    TDocumentState state;
+    state.DocumentPath = "/books/Saga.stxt";
+    state.DocumentProperties = doc.properties;
+    state.DocumentProperties.ChapterWords = 1234;
+    state.DocumentProperties.CollectedCount = 1234567;
+    state.SectionList = doc.sectionList;
+    return state;
+}
+
+std::vector<std::string> SectionLines(const std::string& name) {
+    TBigIniFile ini;
+    ini.LoadText(vlmtest::ReadFile(kPages + "book.stxt"));
+    std::vector<std::string> lines;
+    ini.ReadList("Section_" + name, lines, "");
+    return lines;
+}
+
+std::string BuildPage(TDocumentState& state, std::int32_t current, std::vector<std::string> lines,
+                      const TOptions& options = TOptions()) {
+    state.CurrentSection = current;
+    std::vector<std::string> page;
+    BuildSectionPage(lines, page, PageContext{state, options, FixedFacts(), {}});
+    return JoinPage(page);
+}
+
+// Compares with the checked-in page; VLM_UPDATE_GOLDEN=1 rewrites it instead.
+void ExpectGolden(const std::string& fileName, const std::string& actual) {
+    const std::string path = kPages + fileName;
+    if (const char* update = std::getenv("VLM_UPDATE_GOLDEN"); update && *update == '1') {
+        std::ofstream(path, std::ios::binary) << actual;
+        return;
+    }
+    EXPECT_EQ(vlmtest::ReadFile(path), actual) << "page differs from " << path;
+}
+
+} // namespace
+
+TEST(PageBuilder, WholePagesMatchGoldenFiles) {
+    TDocumentState state = FixtureState();
+    struct Case {
+        const char* section;
+        std::int32_t index;
+        const char* golden;
+    } cases[] = {
+        {"Blank Page", 0, "blank-first.html"},    // no Back link, the name as placeholder
+        {"Every Tag", 1, "every-tag.html"},       // both links, every markup row
+        {"Placeholders", 2, "placeholders.html"}, // every placeholder
+        {"The End", 3, "last.html"},              // no Next link
+    };
+    for (const auto& c : cases)
+        ExpectGolden(c.golden, BuildPage(state, c.index, SectionLines(c.section)));
+
+    // No section current and nothing to show: the plain placeholder and no cells.
+    ExpectGolden("no-section.html", BuildPage(state, -1, {}));
+
+    // Another size and colours move the whole style block and the colours of the page.
+    TOptions options;
+    options.FontSize = 12;
+    options.Fore = RGBColor(255, 128, 0);
+    options.BG = clNavy;
+    options.TypeFace = "Mono Sans";
+    ExpectGolden("every-tag-small-orange.html",
+                 BuildPage(state, 1, SectionLines("Every Tag"), options));
+}
+
+TEST(PageBuilder, LinesBecomeEntries) {
+    TDocumentState state;
+    state.DocumentPath = "/b.vlm";
+    state.SectionList = {"Only"};
+    struct Case {
+        const char* line;
+        const char* entry;
+    } cases[] = {
+        {"[b]Bold[/B] text", "<P><B>Bold</B> text</P>"},
+        {"[SPEECH]Hello[/SPEECH]", "<P><I>Hello</I></P>"},
+        {"[TITLE]Dawn[/TITLE]", "<p align=\"center\"><I><B><U>Dawn</u></b></i></p>"},
+        {"Line one[BR]", "Line one<BR>"},
+        {"[MONO]x = 1[/MONO]", "<P><font face=\"Courier New\">x = 1</font></P>"},
+        {"a&NBSP;b", "<P>ab</P>"},
+        {"café wait…", "<P>cafe wait...</P>"},
+        {"\t  padded  \t", "<P>padded</P>"},
+        {"<table><tr><td>raw</td></tr></table>", "<table><tr><td>raw</td></tr></table>"},
+        {"<p class=x>raw</p>", "<p class=x>raw</p>"},
+        {"<b>inline</b>", "<P><b>inline</b></P>"},
+        {"[speech]unclosed", "<P><I>unclosed</P>"},
+        {"##1 and #Author#", "<P>#1 and</P>"}, // trimmed after the expansion
+        {"[[B]B]", "<P>[<B>B]</P>"}, // a replacement is not rescanned by its own row
+    };
+    for (const auto& c : cases) {
+        state.CurrentSection = 0;
+        std::vector<std::string> lines = {c.line};
+        std::vector<std::string> page;
+        BuildSectionPage(lines, page, PageContext{state, TOptions(), FixedFacts(), {}});
+        ASSERT_EQ(page.size(), 8u) << c.line;
+        EXPECT_EQ(page[2], c.entry) << c.line;
+        // A document of one section offers neither Back nor Next.
+        EXPECT_EQ(page[5].find("back://"), std::string::npos);
+        EXPECT_EQ(page[5].find("next://"), std::string::npos);
+    }
+}
+
+TEST(PageBuilder, StyleBlockStepsHeadingsFromTheBaseSize) {
+    EXPECT_EQ(StyleBlock(32, "#000000"),
+              "<STYLE>\n\r     H1 { font-size: 64px; }\n\r     H2 { font-size: 48px; }\n\r"
+              "     H3 { font-size: 40px; }\n\r     H4 { font-size: 34px; }\n\r"
+              "     P { font-size: 32px; }\n\r     TD { color: #000000; }\n\r"
+              "     P { color: #000000; }\n\r</STYLE>");
+}
+
+TEST(PageBuilder, SectionLinesAreReplacedByTheConvertedLines) {
+    TDocumentState state;
+    state.SectionList = {"A", "B"};
+    state.DocumentProperties.ChapterCount = 2;
+    state.CurrentSection = 1;
+    std::vector<std::string> lines = {" [H1]Title[/H1] ", "", "#CHAPTERCOUNT# parts"};
+    std::vector<std::string> page = {"kept"};
+    BuildSectionPage(lines, page, PageContext{state, TOptions(), FixedFacts(), {}});
+    EXPECT_EQ(lines, (std::vector<std::string>{"<p align=\"center\"><I><B><U>Title</u></b></i></p>",
+                                               "", "2 parts"}));
+    EXPECT_EQ(page.front(), "kept"); // appended to, never cleared
+}
+
+TEST(PageBuilder, ChapterWordsCountTheSectionTextNotThePage) {
+    // The words of a section on show are counted as the document total counts them.
+    const std::vector<std::string> lines = {"[H1]Chapter One[/H1]", "It was [B]dark[/B]."};
+    EXPECT_EQ(CountSectionWords(lines), 5);
+}
