@@ -33,6 +33,8 @@ Result<std::string> DocumentFiles::DecompressDocument(const std::string& path) c
     }
     if (IsPlainDocumentExt(path)) return path;
     if (!IsCompressedDocumentExt(path)) return std::string();
+    if (m_workFolder.empty())
+        return Fail(ErrorCode::WriteFailed, "there is no private folder for working copies");
     const std::string workingCopy = WorkingCopyPath(path);
     (void)RemoveFile(workingCopy);
     auto compressed = ReadWholeFile(path);
@@ -77,7 +79,9 @@ Result<std::string> DocumentFiles::CompressInto(const std::string& destination,
         return Fail(ErrorCode::WriteFailed, "the compressed document did not verify");
     if (auto written = WriteFileAtomically(destination, *compressed); !written)
         return std::unexpected(written.error());
-    (void)RemoveFile(workingCopy);
+    // A document that lives in the work folder under its working copy's name has just
+    // been replaced by its own compressed form; it must not be deleted as a copy.
+    if (workingCopy != destination) (void)RemoveFile(workingCopy);
     return FileExists(destination) ? destination : std::string();
 }
 
