@@ -58,5 +58,6 @@ private:
 int RunPack(const Args& args);
 int RunUnpack(const Args& args);
 int RunIni(const Args& args);
+int RunLibrary(const Args& args);
 
 } // namespace vlmtool
