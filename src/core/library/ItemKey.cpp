@@ -143,30 +143,58 @@ std::string NormalizeFullPath(std::string_view path, PathMode mode) {
     return Join(DriveOf(path, mode), Resolve(ComponentsOf(path, mode)), mode);
 }
 
-std::string ExpandItemKey(std::string_view key, std::string_view libraryFile, PathMode mode) {
+KeyResolver::KeyResolver(std::string_view libraryFile, PathMode mode)
+    : m_libraryFile(libraryFile), m_mode(mode) {
+    const std::string folder = LibraryFolder(libraryFile, mode);
+    m_folderIsFull = IsFullPath(folder, mode);
+    m_folder = m_folderIsFull ? NormalizeFullPath(folder, mode) : folder;
+    if (m_folderIsFull && !IsSeparator(m_folder.back(), mode)) m_folder.push_back(SeparatorOf(mode));
+}
+
+namespace {
+// A relative key that is already canonical: no drive or root, no empty, "." or ".."
+// component, and in Windows mode no '/' (it would have to become '\').
+bool IsPlainRelativeKey(std::string_view key, PathMode mode) {
+    if (key.empty() || !DriveOf(key, mode).empty()) return false;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = start;
+        while (end < key.size() && !IsSeparator(key[end], mode)) ++end;
+        const std::string_view part = key.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (end == key.size()) return true;
+        if (key[end] == '/' && mode == PathMode::Windows) return false;
+        start = end + 1;
+    }
+}
+} // namespace
+
+std::string KeyResolver::Expand(std::string_view key) const {
     // Expanding reads keys that may come from a Windows library file.
     std::string text(key);
-    if (mode == PathMode::Posix)
+    if (m_mode == PathMode::Posix)
         for (char& c : text)
             if (c == '\\') c = '/';
-    if (IsFullPath(text, mode)) return NormalizeFullPath(text, mode);
-    if (mode == PathMode::Windows) {
-        const std::string_view drive = DriveOf(text, mode);
+    if (IsFullPath(text, m_mode)) return NormalizeFullPath(text, m_mode);
+    if (m_mode == PathMode::Windows) {
+        const std::string_view drive = DriveOf(text, m_mode);
         if (!drive.empty()) {
             // "C:Book.vlm": relative to the drive; the library folder is the only
             // current folder we know of, so use it when it is on that drive.
-            const std::string folder = LibraryFolder(libraryFile, mode);
-            if (SameText(DriveOf(folder, mode), drive))
-                return NormalizeFullPath(folder + text.substr(drive.size()), mode);
+            if (SameText(DriveOf(m_folder, m_mode), drive))
+                return NormalizeFullPath(m_folder + text.substr(drive.size()), m_mode);
             return NormalizeFullPath(std::string(drive) + "\\" + text.substr(drive.size()),
-                                     mode);
+                                     m_mode);
         }
-        if (!text.empty() && IsSeparator(text[0], mode)) // "\Book.vlm": the library's drive
-            return NormalizeFullPath(std::string(DriveOf(libraryFile, mode)) + text, mode);
+        if (!text.empty() && IsSeparator(text[0], m_mode)) // "\Book.vlm": the library's drive
+            return NormalizeFullPath(std::string(DriveOf(m_libraryFile, m_mode)) + text, m_mode);
     }
-    const std::string folder = LibraryFolder(libraryFile, mode);
-    if (folder.empty()) return text;
-    return NormalizeFullPath(folder + text, mode);
+    if (m_folderIsFull && IsPlainRelativeKey(text, m_mode)) return m_folder + text;
+    return NormalizeFullPath(m_folder + text, m_mode);
+}
+
+std::string ExpandItemKey(std::string_view key, std::string_view libraryFile, PathMode mode) {
+    return KeyResolver(libraryFile, mode).Expand(key);
 }
 
 } // namespace vlm

@@ -40,6 +40,19 @@ std::string ItemKey(std::string_view path, std::string_view libraryFile,
 std::string ExpandItemKey(std::string_view key, std::string_view libraryFile,
                           PathMode mode = NativePathMode());
 
+// ExpandItemKey for many keys of one library, with the library folder worked out once.
+class KeyResolver {
+public:
+    KeyResolver(std::string_view libraryFile, PathMode mode);
+    std::string Expand(std::string_view key) const;
+
+private:
+    std::string m_libraryFile;
+    PathMode m_mode;
+    std::string m_folder; // the library folder in canonical form, ending in a separator
+    bool m_folderIsFull;  // only then can a plain key simply be appended to it
+};
+
 // True for a path that names its drive and root ("C:\x", "\\srv\share\x"; "/x").
 bool IsFullPath(std::string_view path, PathMode mode = NativePathMode());
 

@@ -138,9 +138,9 @@ std::vector<RefreshedFile> RefreshMarkedRows(LibraryState& state, const Document
     if (!dialogs.AskQuestion("Are you sure?")) return refreshed;
     // The paths are taken first: a refresh rewrites the row it works on.
     std::vector<std::string> paths;
+    const KeyResolver resolver(state.libraryFile, state.pathMode);
     for (const LibraryRow& row : state.rows)
-        if (row.selected || row.checked)
-            paths.push_back(ExpandItemKey(row.key, state.libraryFile, state.pathMode));
+        if (row.selected || row.checked) paths.push_back(resolver.Expand(row.key));
     const int maximum = static_cast<int>(state.rows.size()) - 1;
     dialogs.SetProgress(0, maximum, true);
     for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -164,8 +164,9 @@ Result<std::vector<std::string>> CheckMissingEntries(LibraryState& state, UserDi
     const int maximum = static_cast<int>(state.rows.size()) - 1;
     dialogs.SetProgress(0, maximum, true);
     std::vector<std::size_t> doomed;
+    const KeyResolver resolver(state.libraryFile, state.pathMode);
     for (std::size_t i = 0; i < state.rows.size(); ++i) {
-        if (!FileExists(ExpandItemKey(state.rows[i].key, state.libraryFile, state.pathMode)))
+        if (!FileExists(resolver.Expand(state.rows[i].key)))
             doomed.push_back(i);
         if (i % 128 == 0) {
             dialogs.SetProgress(static_cast<int>(i), maximum, true);

@@ -16,14 +16,43 @@ public:
     explicit CloudBuilder(std::vector<std::string>& entries) : m_entries(entries) {
         m_entries.clear();
     }
-    void Add(std::string upperValue) {
-        if (m_seen.insert(upperValue).second) m_entries.push_back(std::move(upperValue));
+    // Adds the upper-cased `value` unless it is there already. Most values repeat, so the
+    // upper-cased form is built in a reused buffer and copied only when it is new.
+    void Add(std::string_view value) {
+        m_upper.assign(value);
+        for (char& c : m_upper) c = UpperAscii(c);
+        if (m_seen.contains(m_upper)) return;
+        m_seen.insert(m_upper);
+        m_entries.push_back(m_upper);
     }
 
 private:
     std::vector<std::string>& m_entries;
     std::unordered_set<std::string> m_seen;
+    std::string m_upper;
 };
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// The parts of a tags cell, split at commas as SplitText splits (nothing for an empty
+// cell, an empty part between two commas kept, an empty last part dropped), trimmed.
+template <typename Visit> void ForEachTag(std::string_view cell, Visit&& visit) {
+    if (cell.empty()) return;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = cell.find(',', start);
+        if (comma == std::string_view::npos) {
+            if (start < cell.size()) visit(TrimBlanks(cell.substr(start)));
+            return;
+        }
+        visit(TrimBlanks(cell.substr(start, comma - start)));
+        start = comma + 1;
+    }
+}
 
 std::string CountedCaption(std::string_view name, std::size_t count) {
     return std::string(name) + " (" + std::to_string(count) + ")";
@@ -68,15 +97,12 @@ void BuildCloudLists(LibraryState& state) {
     }
     CloudBuilder categories(clouds.category), genres(clouds.genre), authors(clouds.author),
         subjects(clouds.subject), tags(clouds.tag);
-    std::vector<std::string> parts;
     for (const LibraryRow& row : state.rows) {
-        categories.Add(UpperCase(row.Cell(colCategory)));
-        genres.Add(UpperCase(row.Cell(colGenre)));
-        authors.Add(UpperCase(row.Cell(colAuthor)));
-        subjects.Add(UpperCase(row.Cell(colSubject)));
-        parts.clear();
-        SplitText(UpperCase(row.Cell(colTags)), ',', parts);
-        for (const std::string& part : parts) tags.Add(Trim(part));
+        categories.Add(row.Cell(colCategory));
+        genres.Add(row.Cell(colGenre));
+        authors.Add(row.Cell(colAuthor));
+        subjects.Add(row.Cell(colSubject));
+        ForEachTag(row.Cell(colTags), [&](std::string_view tag) { tags.Add(tag); });
     }
 }
 

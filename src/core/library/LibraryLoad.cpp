@@ -5,6 +5,7 @@
 #include "ini/IniFactory.h"
 #include "library/LibraryItem.h"
 #include "platform/OsFacts.h"
+#include "text/TextFunctions.h"
 
 namespace vlm {
 
@@ -18,41 +19,63 @@ std::string ColumnKey(int column) {
 std::string TitleFromKey(const std::string& key) {
     return ChangeFileExt(ExtractFileName(key), "");
 }
-} // namespace
 
-LibraryRow ReadLibraryRow(const TBigIniFile& library, const std::string& key,
-                          const std::string& libraryFile, PathMode mode) {
-    const std::string section = ItemSection(key);
-    LibraryRow row;
-    row.key = key;
-    row.imageIndex = ImageIndexFor(key);
-    auto read = [&](std::string_view name, std::string_view fallback) {
-        return library.ReadString(section, name, fallback);
+// Fills `row` as the loader shows the item section of `key`, which it takes over.
+// `lines` is scratch space kept across rows.
+void ReadLibraryRow(const TBigIniFile& library, std::string&& key,
+                    const KeyResolver& resolver, std::vector<std::string>& lines,
+                    LibraryRow& row) {
+    // The item keys the loader shows, with their cells and the text of an absent key. A
+    // large library is loaded row after row, so the section is fetched once and its lines
+    // are matched here instead of looking each key up on its own.
+    struct Field {
+        std::string_view name;
+        LibraryColumn column;
+        std::string_view fallback;
     };
-    row.Cell(colTitle) = read(item::kTitle, TitleFromKey(key));
-    row.Cell(colAuthor) = read(item::kAuthor, "Unknown");
-    row.Cell(colCategory) = read(item::kCategory, "");
-    row.Cell(colSummary) = read(item::kSummary, "");
-    row.Cell(colGenre) = read(item::kGenre, "");
-    row.Cell(colRating) = read(item::kRating, "");
-    row.Cell(colTags) = read(item::kTags, "");
-    const std::string document = ExpandItemKey(key, libraryFile, mode);
-    if (const auto written = FileLastWriteTime(document)) {
-        row.Cell(colModified) = FormatDateTime(*written);
-        row.Cell(colSize) = std::to_string(FileSizeOf(document));
+    static constexpr Field kFields[] = {
+        {item::kTitle, colTitle, ""},          {item::kAuthor, colAuthor, "Unknown"},
+        {item::kCategory, colCategory, ""},    {item::kSummary, colSummary, ""},
+        {item::kGenre, colGenre, ""},          {item::kRating, colRating, ""},
+        {item::kTags, colTags, ""},            {item::kModified, colLastRead, "Unknown"},
+        {item::kLastChapter, colLastChapter, ""}, {item::kLastPos, colLastPos, "0"},
+        {item::kChapterCount, colChapters, "0"}, {item::kWordCount, colWordCount, "0"},
+        {item::kGuid, colGuid, ""},            {item::kSubject, colSubject, ""},
+    };
+    constexpr std::size_t kFieldCount = std::size(kFields);
+    static_assert(kFields[0].column == colTitle, "the title's default is filled in below");
+
+    row.imageIndex = ImageIndexFor(key);
+    lines.clear();
+    library.ReadSectionValues(ItemSection(key), lines);
+    bool found[kFieldCount] = {};
+    for (std::string& line : lines) {
+        const std::size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string_view name(line.data(), eq);
+        for (std::size_t f = 0; f < kFieldCount; ++f) {
+            if (found[f] || !SameText(name, kFields[f].name)) continue;
+            found[f] = true; // the first line of a key is the one that counts
+            line.erase(0, eq + 1);
+            row.Cell(kFields[f].column) = std::move(line);
+            break;
+        }
+    }
+    for (std::size_t f = 0; f < kFieldCount; ++f)
+        if (!found[f]) row.Cell(kFields[f].column) = kFields[f].fallback;
+    if (!found[0]) row.Cell(colTitle) = TitleFromKey(key);
+
+    if (const auto facts = FileFactsOf(resolver.Expand(key))) {
+        row.Cell(colModified) = FormatDateTime(facts->lastWrite);
+        row.Cell(colSize) = std::to_string(facts->size);
     } else {
         row.Cell(colModified) = "Missing!";
         row.Cell(colSize) = "-1";
     }
-    row.Cell(colLastRead) = read(item::kModified, "Unknown");
-    row.Cell(colLastChapter) = read(item::kLastChapter, "");
-    row.Cell(colLastPos) = read(item::kLastPos, "0");
-    row.Cell(colChapters) = read(item::kChapterCount, "0");
-    row.Cell(colWordCount) = read(item::kWordCount, "0");
-    row.Cell(colGuid) = read(item::kGuid, "");
-    row.Cell(colSubject) = read(item::kSubject, "");
-    return row;
+    row.key = std::move(key);
 }
+
+} // namespace
 
 Result<void> LoadLibrary(LibraryState& state, const std::string& path, UserDialogs& dialogs) {
     state.libraryFile = path;
@@ -71,8 +94,10 @@ Result<void> LoadLibrary(LibraryState& state, const std::string& path, UserDialo
         dialogs.ShowWarning("Library", "Library is empty, please feel free to add items!");
     } else {
         state.rows.reserve(keys.size());
-        for (const std::string& key : keys)
-            state.rows.push_back(ReadLibraryRow(library, key, path, state.pathMode));
+        const KeyResolver resolver(path, state.pathMode);
+        std::vector<std::string> lines;
+        for (std::string& key : keys)
+            ReadLibraryRow(library, std::move(key), resolver, lines, state.rows.emplace_back());
     }
     for (int column = 0; column < kColumnCount; ++column)
         state.columnWidths[column] = library.ReadInteger(

@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "ini/BigIniFile.h"
 #include "library/LibraryState.h"
 #include "platform/Error.h"
 #include "platform/UserDialogs.h"
@@ -24,10 +23,6 @@ namespace vlm {
 // The results list is kept. A file that exists but cannot be read leaves the rows empty
 // and is the error returned; so is a new file that cannot be created.
 Result<void> LoadLibrary(LibraryState& state, const std::string& path, UserDialogs& dialogs);
-
-// One row as the loader builds it from the item section of `key`.
-LibraryRow ReadLibraryRow(const TBigIniFile& library, const std::string& key,
-                          const std::string& libraryFile, PathMode mode);
 
 // Sorts the library list and the results list by the sort column.
 void SortLibrary(LibraryState& state);

@@ -1,7 +1,6 @@
 #include "library/LibraryRows.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "platform/OsFacts.h"
 #include "text/TextFunctions.h"
@@ -37,39 +36,59 @@ int ImageIndexFor(std::string_view path) {
     return kImagePlainDocument;
 }
 
-namespace {
-// Case-insensitive ordering of ASCII letters, bytes otherwise compared unsigned.
-bool LessText(std::string_view a, std::string_view b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto ca = static_cast<unsigned char>(UpperAscii(a[i]));
-        const auto cb = static_cast<unsigned char>(UpperAscii(b[i]));
-        if (ca != cb) return ca < cb;
-    }
-    return a.size() < b.size();
-}
-} // namespace
-
 void SortRows(std::vector<LibraryRow>& rows, int column) {
     if (column < 0 || column >= kColumnCount || rows.size() < 2) return;
-    // Sort positions rather than rows: a row is seventeen strings, an index is four bytes.
-    std::vector<std::uint32_t> order(rows.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return LessText(rows[a].Cell(column), rows[b].Cell(column));
+    // The sort runs on small keys over one buffer that holds every cell upper-cased, one
+    // after the other: comparisons then read compact memory instead of chasing each row's
+    // strings across the heap, which is what makes sorting a large library slow. Equal
+    // texts keep their order through the position in each key.
+    struct SortKey {
+        std::uint32_t offset, length, index;
+    };
+    std::size_t total = 0;
+    for (const LibraryRow& row : rows) total += row.Cell(column).size();
+    std::string folded;
+    folded.reserve(total);
+    std::vector<SortKey> keys(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string& text = rows[i].Cell(column);
+        keys[i] = {static_cast<std::uint32_t>(folded.size()), static_cast<std::uint32_t>(text.size()),
+                   static_cast<std::uint32_t>(i)};
+        for (char c : text) folded.push_back(UpperAscii(c));
+    }
+    const std::string_view all(folded);
+    std::sort(keys.begin(), keys.end(), [all](const SortKey& a, const SortKey& b) {
+        // string_view compares bytes as unsigned values: UTF-8 sorts by code point.
+        const int order = all.substr(a.offset, a.length).compare(all.substr(b.offset, b.length));
+        return order != 0 ? order < 0 : a.index < b.index;
     });
-    std::vector<LibraryRow> sorted;
-    sorted.reserve(rows.size());
-    for (std::uint32_t i : order) sorted.push_back(std::move(rows[i]));
-    rows = std::move(sorted);
+    // Put the rows in place by following the permutation's cycles: each row moves once,
+    // and no second list of the whole library is built.
+    std::vector<bool> placed(rows.size(), false);
+    for (std::size_t start = 0; start < rows.size(); ++start) {
+        if (placed[start] || keys[start].index == start) continue;
+        LibraryRow held = std::move(rows[start]);
+        std::size_t to = start;
+        while (true) {
+            placed[to] = true;
+            const std::size_t from = keys[to].index;
+            if (from == start) {
+                rows[to] = std::move(held);
+                break;
+            }
+            rows[to] = std::move(rows[from]);
+            to = from;
+        }
+    }
 }
 
 int LibraryIndexOf(const std::vector<LibraryRow>& rows, std::string_view path,
                    std::string_view libraryFile, PathMode mode) {
     if (!IsFullPath(path, mode)) return -1;
     const std::string wanted = NormalizeFullPath(path, mode);
+    const KeyResolver resolver(libraryFile, mode);
     for (std::size_t i = 0; i < rows.size(); ++i)
-        if (SameText(ExpandItemKey(rows[i].key, libraryFile, mode), wanted))
+        if (SameText(resolver.Expand(rows[i].key), wanted))
             return static_cast<int>(i);
     return -1;
 }
