@@ -216,7 +216,7 @@ TEST_F(LibraryTool, CloudsCheckRefreshAndKey) {
               std::string::npos);
 
     EXPECT_EQ(Run({"library", "key", lib, dir.File("lib/x/Book.vlm")}).out, "x/Book.vlm\n");
-    EXPECT_EQ(Run({"library", "key", lib, "/elsewhere/B.vlm"}).out.starts_with("../"), true);
+    EXPECT_TRUE(Run({"library", "key", lib, "/elsewhere/B.vlm"}).out.starts_with("../"));
 
     const ToolRun missing = Run({"library", "list", dir.File("lib/None.vlmLIB")});
     EXPECT_EQ(missing.status, 1);
