@@ -61,5 +61,6 @@ int RunIni(const Args& args);
 int RunInfo(const Args& args);
 int RunSections(const Args& args);
 int RunRender(const Args& args);
+int RunLibrary(const Args& args);
 
 } // namespace vlmtool

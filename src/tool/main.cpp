@@ -29,8 +29,27 @@ Commands:
                              the first), entries joined with CR LF; the options come
                              from FILE (default: the reader's own configuration)
 
+  library add LIBRARY DOC...           add documents ("added KEY" or why not); a
+                                       missing LIBRARY is created
+  library refresh LIBRARY DOC...       re-read listed documents into their records
+  library list LIBRARY                 the rows, sorted as stored: a header line, then
+                                       one line per document, cells separated by TAB
+  library search LIBRARY TERM [--field NAME] [--match-case] [--whole] [--simple]
+                                       search the rows (NAME: any, title, author,
+                                       category, summary, genre, rating, tags, subject;
+                                       default any); prints the found rows and the
+                                       results line. --simple is the search box: any
+                                       field, case ignored, the term goes into the
+                                       search history
+  library clouds LIBRARY               the index tree: five captions, each followed by
+                                       its entries indented by two spaces
+  library check LIBRARY                remove entries whose files are gone; prints
+                                       their keys
+  library key LIBRARY DOC              print the key under which LIBRARY lists DOC
+
 FILE is any INI file (.stxt, .cfg, .vlmLIB) or a .vlm document, which is read through
-a private working copy and written back compressed after a change.
+a private working copy and written back compressed after a change. A library's
+documents are named by their paths relative to the library's folder.
 
 Errors are printed as "vlmtool: FILE: reason". Exit status: 0 success, 1 bad input,
 2 bad usage.
@@ -55,6 +74,7 @@ int main(int argc, char** argv) {
         if (command == "info") return RunInfo(args);
         if (command == "sections") return RunSections(args);
         if (command == "render") return RunRender(args);
+        if (command == "library") return RunLibrary(args);
     } catch (const std::exception& error) {
         std::cerr << "vlmtool: " << error.what() << "\n";
         return kExitBadInput;

@@ -91,6 +91,12 @@ std::optional<std::time_t> FileLastWriteTime(const std::string& path) {
     return st.st_mtime;
 }
 
+std::optional<FileFacts> FileFactsOf(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return FileFacts{static_cast<std::int64_t>(st.st_size), st.st_mtime};
+}
+
 std::string NewGuidText() {
     unsigned char bytes[16];
     bool filled = false;

@@ -29,6 +29,13 @@ bool FileExists(const std::string& path);    // a regular file (symlinks followe
 bool DirectoryExists(const std::string& path);
 // Last modification time of a file, or nothing when there is no file.
 std::optional<std::time_t> FileLastWriteTime(const std::string& path);
+// Size and last modification time of a file in one query (loading a large library asks
+// this of every document); nothing when there is no file.
+struct FileFacts {
+    std::int64_t size;
+    std::time_t lastWrite;
+};
+std::optional<FileFacts> FileFactsOf(const std::string& path);
 
 // A new random identity in braced upper-case form:
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".

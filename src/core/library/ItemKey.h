@@ -1,0 +1,64 @@
+#pragma once
+// How the library names a document: by its path relative to the library file's folder,
+// or by its full path when the two are on different drives.
+//
+// Two path conventions are supported, chosen by PathMode:
+//   Windows: a drive is "C:" or a server share "\\server\share" (drives compare without
+//            regard to case); '\' and '/' both separate; keys use '\' and "..\" steps.
+//   Posix:   one root; '/' separates; keys use '/' and "../" steps.
+// Keys read back from a library file may have been written on Windows, so expanding a
+// key in Posix mode also takes '\' as a separator.
+//
+// Nothing here touches the file system or the process's current directory: keys are
+// resolved against the library folder explicitly.
+
+#include <string>
+#include <string_view>
+
+namespace vlm {
+
+enum class PathMode { Windows, Posix };
+
+// The convention of the platform the program runs on.
+PathMode NativePathMode();
+
+// The folder of the library file, ending in a separator ("C:\Data\" or "/data/").
+std::string LibraryFolder(std::string_view libraryFile, PathMode mode = NativePathMode());
+
+// The key of `path` (a document's full path) in the library `libraryFile`. Folder
+// components shared from the start (compared without regard to case) are dropped, one
+// ".." step stands for each remaining component of the library folder, then follow the
+// document's remaining folders and its file name. A path on another drive (Windows) or
+// a relative path (Posix, where the library file is absolute) is returned unchanged.
+//   Windows, library C:\Data\Library.vlmLIB: C:\Data\Novels\Book.vlm -> Novels\Book.vlm,
+//   C:\Texts\Book.vlm -> ..\Texts\Book.vlm, D:\Book.vlm -> D:\Book.vlm.
+std::string ItemKey(std::string_view path, std::string_view libraryFile,
+                    PathMode mode = NativePathMode());
+
+// The full path a key stands for: an absolute key as it is, a relative one appended to
+// the library folder; "." and ".." steps are resolved and repeated separators collapsed.
+std::string ExpandItemKey(std::string_view key, std::string_view libraryFile,
+                          PathMode mode = NativePathMode());
+
+// ExpandItemKey for many keys of one library, with the library folder worked out once.
+class KeyResolver {
+public:
+    KeyResolver(std::string_view libraryFile, PathMode mode);
+    std::string Expand(std::string_view key) const;
+
+private:
+    std::string m_libraryFile;
+    PathMode m_mode;
+    std::string m_folder; // the library folder in canonical form, ending in a separator
+    bool m_folderIsFull;  // only then can a plain key simply be appended to it
+};
+
+// True for a path that names its drive and root ("C:\x", "\\srv\share\x"; "/x").
+bool IsFullPath(std::string_view path, PathMode mode = NativePathMode());
+
+// A full path in canonical form: "." and ".." steps resolved, repeated separators
+// collapsed, and (Windows) every separator written as '\'. A relative path comes back
+// unchanged.
+std::string NormalizeFullPath(std::string_view path, PathMode mode = NativePathMode());
+
+} // namespace vlm

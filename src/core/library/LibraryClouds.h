@@ -1,0 +1,65 @@
+#pragma once
+// The index clouds: the distinct values of five fields over the library rows, and the
+// tree that shows them (five fixed top nodes, each with one child per value).
+//
+// A cloud holds each value once, upper-cased, in order of first appearance while the
+// rows are scanned in list order; values that differ only in ASCII case are one entry.
+// An empty cell is an entry too. The Tags cell contributes each comma-separated part,
+// trimmed (an empty part between two commas included, an empty last part not).
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/UserDialogs.h"
+
+namespace vlm {
+
+struct LibraryState;
+
+// The field of a cloud. The numbers are the search types of the same fields.
+enum CloudKind : int {
+    ckCategory = 0,
+    ckSubject = 1,
+    ckGenre = 2,
+    ckTags = 3,
+    ckAuthor = 4,
+};
+
+struct CloudLists {
+    std::vector<std::string> category, subject, genre, tag, author;
+
+    const std::vector<std::string>* ForKind(int kind) const;
+    void Clear();
+};
+
+inline constexpr int kCloudTopImage = 6;
+
+struct CloudNode {
+    CloudKind kind;
+    std::string text;                  // "Categories" before the first build, then "Categories (3)"
+    int childImage;
+    std::vector<std::string> children; // the entries, capitalised for showing
+};
+
+// The five top nodes in tree order (categories, subjects, authors, genres, tags) with
+// their texts before any build and no children.
+std::array<CloudNode, 5> InitialCloudTree();
+
+// Refills the five lists from the rows; with no library file set they are just cleared.
+void BuildCloudLists(LibraryState& state);
+
+// Refills the tree's children from the lists and captions each top node with its count.
+// With no library file set: the warning "Cannot index an empty library!" and the tree
+// keeps what it had.
+void BuildCloudTree(LibraryState& state, UserDialogs& dialogs);
+
+// A click on a child of the tree: after the user agrees to lose the current results,
+// searches the library for the child's text in the field of `kind`, ignoring case and
+// clearing the results first; categories, subjects and genres must match the whole
+// field, tags and authors merely contain it. Returns true when the results are not
+// empty (the results page comes to the front); false otherwise, also after No.
+bool SearchCloudEntry(LibraryState& state, int kind, const std::string& text,
+                      UserDialogs& dialogs);
+
+} // namespace vlm

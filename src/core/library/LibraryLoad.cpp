@@ -1,0 +1,124 @@
+#include "library/LibraryLoad.h"
+
+#include <cstdio>
+
+#include "ini/IniFactory.h"
+#include "library/LibraryItem.h"
+#include "platform/OsFacts.h"
+#include "text/TextFunctions.h"
+
+namespace vlm {
+
+namespace {
+std::string ColumnKey(int column) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d", column);
+    return text;
+}
+
+std::string TitleFromKey(const std::string& key) {
+    return ChangeFileExt(ExtractFileName(key), "");
+}
+
+// Fills `row` as the loader shows the item section of `key`, which it takes over.
+// `lines` is scratch space kept across rows.
+void ReadLibraryRow(const TBigIniFile& library, std::string&& key,
+                    const KeyResolver& resolver, std::vector<std::string>& lines,
+                    LibraryRow& row) {
+    // The item keys the loader shows, with their cells and the text of an absent key. A
+    // large library is loaded row after row, so the section is fetched once and its lines
+    // are matched here instead of looking each key up on its own.
+    struct Field {
+        std::string_view name;
+        LibraryColumn column;
+        std::string_view fallback;
+    };
+    static constexpr Field kFields[] = {
+        {item::kTitle, colTitle, ""},          {item::kAuthor, colAuthor, "Unknown"},
+        {item::kCategory, colCategory, ""},    {item::kSummary, colSummary, ""},
+        {item::kGenre, colGenre, ""},          {item::kRating, colRating, ""},
+        {item::kTags, colTags, ""},            {item::kModified, colLastRead, "Unknown"},
+        {item::kLastChapter, colLastChapter, ""}, {item::kLastPos, colLastPos, "0"},
+        {item::kChapterCount, colChapters, "0"}, {item::kWordCount, colWordCount, "0"},
+        {item::kGuid, colGuid, ""},            {item::kSubject, colSubject, ""},
+    };
+    constexpr std::size_t kFieldCount = std::size(kFields);
+    static_assert(kFields[0].column == colTitle, "the title's default is filled in below");
+
+    row.imageIndex = ImageIndexFor(key);
+    lines.clear();
+    library.ReadSectionValues(ItemSection(key), lines);
+    bool found[kFieldCount] = {};
+    for (std::string& line : lines) {
+        const std::size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string_view name(line.data(), eq);
+        for (std::size_t f = 0; f < kFieldCount; ++f) {
+            if (found[f] || !SameText(name, kFields[f].name)) continue;
+            found[f] = true; // the first line of a key is the one that counts
+            line.erase(0, eq + 1);
+            row.Cell(kFields[f].column) = std::move(line);
+            break;
+        }
+    }
+    for (std::size_t f = 0; f < kFieldCount; ++f)
+        if (!found[f]) row.Cell(kFields[f].column) = kFields[f].fallback;
+    if (!found[0]) row.Cell(colTitle) = TitleFromKey(key);
+
+    if (const auto facts = FileFactsOf(resolver.Expand(key))) {
+        row.Cell(colModified) = FormatDateTime(facts->lastWrite);
+        row.Cell(colSize) = std::to_string(facts->size);
+    } else {
+        row.Cell(colModified) = "Missing!";
+        row.Cell(colSize) = "-1";
+    }
+    row.key = std::move(key);
+}
+
+} // namespace
+
+Result<void> LoadLibrary(LibraryState& state, const std::string& path, UserDialogs& dialogs) {
+    state.libraryFile = path;
+    state.rows.clear();
+    auto opened = OpenIniFile(path);
+    if (!opened) return std::unexpected(opened.error());
+    TBigIniFile& library = **opened;
+    if (!FileExists(path)) {
+        library.WriteString("Header", "Created", NowText());
+        library.WriteString("Header", "CreatedBy", CurrentUserName());
+        library.WriteString("Header", "CreatedOn", ComputerName());
+    }
+    std::vector<std::string> keys;
+    library.ReadList(kContentsSection, keys, "");
+    if (keys.empty()) {
+        dialogs.ShowWarning("Library", "Library is empty, please feel free to add items!");
+    } else {
+        state.rows.reserve(keys.size());
+        const KeyResolver resolver(path, state.pathMode);
+        std::vector<std::string> lines;
+        for (std::string& key : keys)
+            ReadLibraryRow(library, std::move(key), resolver, lines, state.rows.emplace_back());
+    }
+    for (int column = 0; column < kColumnCount; ++column)
+        state.columnWidths[column] = library.ReadInteger(
+            "Columns", ColumnKey(column), kLibraryColumns[column].defaultWidth);
+    state.sortColumn = library.ReadInteger("Options", "SortColumn", kDefaultSortColumn);
+    SortLibrary(state);
+    dialogs.ShowStatus("Indexing and creating clouds....");
+    BuildCloudLists(state);
+    dialogs.ShowStatus("Creating Index...");
+    BuildCloudTree(state, dialogs);
+    return library.UpdateFile();
+}
+
+void SortLibrary(LibraryState& state) {
+    SortRows(state.rows, state.sortColumn);
+    SortRows(state.results, state.sortColumn);
+}
+
+std::string RowDocumentPath(const LibraryState& state, const LibraryRow& row) {
+    std::string path = ExpandItemKey(row.key, state.libraryFile, state.pathMode);
+    return FileExists(path) ? path : std::string();
+}
+
+} // namespace vlm

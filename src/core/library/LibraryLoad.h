@@ -1,0 +1,34 @@
+#pragma once
+// Loading the library file into the rows of the library list.
+
+#include <string>
+
+#include "library/LibraryState.h"
+#include "platform/Error.h"
+#include "platform/UserDialogs.h"
+
+namespace vlm {
+
+// Makes `path` the library in use and fills the state from it:
+//  - a missing file is created holding only its "Header" (Created, CreatedBy, CreatedOn);
+//  - one row per key of "Contents", in order, each cell from the item section, except
+//    Modified and Size, which come from the document file now ("Missing!" and -1 when
+//    there is none); Last Read shows the item's stored "Modified";
+//  - an empty "Contents" gives the warning "Library is empty, please feel free to add
+//    items!" (title "Library");
+//  - column widths from "Columns" ("00" .. "16", the column table's defaults), the sort
+//    column from "Options"/"SortColumn" (default the Title column); rows and results are
+//    sorted by it;
+//  - the clouds and their tree are rebuilt.
+// The results list is kept. A file that exists but cannot be read leaves the rows empty
+// and is the error returned; so is a new file that cannot be created.
+Result<void> LoadLibrary(LibraryState& state, const std::string& path, UserDialogs& dialogs);
+
+// Sorts the library list and the results list by the sort column.
+void SortLibrary(LibraryState& state);
+
+// The full path of a row's document (its key resolved against the library folder), or
+// empty when no file exists there: what a double click opens.
+std::string RowDocumentPath(const LibraryState& state, const LibraryRow& row);
+
+} // namespace vlm

@@ -1,0 +1,96 @@
+#include "library/LibraryRows.h"
+
+#include <algorithm>
+
+#include "platform/OsFacts.h"
+#include "text/TextFunctions.h"
+
+namespace vlm {
+
+const std::array<ColumnInfo, kColumnCount> kLibraryColumns = {{
+    {"Filename", ColumnAlignment::Left, 255},
+    {"Title", ColumnAlignment::Left, 150},
+    {"Author", ColumnAlignment::Left, 100},
+    {"Category", ColumnAlignment::Left, 100},
+    {"Summary", ColumnAlignment::Left, 150},
+    {"Genre", ColumnAlignment::Center, 100},
+    {"Rating", ColumnAlignment::Center, 75},
+    {"Tags", ColumnAlignment::Left, 250},
+    {"Modified", ColumnAlignment::Center, 100},
+    {"Size", ColumnAlignment::Center, 75},
+    {"Last Read", ColumnAlignment::Center, 100},
+    {"Last Chapter", ColumnAlignment::Left, 150},
+    {"Last Pos", ColumnAlignment::Center, 75},
+    {"Chapters", ColumnAlignment::Center, 75},
+    {"Word Count", ColumnAlignment::Center, 100},
+    {"GUI ID", ColumnAlignment::Left, 250},
+    {"Subject", ColumnAlignment::Left, 100},
+}};
+
+int ImageIndexFor(std::string_view path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string_view::npos && SameText(name.substr(dot), ".vlm"))
+        return kImageCompressedDocument;
+    return kImagePlainDocument;
+}
+
+void SortRows(std::vector<LibraryRow>& rows, int column) {
+    if (column < 0 || column >= kColumnCount || rows.size() < 2) return;
+    // The sort runs on small keys over one buffer that holds every cell upper-cased, one
+    // after the other: comparisons then read compact memory instead of chasing each row's
+    // strings across the heap, which is what makes sorting a large library slow. Equal
+    // texts keep their order through the position in each key.
+    struct SortKey {
+        std::uint32_t offset, length, index;
+    };
+    std::size_t total = 0;
+    for (const LibraryRow& row : rows) total += row.Cell(column).size();
+    std::string folded;
+    folded.reserve(total);
+    std::vector<SortKey> keys(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string& text = rows[i].Cell(column);
+        keys[i] = {static_cast<std::uint32_t>(folded.size()), static_cast<std::uint32_t>(text.size()),
+                   static_cast<std::uint32_t>(i)};
+        for (char c : text) folded.push_back(UpperAscii(c));
+    }
+    const std::string_view all(folded);
+    std::sort(keys.begin(), keys.end(), [all](const SortKey& a, const SortKey& b) {
+        // string_view compares bytes as unsigned values: UTF-8 sorts by code point.
+        const int order = all.substr(a.offset, a.length).compare(all.substr(b.offset, b.length));
+        return order != 0 ? order < 0 : a.index < b.index;
+    });
+    // Put the rows in place by following the permutation's cycles: each row moves once,
+    // and no second list of the whole library is built.
+    std::vector<bool> placed(rows.size(), false);
+    for (std::size_t start = 0; start < rows.size(); ++start) {
+        if (placed[start] || keys[start].index == start) continue;
+        LibraryRow held = std::move(rows[start]);
+        std::size_t to = start;
+        while (true) {
+            placed[to] = true;
+            const std::size_t from = keys[to].index;
+            if (from == start) {
+                rows[to] = std::move(held);
+                break;
+            }
+            rows[to] = std::move(rows[from]);
+            to = from;
+        }
+    }
+}
+
+int LibraryIndexOf(const std::vector<LibraryRow>& rows, std::string_view path,
+                   std::string_view libraryFile, PathMode mode) {
+    if (!IsFullPath(path, mode)) return -1;
+    const std::string wanted = NormalizeFullPath(path, mode);
+    const KeyResolver resolver(libraryFile, mode);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (SameText(resolver.Expand(rows[i].key), wanted))
+            return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace vlm

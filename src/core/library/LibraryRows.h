@@ -1,0 +1,80 @@
+#pragma once
+// The rows of the library list: plain data that the window shows through a model.
+//
+// A row stands for one listed document. Its caption (column 0) is the document's item
+// key; sixteen further cells follow the column table below. The rows are the library's
+// in-memory state between loads: search and the index clouds work on them, never on
+// the file.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "library/ItemKey.h"
+
+namespace vlm {
+
+enum LibraryColumn : int {
+    colFilename = 0,
+    colTitle,
+    colAuthor,
+    colCategory,
+    colSummary,
+    colGenre,
+    colRating,
+    colTags,
+    colModified,
+    colSize,
+    colLastRead,
+    colLastChapter,
+    colLastPos,
+    colChapters,
+    colWordCount,
+    colGuid,
+    colSubject,
+};
+inline constexpr int kColumnCount = 17;
+
+enum class ColumnAlignment { Left, Center };
+
+struct ColumnInfo {
+    std::string_view caption;
+    ColumnAlignment alignment;
+    int defaultWidth; // pixels
+};
+
+// The columns in order; both the library list and the results list use them.
+extern const std::array<ColumnInfo, kColumnCount> kLibraryColumns;
+
+// Row images (indices into the 16 px tab image list).
+inline constexpr int kImageCompressedDocument = 4; // ".vlm"
+inline constexpr int kImagePlainDocument = 5;      // anything else
+
+struct LibraryRow {
+    std::string key;                                // column 0: the item key
+    std::array<std::string, kColumnCount - 1> cells; // columns 1 .. 16
+    int imageIndex = kImagePlainDocument;
+    bool checked = false;
+    bool selected = false;
+
+    // The text of column 0 .. 16.
+    const std::string& Cell(int column) const { return column == 0 ? key : cells[column - 1]; }
+    std::string& Cell(int column) { return column == 0 ? key : cells[column - 1]; }
+};
+
+// 4 for a path whose extension is ".vlm" in any case, 5 otherwise.
+int ImageIndexFor(std::string_view path);
+
+// Sorts rows by the text of `column`, ignoring ASCII case, keeping the order of equal
+// texts ("100" sorts before "20"). A column outside 0 .. 16 leaves the order alone.
+void SortRows(std::vector<LibraryRow>& rows, int column);
+
+// The index of the first row whose key, expanded against the library folder, names
+// `path` (compared without regard to case); -1 when none does. `path` must be a full
+// path: a relative one is not expanded and matches nothing.
+int LibraryIndexOf(const std::vector<LibraryRow>& rows, std::string_view path,
+                   std::string_view libraryFile, PathMode mode = NativePathMode());
+
+} // namespace vlm

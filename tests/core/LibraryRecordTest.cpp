@@ -1,0 +1,181 @@
+// The item record operations and the loader, on real library files.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "LibraryTestSupport.h"
+#include "ini/IniFactory.h"
+#include "library/LibraryItem.h"
+#include "library/LibraryLoad.h"
+#include "platform/OsFacts.h"
+
+using namespace vlm;
+using namespace vlmtest;
+
+namespace {
+std::string Read(const std::string& file, const std::string& section, const std::string& key) {
+    return (*OpenIniFile(file))->ReadString(section, key, "<absent>");
+}
+} // namespace
+
+TEST(LibraryRecord, SetAndGetGoToTheItemSectionOfTheKey) {
+    LibraryFixture f;
+    const std::string lib = f.state.libraryFile;
+    const std::string other = f.dir.File("Other/C.stxt");
+
+    EXPECT_EQ(GetLibraryItemInteger(other, "OpenCount", lib, PathMode::Posix), -1);
+    EXPECT_EQ(GetLibraryItemValue(other, "LastChapter", lib, PathMode::Posix), "");
+    ASSERT_TRUE(SetLibraryItemInteger(other, "OpenCount", 3, lib, PathMode::Posix));
+    EXPECT_EQ(Read(lib, "Item_Other/C.stxt", "OpenCount"), "3");
+    EXPECT_NE(Read(lib, "Item_Other/C.stxt", "DateModified"), "<absent>");
+    EXPECT_EQ(Read(lib, "Item_Other/C.stxt", "ModifiedBy"), CurrentUserName());
+    EXPECT_EQ(GetLibraryItemInteger(other, "OpenCount", lib, PathMode::Posix), 3);
+
+    // A value that is not a number reads as -1; section names ignore case.
+    ASSERT_TRUE(SetLibraryItemValue(f.dir.File("other/c.STXT"), "OpenCount", "many", lib,
+                                    PathMode::Posix));
+    EXPECT_EQ(GetLibraryItemInteger(other, "OpenCount", lib, PathMode::Posix), -1);
+    EXPECT_EQ(GetLibraryItemValue(other, "OPENCOUNT", lib, PathMode::Posix), "many");
+}
+
+TEST(LibraryRecord, SetRefusesWhatWouldDamageTheFile) {
+    LibraryFixture f;
+    const std::string lib = f.state.libraryFile;
+    const std::string book = f.dir.File("Book.vlm");
+    ASSERT_TRUE(SetLibraryItemValue(book, "LastChapter", "One", lib, PathMode::Posix));
+    const std::string before = ReadFile(lib);
+    EXPECT_FALSE(SetLibraryItemValue(book, "", "x", lib, PathMode::Posix)); // would erase
+    EXPECT_FALSE(SetLibraryItemValue(book, "LastChapter", "a\r\nb", lib, PathMode::Posix));
+    EXPECT_FALSE(SetLibraryItemValue(f.dir.File("x\ny.vlm"), "LastPos", "1", lib, PathMode::Posix));
+    EXPECT_EQ(ReadFile(lib), before);
+    // No library set: nothing happens, and nothing is wrong.
+    EXPECT_TRUE(SetLibraryItemValue(book, "LastPos", "1", "", PathMode::Posix));
+}
+
+TEST(LibraryRecord, UnlistedSectionGivesNoRow) {
+    LibraryFixture f;
+    ASSERT_TRUE(SetLibraryItemValue(f.dir.File("Loose.vlm"), "LastChapter", "Two",
+                                    f.state.libraryFile, PathMode::Posix));
+    ASSERT_TRUE(LoadLibrary(f.state, f.state.libraryFile, f.dialogs));
+    EXPECT_TRUE(f.state.rows.empty());
+    EXPECT_EQ(Read(f.state.libraryFile, "Item_Loose.vlm", "LastChapter"), "Two");
+}
+
+TEST(LibraryLoad, MissingFileIsCreatedWithItsHeader) {
+    LibraryFixture f;
+    const std::string lib = f.dir.File("New.vlmLIB");
+    ASSERT_TRUE(LoadLibrary(f.state, lib, f.dialogs));
+    EXPECT_EQ(f.state.libraryFile, lib);
+    ASSERT_TRUE(FileExists(lib));
+    EXPECT_NE(Read(lib, "Header", "Created"), "<absent>");
+    EXPECT_EQ(Read(lib, "Header", "CreatedBy"), CurrentUserName());
+    EXPECT_EQ(Read(lib, "Header", "CreatedOn"), ComputerName());
+    ASSERT_EQ(f.dialogs.warnings.size(), 1u);
+    EXPECT_EQ(f.dialogs.warnings[0],
+              std::make_pair(std::string("Library"),
+                             std::string("Library is empty, please feel free to add items!")));
+    EXPECT_EQ(f.state.columnWidths, DefaultColumnWidths());
+    EXPECT_EQ(f.state.cloudTree[0].text, "Categories (0)");
+
+    // Loading again does not touch the header.
+    const std::string before = ReadFile(lib);
+    ASSERT_TRUE(LoadLibrary(f.state, lib, f.dialogs));
+    EXPECT_EQ(ReadFile(lib), before);
+
+    // A folder that does not exist cannot take the new file: an error, not silence.
+    EXPECT_FALSE(LoadLibrary(f.state, f.dir.File("nowhere/Lib.vlmLIB"), f.dialogs));
+}
+
+TEST(LibraryLoad, RowsCellsAndDefaults) {
+    LibraryFixture f;
+    std::filesystem::create_directories(f.dir.File("Sub"));
+    WriteFile(f.dir.File("Sub/Full.vlm"), "0123456789");
+    WriteFile(f.dir.File("bare.stxt"), "abc");
+    WriteFile(f.state.libraryFile,
+              "[Contents]\r\nCount=3\r\n1=Sub\\Full.vlm\r\n2=bare.stxt\r\n3=Gone.VLM\r\n"
+              "[Item_Sub\\Full.vlm]\r\nTitle=Full\r\nAuthor=Ann\r\nCategory=Cat\r\n"
+              "Summary=Sum\r\nGenre=Gen\r\nRating=5\r\nTags=a,b\r\nModified=then\r\n"
+              "Size=999\r\nLastRead=yesterday\r\nLastChapter=Two\r\nLastPos=40\r\n"
+              "ChapterCount=3\r\nWordCount=1,234\r\nGUIID={G}\r\nSubject=Sub\r\n");
+    ASSERT_TRUE(LoadLibrary(f.state, f.state.libraryFile, f.dialogs));
+    ASSERT_EQ(f.state.rows.size(), 3u);
+    // Sorted by title: bare, Full, Gone.
+    const LibraryRow& bare = f.state.rows[0];
+    const LibraryRow& full = f.state.rows[1];
+    const LibraryRow& gone = f.state.rows[2];
+    EXPECT_EQ(full.key, "Sub\\Full.vlm");
+    const std::string fullCells[] = {"Full", "Ann",  "Cat", "Sum",  "Gen",   "5",
+                                     "a,b",  "",     "10",  "then", "Two",   "40",
+                                     "3",    "1,234", "{G}", "Sub"};
+    for (int column = 1; column < kColumnCount; ++column) {
+        if (column == colModified) continue;
+        EXPECT_EQ(full.Cell(column), fullCells[column - 1]) << column;
+    }
+    EXPECT_EQ(full.Cell(colModified),
+              FormatDateTime(*FileLastWriteTime(f.dir.File("Sub/Full.vlm"))));
+    EXPECT_EQ(full.imageIndex, kImageCompressedDocument);
+
+    const std::string bareCells[] = {"bare", "Unknown", "", "", "", "", "", "", "3",
+                                     "Unknown", "", "0", "0", "0", "", ""};
+    for (int column = 1; column < kColumnCount; ++column) {
+        if (column == colModified) continue;
+        EXPECT_EQ(bare.Cell(column), bareCells[column - 1]) << column;
+    }
+    EXPECT_EQ(bare.imageIndex, kImagePlainDocument);
+
+    EXPECT_EQ(gone.Cell(colModified), "Missing!");
+    EXPECT_EQ(gone.Cell(colSize), "-1");
+    EXPECT_EQ(gone.imageIndex, kImageCompressedDocument);
+    EXPECT_TRUE(f.dialogs.warnings.empty());
+    EXPECT_EQ(RowDocumentPath(f.state, full), f.dir.File("Sub/Full.vlm"));
+    EXPECT_EQ(RowDocumentPath(f.state, gone), "");
+}
+
+TEST(LibraryLoad, WidthsAndSortColumnFromTheFile) {
+    LibraryFixture f;
+    WriteFile(f.state.libraryFile,
+              "[Contents]\r\nCount=4\r\n1=a.vlm\r\n2=b.vlm\r\n3=c.vlm\r\n4=d.vlm\r\n"
+              "[Item_a.vlm]\r\nWordCount=20\r\n[Item_b.vlm]\r\nWordCount=100\r\n"
+              "[Item_c.vlm]\r\nWordCount=3\r\n[Item_d.vlm]\r\nWordCount=100\r\n"
+              "[Columns]\r\n03=40\r\n[Options]\r\nSortColumn=14\r\n");
+    ASSERT_TRUE(LoadLibrary(f.state, f.state.libraryFile, f.dialogs));
+    auto widths = DefaultColumnWidths();
+    widths[colCategory] = 40;
+    EXPECT_EQ(f.state.columnWidths, widths);
+    EXPECT_EQ(f.state.sortColumn, colWordCount);
+    std::vector<std::string> order;
+    for (const auto& row : f.state.rows) order.push_back(row.key);
+    // As text, and stable for equal texts.
+    EXPECT_EQ(order, (std::vector<std::string>{"b.vlm", "d.vlm", "a.vlm", "c.vlm"}));
+}
+
+TEST(LibraryLoad, SortIsCaseInsensitiveStableAndIgnoresBadColumns) {
+    std::vector<LibraryRow> rows(4);
+    const char* titles[] = {"beta", "Alpha", "alpha", "Beta"};
+    for (int i = 0; i < 4; ++i) {
+        rows[i].key = std::to_string(i);
+        rows[i].Cell(colTitle) = titles[i];
+    }
+    auto keys = [&] {
+        std::string out;
+        for (const auto& row : rows) out += row.key;
+        return out;
+    };
+    SortRows(rows, 99);
+    EXPECT_EQ(keys(), "0123");
+    SortRows(rows, colTitle);
+    EXPECT_EQ(keys(), "1203");
+}
+
+TEST(LibraryLoad, UnreadableFileIsAnError) {
+    LibraryFixture f;
+    f.state.rows.resize(2);
+    // A folder where the file should be cannot be read, whoever runs the test.
+    std::filesystem::create_directories(f.state.libraryFile);
+    auto loaded = LoadLibrary(f.state, f.state.libraryFile, f.dialogs);
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error().code, ErrorCode::ReadFailed);
+    EXPECT_TRUE(f.state.rows.empty());
+    EXPECT_TRUE(f.dialogs.warnings.empty());
+}

@@ -1,0 +1,101 @@
+#pragma once
+// Shared pieces of the library tests: the scripted user, and documents and library files
+// written as real files into a temporary folder.
+
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "TempDir.h"
+#include "document/Container.h"
+#include "document/DocumentFiles.h"
+#include "library/LibraryState.h"
+#include "platform/PrivateFolder.h"
+#include "platform/UserDialogs.h"
+
+namespace vlmtest {
+
+// The one fake of the tests: records what the program says and answers questions from a
+// queue (an unexpected question is recorded and answered No).
+class ScriptedDialogs : public vlm::UserDialogs {
+public:
+    void ShowWarning(const std::string& title, const std::string& message) override {
+        warnings.emplace_back(title, message);
+    }
+    bool AskQuestion(const std::string& question) override {
+        questions.push_back(question);
+        if (answers.empty()) return false;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void ShowStatus(const std::string& message) override { statuses.push_back(message); }
+    void ProcessMessages() override { ++processed; }
+
+    std::deque<bool> answers;
+    std::vector<std::pair<std::string, std::string>> warnings;
+    std::vector<std::string> questions;
+    std::vector<std::string> statuses;
+    int processed = 0;
+};
+
+// A document's INI text: properties (name=value lines), sections with their lines.
+struct DocSpec {
+    std::vector<std::pair<std::string, std::string>> properties;
+    std::vector<std::pair<std::string, std::vector<std::string>>> sections;
+    std::string guid;
+};
+
+inline std::string DocumentText(const DocSpec& spec) {
+    std::string text = "[Header]\r\nGUIID=" + spec.guid + "\r\n\r\n[Properties]\r\n";
+    for (const auto& [name, value] : spec.properties) text += name + "=" + value + "\r\n";
+    text += "\r\n[Sections]\r\nCount=" + std::to_string(spec.sections.size()) + "\r\n";
+    for (std::size_t i = 0; i < spec.sections.size(); ++i)
+        text += std::to_string(i + 1) + "=" + spec.sections[i].first + "\r\n";
+    for (const auto& [name, lines] : spec.sections) {
+        text += "\r\n[Section_" + name + "]\r\nCount=" + std::to_string(lines.size()) + "\r\n";
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            text += std::to_string(i + 1) + "=" + lines[i] + "\r\n";
+    }
+    return text;
+}
+
+// Writes a ".stxt" as plain text or a ".vlm" compressed, by the path's extension.
+inline void WriteDocument(const std::string& path, const DocSpec& spec) {
+    const std::string text = DocumentText(spec);
+    if (path.ends_with(".vlm"))
+        WriteFile(path, *vlm::DeflateDocument(text));
+    else
+        WriteFile(path, text);
+}
+
+inline std::string ReadDocumentText(const std::string& path) {
+    const std::string bytes = ReadFile(path);
+    if (!path.ends_with(".vlm")) return bytes;
+    auto plain = vlm::InflateDocument(bytes);
+    return plain ? *plain : std::string();
+}
+
+// A temporary home with a library state on "<dir>/Library.vlmLIB" in POSIX mode, the
+// scripted user and the document files working in the private runtime folder.
+class LibraryFixture {
+public:
+    LibraryFixture() : documents(*PrivateFolder(dir), dialogs) {
+        state.libraryFile = dir.File("Library.vlmLIB");
+        state.pathMode = vlm::PathMode::Posix;
+    }
+
+    TempDir dir;
+    ScriptedDialogs dialogs;
+    vlm::DocumentFiles documents;
+    vlm::LibraryState state;
+
+private:
+    static vlm::Result<std::string> PrivateFolder(const TempDir& home) {
+        home.BecomeHome();
+        return vlm::PrivateRuntimeFolder();
+    }
+};
+
+} // namespace vlmtest
