@@ -1,0 +1,77 @@
+#include "library/LibraryTableModel.h"
+
+#include "shell/Icons.h"
+
+namespace vlmapp {
+
+LibraryTableModel::LibraryTableModel(vlm::LibraryState& state, bool results, QObject* parent)
+    : QAbstractTableModel(parent), m_state(state), m_results(results) {}
+
+std::vector<vlm::LibraryRow>& LibraryTableModel::Rows() const {
+    return m_results ? m_state.results : m_state.rows;
+}
+
+int LibraryTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(Rows().size());
+}
+
+int LibraryTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : vlm::kColumnCount;
+}
+
+QVariant LibraryTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= int(Rows().size())) return {};
+    const vlm::LibraryRow& row = Rows()[std::size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return QString::fromStdString(row.Cell(index.column()));
+    case Qt::DecorationRole:
+        return index.column() == 0 ? QVariant(TabIcon(row.imageIndex)) : QVariant();
+    case Qt::CheckStateRole:
+        if (m_results || index.column() != 0) return {};
+        return row.checked ? Qt::Checked : Qt::Unchecked;
+    case Qt::TextAlignmentRole:
+        return vlm::kLibraryColumns[std::size_t(index.column())].alignment ==
+                       vlm::ColumnAlignment::Center
+                   ? int(Qt::AlignCenter)
+                   : int(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant LibraryTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= vlm::kColumnCount) return {};
+    if (role == Qt::DisplayRole)
+        return QString::fromUtf8(vlm::kLibraryColumns[std::size_t(section)].caption.data(),
+                                 qsizetype(vlm::kLibraryColumns[std::size_t(section)].caption.size()));
+    return {};
+}
+
+Qt::ItemFlags LibraryTableModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (!m_results && index.column() == 0) flags |= Qt::ItemIsUserCheckable;
+    return flags;
+}
+
+bool LibraryTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (m_results || role != Qt::CheckStateRole || index.column() != 0 ||
+        index.row() >= int(Rows().size()))
+        return false;
+    Rows()[std::size_t(index.row())].checked = value.toInt() == Qt::Checked;
+    emit dataChanged(index, index, {Qt::CheckStateRole});
+    return true;
+}
+
+void LibraryTableModel::Reset() {
+    beginResetModel();
+    endResetModel();
+}
+
+void LibraryTableModel::RowChanged(int row) {
+    if (row < 0 || row >= int(Rows().size())) return;
+    emit dataChanged(index(row, 0), index(row, vlm::kColumnCount - 1));
+}
+
+} // namespace vlmapp

@@ -1,0 +1,36 @@
+#pragma once
+// Shows the library rows (or the results rows) of the core library state in a list view.
+// The rows stay in core; this model only reads them, and writes the check boxes back.
+
+#include <QAbstractTableModel>
+
+#include "library/LibraryState.h"
+
+namespace vlmapp {
+
+class LibraryTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // `results` picks the results list (no check boxes) instead of the library list.
+    LibraryTableModel(vlm::LibraryState& state, bool results, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    // Call after the rows changed wholesale (load, sort, search, delete).
+    void Reset();
+    // Call after the cells of one row changed.
+    void RowChanged(int row);
+
+private:
+    std::vector<vlm::LibraryRow>& Rows() const;
+
+    vlm::LibraryState& m_state;
+    bool m_results;
+};
+
+} // namespace vlmapp

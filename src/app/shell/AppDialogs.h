@@ -1,0 +1,29 @@
+#pragma once
+// Everything the window asks of the user, in one interface: the core's warnings,
+// questions and status line plus the file choosers and text input that only the window
+// needs. The program shows its own dialogs (QtAppDialogs); tests install a scripted
+// implementation that records what was said and answers from a queue.
+
+#include <QString>
+#include <QStringList>
+
+#include "platform/UserDialogs.h"
+
+class QWidget;
+
+namespace vlmapp {
+
+class AppDialogs : public vlm::UserDialogs {
+public:
+    // An existing file to open, or an empty string when the user cancels.
+    virtual QString ChooseOpenFile(QWidget* parent, const QString& title, const QString& folder,
+                                   const QString& filter) = 0;
+    // Several existing files, or none when the user cancels.
+    virtual QStringList ChooseOpenFiles(QWidget* parent, const QString& title,
+                                        const QString& folder, const QString& filter) = 0;
+    // A line of text; `ok` is false when the user cancels.
+    virtual QString InputText(QWidget* parent, const QString& title, const QString& label,
+                              const QString& value, bool& ok) = 0;
+};
+
+} // namespace vlmapp

@@ -1,0 +1,80 @@
+// vlmreader: the reader window. A second start hands its files to the running reader
+// and ends.
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+
+#include "settings/Configuration.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageDialogs.h"
+#include "shell/SignalBridge.h"
+#include "shell/SingleInstance.h"
+
+namespace {
+constexpr const char* kUsage = R"(Usage: vlmreader [FILE]
+
+Opens FILE (a .vlm or .stxt document) in the reader, or, when FILE has the extension
+.vlmlib, uses it as the library. Without FILE the reader offers to reopen the document
+read last.
+
+If a reader is already running for this user, the parameters are handed to it: one
+document is opened there, two or more are added to its library.
+
+  --help      show this help and exit
+  --version   show the version and exit
+)";
+
+// Paths are handed to another process with its own working folder: make them absolute.
+QStringList AbsoluteParameters(const QStringList& arguments) {
+    QStringList parameters;
+    for (const QString& argument : arguments)
+        parameters << (argument.isEmpty() ? argument : QFileInfo(argument).absoluteFilePath());
+    return parameters;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("vlmreader %s\n", VLM_VERSION);
+            return 0;
+        }
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("VLMReader");
+    QApplication::setApplicationVersion(VLM_VERSION);
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
+
+    const QStringList parameters = AbsoluteParameters(QApplication::arguments().mid(1));
+    if (vlmapp::SingleInstance::HandOver(parameters)) return 0;
+
+    vlmapp::QtAppDialogs dialogs;
+    vlmapp::TfrmMain window(dialogs, vlm::CurrentDataFolders(), parameters);
+    dialogs.SetParent(&window);
+    vlmapp::SingleInstance instance;
+    QString reason;
+    if (instance.Listen(&reason))
+        window.SetSingleInstance(&instance);
+    else
+        std::fprintf(stderr, "vlmreader: no hand-over channel: %s\n", qPrintable(reason));
+    vlmapp::SignalBridge signalBridge;
+    QObject::connect(&signalBridge, &vlmapp::SignalBridge::Terminate, &window, [&window] {
+        // A message box may be waiting for an answer: close it first, then the window
+        // once that nested event loop has unwound, so the closing handler still saves.
+        while (QWidget* modal = QApplication::activeModalWidget()) {
+            if (modal == &window || !modal->close()) break;
+        }
+        QTimer::singleShot(0, &window, &QWidget::close);
+    });
+    window.showMaximized();
+    return app.exec();
+}
