@@ -128,6 +128,14 @@ void DocumentController::LoadDocument(const std::string& path) {
         w.ProcessMessages();
     }
 
+    if (!panelWidth) {
+        // Nothing new was opened: the document on show stays usable at once.
+        w.btnFavs->setEnabled(true);
+        w.actNavBack->setEnabled(true);
+        w.actNavForward->setEnabled(true);
+        w.pcTOC->setEnabled(true);
+        w.tmrEnableTimer();
+    }
     w.Bookmarks().CheckBookmarks();
     w.ApplyAutoScroll();
     w.tmrEnable.start();

@@ -1,0 +1,213 @@
+// The reader window as a user meets it: opening documents, turning pages, links, the
+// reading position in the document and the library, and what is saved at close.
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QTextDocument>
+#include <sys/stat.h>
+
+#include "ReaderFixture.h"
+#include "library/LibraryItem.h"
+#include "viewer/HtmlPanel.h"
+#include "viewer/ViewerController.h"
+
+using namespace vlmtest;
+
+namespace {
+QString PageText(vlmapp::TfrmMain& window) { return window.htmPreview->toPlainText(); }
+} // namespace
+
+TEST_F(ReaderFixture, OpensCompressedAndPlainDocuments) {
+    const std::string vlm = Book("Saga.vlm", BookText("Saga"));
+    const std::string stxt = Book("Notes.stxt", BookText("Notes", 2));
+    const std::string stxtBefore = ReadFile(stxt);
+    auto& w = StartWindow({QString::fromStdString(vlm)});
+    EXPECT_EQ(w.windowTitle(), "VLM Reader - [Saga.vlm]");
+    EXPECT_EQ(w.lvTOC->count(), 3);
+    EXPECT_EQ(w.State().Document.CurrentSection, 0);
+    EXPECT_TRUE(PageText(w).contains("word word"));
+    EXPECT_EQ(w.stHeaderCenter->text(), "Saga");
+    EXPECT_EQ(w.stHeaderRight->text(), "1 / 3");
+
+    dialogs.files.push_back(QString::fromStdString(stxt));
+    w.actFileOpen->trigger();
+    EXPECT_EQ(w.windowTitle(), "VLM Reader - [Notes.stxt]");
+    EXPECT_EQ(w.lvTOC->count(), 2);
+    EXPECT_EQ(w.State().Options.CurrentDir, dir.File("books/"));
+    EXPECT_EQ(DocumentValue(stxt, "Options", "LastChapter"), "One");
+    EXPECT_NE(ReadFile(stxt), stxtBefore) << "reading records the chapter in the document";
+    EXPECT_TRUE(std::filesystem::is_empty(dir.File("runtime/vlmreader")) ||
+                !std::filesystem::exists(dir.File("runtime/vlmreader/Saga.~vlm")))
+        << "no working copy is left behind";
+}
+
+TEST_F(ReaderFixture, NavigationCountsWhatWasRead) {
+    const std::string vlm = Book("Saga.vlm", BookText("Saga"));
+    auto& w = StartWindow({QString::fromStdString(vlm)});
+    auto& document = w.State().Document;
+    // Section words: One has 3 (heading + 2), Two 4, Three 5.
+    EXPECT_EQ(document.DocumentProperties.ChapterWords, 3);
+    w.actNavForward->trigger();
+    EXPECT_EQ(document.CurrentSection, 1);
+    EXPECT_EQ(DocumentValue(vlm, "Options", "LastChapter"), "Two");
+    w.htmPreview->HotClick("next://");
+    EXPECT_EQ(document.CurrentSection, 2);
+    EXPECT_EQ(DocumentValue(vlm, "Options", "LastChapter"), "Three");
+    EXPECT_EQ(document.DocumentProperties.CollectedCount, 3 + 4);
+    w.actNavForward->trigger(); // on the last section: nothing
+    EXPECT_EQ(document.CurrentSection, 2);
+
+    w.actNavBack->trigger();
+    EXPECT_EQ(document.CurrentSection, 1);
+    EXPECT_EQ(document.DocumentProperties.CollectedCount, 3 + 4) << "going back counts nothing";
+    w.htmPreview->HotClick("back://");
+    EXPECT_EQ(document.CurrentSection, 0);
+    w.actNavBack->trigger(); // on the first section: nothing
+    EXPECT_EQ(document.CurrentSection, 0);
+
+    w.lvTOC->setCurrentRow(2);
+    w.Viewer().lvTOCClick();
+    EXPECT_EQ(document.CurrentSection, 2);
+    EXPECT_EQ(document.DocumentProperties.CollectedCount, 3 + 4 + 3)
+        << "a table-of-contents jump counts the section left";
+    EXPECT_EQ(DocumentValue(vlm, "Options", "LastChapter"), "Three");
+}
+
+TEST_F(ReaderFixture, LibraryRemembersWhereTheReaderStopped) {
+    const std::string vlm = Book("Saga.vlm", BookText("Saga"));
+    auto& w = StartWindow({QString::fromStdString(vlm)});
+    ASSERT_EQ(w.State().Library.rows.size(), 1u) << "opened documents are added to the library";
+    const std::string item = "Item_" + w.State().Library.rows[0].key;
+    EXPECT_EQ(LibraryValue(item, "OpenCount"), "1");
+    w.actNavForward->trigger();
+    EXPECT_EQ(LibraryValue(item, "LastChapter"), "Two");
+    EXPECT_FALSE(LibraryValue(item, "LastRead").empty());
+    EXPECT_EQ(w.State().Library.rows[0].Cell(vlm::colLastChapter), "Two");
+    CloseWindow();
+    EXPECT_EQ(LibraryValue(item, "LastChapter"), "Two");
+    EXPECT_EQ(LibraryValue(item, "LastFontSize"), "32");
+    EXPECT_FALSE(LibraryValue(item, "LastPos").empty());
+
+    // The next start offers the document again and reopens it at the chapter left.
+    dialogs.record.answers.push_back(true);
+    auto& again = StartWindow();
+    ASSERT_FALSE(dialogs.record.questions.empty());
+    EXPECT_EQ(dialogs.record.questions.back(), "Would you like to reload last file?\n\r" + vlm);
+    EXPECT_EQ(again.State().Document.CurrentSection, 1);
+    EXPECT_EQ(LibraryValue(item, "OpenCount"), "2");
+
+    // The recent-files list holds it.
+    auto config = vlm::OpenIniFile(folders.configFile);
+    std::vector<std::string> recent;
+    (*config)->ReadList("FileMRU", recent, "");
+    EXPECT_EQ(recent, std::vector<std::string>{vlm});
+}
+
+TEST_F(ReaderFixture, NoReloadQuestionWithoutALastFile) {
+    auto& w = StartWindow();
+    EXPECT_TRUE(dialogs.record.questions.empty());
+    EXPECT_FALSE(w.State().Document.HasDocument());
+    EXPECT_TRUE(PageText(w).contains("Welcome to VLMReader"));
+    CloseWindow();
+    // Answering No leaves no document open, so the next start asks nothing.
+    auto config = vlm::OpenIniFile(folders.configFile);
+    EXPECT_EQ((*config)->ReadString("Options", "LastFile", "x"), "");
+}
+
+TEST_F(ReaderFixture, OffersFavouriteOnTheTwentyFifthOpen) {
+    const std::string vlm = Book("Saga.vlm", BookText("Saga"));
+    auto& w = StartWindow({QString::fromStdString(vlm)});
+    ASSERT_EQ(w.State().Library.rows.size(), 1u);
+    ASSERT_TRUE(vlm::SetLibraryItemValue(vlm, "OpenCount", "24", folders.libraryFile));
+    dialogs.record.answers.push_back(true);
+    w.LoadDocument(QString::fromStdString(vlm));
+    ASSERT_FALSE(dialogs.record.questions.empty());
+    EXPECT_EQ(dialogs.record.questions.back(),
+              "You have now opened this document 25 times.\n\rWould you like to add it to your favorites?");
+    EXPECT_EQ(w.State().FileFavList, std::vector<std::string>{vlm});
+    auto config = vlm::OpenIniFile(folders.configFile);
+    EXPECT_EQ((*config)->ReadString("FileFav", "1", ""), vlm);
+}
+
+TEST_F(ReaderFixture, ConfigurationIsWrittenAtCloseWithEveryKey) {
+    auto& w = StartWindow();
+    w.actToolbar->trigger(); // hide the toolbar: the option follows
+    CloseWindow();
+    auto config = vlm::OpenIniFile(folders.configFile);
+    ASSERT_TRUE(config);
+    std::vector<std::string> keys;
+    (*config)->ReadSection("Options", keys);
+    for (const char* key :
+         {"FontFace", "TypeFace", "FontSize", "ScrollDist", "BG", "Fore", "Link", "ALink", "VLink",
+          "UnderLineLinks", "HeaderLeft", "HeaderCenter", "HeaderRight", "FooterLeft",
+          "FooterCenter", "FooterRight", "AutoScroll", "ASInterval", "ShowHeader", "ShowFooter",
+          "AutoCull", "CullCount", "LastFile", "CurrentDir", "LibraryFile", "LibraryDir",
+          "LibraryAutoAdd", "AskToMove", "LibraryHeight", "TOCWidth", "ShowToolbar", "ShowTOC",
+          "ShowLibrary", "QuickWidth"})
+        EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << key;
+    EXPECT_EQ((*config)->ReadString("Options", "ShowToolbar", ""), "0");
+    EXPECT_EQ((*config)->ReadString("FileFav", "Count", ""), "0");
+    EXPECT_EQ((*config)->ReadString("Options", "LibraryFile", ""), folders.libraryFile);
+}
+
+TEST_F(ReaderFixture, DamagedDocumentsAndMissingPicturesLeaveTheReaderUsable) {
+    const std::string good = Book("Good.vlm", BookText("Good", 2, "<img src=\"img/missing.png\">"));
+    const std::string broken = dir.File("books/Broken.vlm");
+    WriteFile(broken, "definitely not zlib");
+    auto& w = StartWindow({QString::fromStdString(good)});
+    EXPECT_EQ(w.windowTitle(), "VLM Reader - [Good.vlm]") << "a missing picture is simply left out";
+    EXPECT_EQ(w.State().Document.CurrentSection, 0);
+
+    w.LoadDocument(QString::fromStdString(broken));
+    EXPECT_TRUE(dialogs.Warned("Broken.vlm")) << "the user is told which file failed";
+    EXPECT_EQ(w.windowTitle(), "VLM Reader - [Good.vlm]");
+    EXPECT_EQ(w.State().Document.DocumentPath, good);
+    EXPECT_FALSE(w.State().Busy);
+    w.actNavForward->trigger();
+    EXPECT_EQ(w.State().Document.CurrentSection, 1) << "the open document still reads";
+    EXPECT_EQ(ReadFile(broken), "definitely not zlib");
+
+    const std::size_t before = dialogs.record.warnings.size();
+    w.LoadDocument(QString::fromStdString(dir.File("books/notes.txt")));
+    ASSERT_EQ(dialogs.record.warnings.size(), before + 1);
+    EXPECT_EQ(dialogs.record.warnings.back().message, "notes.txt\n\rUnsupported file!");
+}
+
+TEST_F(ReaderFixture, ReadOnlyDocumentIsReadButNotChanged) {
+    const std::string vlm = Book("Locked.vlm", BookText("Locked"));
+    chmod(vlm.c_str(), 0444);
+    const std::string before = ReadFile(vlm);
+    auto& w = StartWindow({QString::fromStdString(vlm)});
+    EXPECT_TRUE(PageText(w).contains("word word"));
+    EXPECT_TRUE(dialogs.Warned("reading position cannot be saved"));
+    const std::size_t warnings = dialogs.record.warnings.size();
+    w.actNavForward->trigger();
+    EXPECT_EQ(w.State().Document.CurrentSection, 1);
+    EXPECT_EQ(dialogs.record.warnings.size(), warnings) << "one warning per document, not per page";
+    EXPECT_EQ(ReadFile(vlm), before);
+}
+
+TEST_F(ReaderFixture, PageLinksAndPictures) {
+    const std::string stxt = Book(
+        "Linked.stxt", BookText("Linked", 2, "<a href=\"toc:\">contents</a> <img src=\"img/map.png\">"));
+    std::filesystem::create_directories(dir.File("books/img"));
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    picture.save(QString::fromStdString(dir.File("books/img/map.png")));
+    auto& w = StartWindow({QString::fromStdString(stxt)});
+    EXPECT_EQ(w.Viewer().HTMLGetImageX("img/map.png").toStdString(), dir.File("books/img/map.png"));
+    EXPECT_EQ(w.Viewer().HTMLGetImageX("img\\map.png").toStdString(), dir.File("books/img/map.png"));
+    EXPECT_TRUE(w.Viewer().HTMLGetImageX("img/none.png").isEmpty());
+    const QVariant loaded =
+        w.htmPreview->document()->resource(QTextDocument::ImageResource, QUrl("img/map.png"));
+    EXPECT_TRUE(loaded.isValid()) << "the page's picture was loaded from beside the document";
+
+    EXPECT_TRUE(w.actnavTOC->isChecked());
+    w.htmPreview->HotClick("toc:");
+    EXPECT_FALSE(w.actnavTOC->isChecked());
+    EXPECT_FALSE(w.State().Options.ShowTOC);
+    w.htmPreview->HotClick("unknown:thing"); // nothing happens
+    w.htmPreview->HotClick("chapter2");
+    EXPECT_EQ(w.State().Document.CurrentSection, 0);
+}
