@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The real reader in a real X server: start it on one document, hand a second start
+# another document, see the first reader switch to it, stop it with SIGTERM and check
+# what it left on disk.
+#   reader_smoke.sh VLMREADER VLMTOOL SAMPLE_STXT
+set -euo pipefail
+READER=$1 TOOL=$2 SAMPLE=$3
+WORK=$(mktemp -d)
+XVFB_PID=""
+READER_PID=""
+cleanup() {
+  [ -n "$READER_PID" ] && kill -9 "$READER_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+export HOME="$WORK/home" XDG_DATA_HOME="$WORK/home/.local/share" XDG_RUNTIME_DIR="$WORK/run"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$WORK/books"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+
+# A free display number for our own X server.
+for n in $(seq 91 140); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { DISPLAY_NUMBER=$n; break; }
+done
+Xvfb ":$DISPLAY_NUMBER" -screen 0 1280x900x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+XVFB_PID=$!
+export DISPLAY=":$DISPLAY_NUMBER"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+
+"$TOOL" pack "$SAMPLE" "$WORK/books/First.vlm" >/dev/null
+"$TOOL" pack "$SAMPLE" "$WORK/books/Second.vlm" >/dev/null
+LIBRARY="$XDG_DATA_HOME/Quillbox/Library.vlmLIB"
+mkdir -p "$(dirname "$LIBRARY")"
+# A library with an entry, so the start does not stop at the empty-library message.
+"$TOOL" library add "$LIBRARY" "$WORK/books/First.vlm" >/dev/null
+
+wait_for_caption() {
+  for _ in $(seq 100); do
+    xdotool search --name "^$1\$" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+"$READER" "$WORK/books/First.vlm" >"$WORK/reader.log" 2>&1 &
+READER_PID=$!
+wait_for_caption "VLM Reader - \[First.vlm\]" || fail "no window for First.vlm: $(cat "$WORK/reader.log")"
+
+"$READER" "$WORK/books/Second.vlm" >"$WORK/second.log" 2>&1 || fail "second start failed"
+wait_for_caption "VLM Reader - \[Second.vlm\]" || fail "the running reader did not switch"
+
+kill -TERM "$READER_PID"
+for _ in $(seq 100); do kill -0 "$READER_PID" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$READER_PID" 2>/dev/null && fail "the reader did not end on SIGTERM"
+READER_PID=""
+
+CONFIG="$XDG_DATA_HOME/Quillbox/VLMReader.cfg"
+[ -f "$CONFIG" ] || fail "no configuration written"
+last=$("$TOOL" ini get "$CONFIG" Options LastFile)
+[ "$last" = "$WORK/books/Second.vlm" ] || fail "LastFile is '$last'"
+"$TOOL" library list "$LIBRARY" | grep -q "Second.vlm" || fail "Second.vlm not in the library"
+chapter=$("$TOOL" ini get "$WORK/books/Second.vlm" Options LastChapter)
+[ "$chapter" = "About This Book" ] || fail "LastChapter of Second.vlm is '$chapter'"
+[ -z "$(ls -A "$XDG_RUNTIME_DIR/vlmreader" | grep -v tuniqueinstance || true)" ] || fail "working copies left behind"
+echo "reader smoke test passed"
