@@ -1,0 +1,133 @@
+// How long a page turn blocks the reader on a book of about 4 MB plain text: the Next
+// action from trigger to the page on screen, and the parts it is made of (inflating,
+// reading the store, building the page, showing it, compressing the document back and
+// the library writes).
+
+#include <QApplication>
+#include <QTest>
+#include <cstdio>
+
+#include "BenchSupport.h"
+#include "document/Container.h"
+#include "document/PageBuilder.h"
+#include "ini/BigIniFile.h"
+#include "library/LibraryAdd.h"
+#include "library/LibraryItem.h"
+#include "library/LibraryLoad.h"
+#include "platform/FileIo.h"
+#include "platform/OsFacts.h"
+#include "settings/Configuration.h"
+#include "shell/AppDialogs.h"
+#include "shell/MainWindow.h"
+#include "viewer/HtmlPanel.h"
+
+namespace {
+class QuietDialogs : public vlmapp::AppDialogs {
+public:
+    void ShowWarning(const std::string& title, const std::string& message) override {
+        std::fprintf(stderr, "warning: %s: %s\n", title.c_str(), message.c_str());
+    }
+    bool AskQuestion(const std::string&) override { return false; }
+    void ShowStatus(const std::string&) override {}
+    QString ChooseOpenFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QStringList ChooseOpenFiles(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString InputText(QWidget*, const QString&, const QString&, const QString&, bool& ok) override {
+        ok = false;
+        return {};
+    }
+};
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    char home[] = "/tmp/vlmbench-XXXXXX";
+    if (!mkdtemp(home)) return 1;
+    const std::string root = home;
+    setenv("HOME", root.c_str(), 1);
+    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
+    QApplication app(argc, argv);
+
+    const std::string plain = vlmbench::GenerateBook(1000, 650);
+    const std::string book = root + "/Book.vlm";
+    if (!vlm::WriteFileAtomically(book, vlm::DeflateDocument(plain).value())) return 1;
+    std::printf("book: %zu bytes plain, %lld compressed, 1000 sections\n", plain.size(),
+                static_cast<long long>(vlm::FileSizeOf(book)));
+
+    QuietDialogs dialogs;
+    const auto folders = vlm::LocateDataFolders(root + "/program", root + "/data");
+    vlmapp::TfrmMain window(dialogs, folders, {QString::fromStdString(book)});
+    window.resize(1000, 800);
+    window.show();
+    (void)QTest::qWaitFor([&] { return window.State().Document.CurrentSection == 0; }, 30000);
+    if (window.State().Document.CurrentSection != 0) return 1;
+    // Keep the timers from firing in the middle of a measurement.
+    window.tmrEnable.stop();
+    window.tmrUpdateViewer.stop();
+    window.tmrUpdate.stop();
+
+    const int runs = 15;
+    const double turn = vlmbench::MedianMs(runs, [&] {
+        window.actNavForward->trigger();
+        window.tmrUpdate.stop();
+        window.tmrUpdateViewer.stop();
+        window.tmrEnable.stop();
+    });
+
+    // The parts, on the same book and section size.
+    std::string compressed = vlm::ReadWholeFile(book).value();
+    std::string text;
+    const double inflate = vlmbench::MedianMs(runs, [&] {
+        compressed = vlm::ReadWholeFile(book).value();
+        text = vlm::InflateDocument(compressed).value();
+    });
+    std::vector<std::string> lines;
+    vlm::TBigIniFile ini;
+    const double read = vlmbench::MedianMs(runs, [&] {
+        vlm::TBigIniFile store;
+        store.LoadText(text);
+        lines.clear();
+        store.ReadList("Section_Chapter 500", lines, "");
+    });
+    ini.LoadText(text);
+    std::vector<std::string> page;
+    auto& state = window.State();
+    const double build = vlmbench::MedianMs(runs, [&] {
+        std::vector<std::string> copy = lines;
+        page.clear();
+        const vlm::PageContext context{state.Document, state.Options,
+                                       vlm::CurrentPlaceholderFacts(), window.SystemColors()};
+        vlm::BuildSectionPage(copy, page, context);
+    });
+    const QString html = QString::fromStdString(vlm::JoinPage(page));
+    const double show = vlmbench::MedianMs(runs, [&] { window.htmPreview->ShowPage(html); });
+    const std::string scratch = root + "/Scratch.vlm";
+    const double deflate = vlmbench::MedianMs(5, [&] {
+        const std::string packed = vlm::DeflateDocument(ini.ToText()).value();
+        (void)vlm::InflateDocument(packed).value(); // the verification before replacing
+        (void)vlm::WriteFileAtomically(scratch, packed);
+    });
+    if (auto probe = vlm::SetLibraryItemValue(state.Document.DocumentPath, "LastPos", "0",
+                                              state.Options.LibraryFile);
+        !probe)
+        std::fprintf(stderr, "library write failed: %s\n", probe.error().message.c_str());
+    std::printf("library file: %lld bytes\n",
+                static_cast<long long>(vlm::FileSizeOf(state.Options.LibraryFile)));
+    const double library = vlmbench::MedianMs(5, [&] {
+        const std::string& path = state.Document.DocumentPath;
+        (void)vlm::SetLibraryItemValue(path, "LastRead", vlm::NowText(), state.Options.LibraryFile);
+        (void)vlm::SetLibraryItemValue(path, "LastChapter", "Chapter 3", state.Options.LibraryFile);
+        (void)vlm::SetLibraryItemValue(path, "LastPos", "0", state.Options.LibraryFile);
+    });
+
+    std::printf("%-48s %9.1f ms\n", "Next: trigger to page shown (median)", turn);
+    std::printf("  %-46s %9.1f ms\n", "read + inflate the document", inflate);
+    std::printf("  %-46s %9.1f ms\n", "parse the store + read the section list", read);
+    std::printf("  %-46s %9.1f ms\n", "build the page", build);
+    std::printf("  %-46s %9.1f ms\n", "show the page in the viewer", show);
+    std::printf("  %-46s %9.1f ms\n", "deflate level 9 + verify + write (synced)", deflate);
+    std::printf("  %-46s %9.1f ms\n", "library: three item writes (synced)", library);
+    window.close();
+    std::filesystem::remove_all(root);
+    return 0;
+}
