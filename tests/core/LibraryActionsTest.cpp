@@ -136,7 +136,7 @@ TEST(LibraryActions, ChecksAndDeleteWithoutALibraryFile) {
     const std::string warning =
         "Cannot operate on that file! \"" + f.state.libraryFile + "\" It's Missing!";
     EXPECT_EQ(f.dialogs.warnings,
-              (std::vector<std::pair<std::string, std::string>>{{"VLMReader", warning},
+              (std::vector<vlmtest::RecordingDialogs::Warning>{{"VLMReader", warning},
                                                                {"VLMReader", warning}}));
     EXPECT_EQ(f.state.rows.size(), 2u);
 }
@@ -155,7 +155,7 @@ TEST(LibraryActions, ClearDeletesTheFileAndKeepsItsName) {
     EXPECT_FALSE(f.state.libraryFile.empty());
     EXPECT_FALSE(ClearLibrary(f.state, f.dialogs)); // nothing left to delete
     EXPECT_EQ(f.dialogs.warnings,
-              (std::vector<std::pair<std::string, std::string>>{
+              (std::vector<vlmtest::RecordingDialogs::Warning>{
                   {"VLMReader", "Library cleared and file deleted!"},
                   {"VLMReader", "Failed to delete the library file!"}}));
 }

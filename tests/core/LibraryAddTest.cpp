@@ -109,8 +109,8 @@ TEST(LibraryAdd, RefusedFilesChangeNothing) {
         EXPECT_EQ(*AddToLibrary(f.state, c.path, f.documents, f.dialogs), c.outcome) << c.path;
         if (c.warned) {
             ASSERT_EQ(f.dialogs.warnings.size(), 1u);
-            EXPECT_EQ(f.dialogs.warnings[0].first, "VLMReader");
-            EXPECT_EQ(f.dialogs.warnings[0].second, "Can only add .vlm and .stxt files to library!");
+            EXPECT_EQ(f.dialogs.warnings[0].title, "VLMReader");
+            EXPECT_EQ(f.dialogs.warnings[0].message, "Can only add .vlm and .stxt files to library!");
         } else {
             EXPECT_TRUE(f.dialogs.warnings.empty());
         }
@@ -123,7 +123,7 @@ TEST(LibraryAdd, RefusedFilesChangeNothing) {
     EXPECT_EQ(*RefreshLibraryItem(f.state, f.dir.File("Notes.txt"), f.documents, f.dialogs),
               RefreshOutcome::WrongType);
     ASSERT_EQ(f.dialogs.warnings.size(), 1u);
-    EXPECT_EQ(f.dialogs.warnings[0].first, "Library");
+    EXPECT_EQ(f.dialogs.warnings[0].title, "Library");
 }
 
 TEST(LibraryAdd, DefaultsWordCountsAndPlainDocumentsStayUntouched) {

@@ -73,8 +73,8 @@ TEST(LibraryLoad, MissingFileIsCreatedWithItsHeader) {
     EXPECT_EQ(Read(lib, "Header", "CreatedOn"), ComputerName());
     ASSERT_EQ(f.dialogs.warnings.size(), 1u);
     EXPECT_EQ(f.dialogs.warnings[0],
-              std::make_pair(std::string("Library"),
-                             std::string("Library is empty, please feel free to add items!")));
+              (vlmtest::RecordingDialogs::Warning{"Library",
+                                                  "Library is empty, please feel free to add items!"}));
     EXPECT_EQ(f.state.columnWidths, DefaultColumnWidths());
     EXPECT_EQ(f.state.cloudTree[0].text, "Categories (0)");
 

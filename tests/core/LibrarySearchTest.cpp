@@ -254,7 +254,7 @@ TEST(LibraryClouds, ListsFoldCaseKeepEmptiesAndSplitTags) {
     EXPECT_TRUE(state.clouds.category.empty());
     BuildCloudTree(state, dialogs);
     EXPECT_EQ(state.cloudTree[0].text, "Categories (3)");
-    EXPECT_EQ(dialogs.warnings.at(0).second, "Cannot index an empty library!");
+    EXPECT_EQ(dialogs.warnings.at(0).message, "Cannot index an empty library!");
 
     LibraryState empty;
     empty.libraryFile = "/unused/Library.vlmLIB";

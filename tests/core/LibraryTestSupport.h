@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "RecordingDialogs.h"
 #include "TempDir.h"
 #include "document/Container.h"
 #include "document/DocumentFiles.h"
@@ -15,30 +16,6 @@
 #include "platform/UserDialogs.h"
 
 namespace vlmtest {
-
-// The one fake of the tests: records what the program says and answers questions from a
-// queue (an unexpected question is recorded and answered No).
-class ScriptedDialogs : public vlm::UserDialogs {
-public:
-    void ShowWarning(const std::string& title, const std::string& message) override {
-        warnings.emplace_back(title, message);
-    }
-    bool AskQuestion(const std::string& question) override {
-        questions.push_back(question);
-        if (answers.empty()) return false;
-        const bool answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    void ShowStatus(const std::string& message) override { statuses.push_back(message); }
-    void ProcessMessages() override { ++processed; }
-
-    std::deque<bool> answers;
-    std::vector<std::pair<std::string, std::string>> warnings;
-    std::vector<std::string> questions;
-    std::vector<std::string> statuses;
-    int processed = 0;
-};
 
 // A document's INI text: properties (name=value lines), sections with their lines.
 struct DocSpec {

@@ -1,6 +1,6 @@
 #pragma once
-// The scripted user: records everything the program says and answers questions from a
-// queue (No when the queue is empty).
+// The scripted user, the one fake of the tests: records everything the program says and
+// answers questions from a queue (No when the queue is empty).
 
 #include <deque>
 #include <string>
@@ -14,6 +14,7 @@ class RecordingDialogs : public vlm::UserDialogs {
 public:
     struct Warning {
         std::string title, message;
+        bool operator==(const Warning&) const = default;
     };
     void ShowWarning(const std::string& title, const std::string& message) override {
         warnings.push_back({title, message});
@@ -26,11 +27,15 @@ public:
         return answer;
     }
     void ShowStatus(const std::string& message) override { statuses.push_back(message); }
+    void ProcessMessages() override { ++processed; }
 
     std::vector<Warning> warnings;
     std::vector<std::string> questions;
     std::vector<std::string> statuses;
     std::deque<bool> answers;
+    int processed = 0;
 };
+
+using ScriptedDialogs = RecordingDialogs;
 
 } // namespace vlmtest
