@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -129,4 +131,25 @@ TEST_F(ReaderFixture, CommandStatesFollowTheReader) {
     EXPECT_TRUE(w.tmrScroll.isActive());
     w.actFileAutoScrollToggle->trigger();
     EXPECT_FALSE(w.tmrScroll.isActive());
+}
+
+TEST_F(ReaderFixture, SearchHistoryMenuComesFromTheLibrary) {
+    auto& w = StartWindow();
+    {
+        auto library = vlm::OpenIniFile(folders.libraryFile);
+        (*library)->WriteList("SimpleSearchMRU", {"dragon", "winter"});
+    }
+    w.popSimpleSearchMRUPopup();
+    ASSERT_EQ(w.popSimpleSearchMRU->actions().size(), 2);
+    EXPECT_EQ(w.popSimpleSearchMRU->actions().at(1)->text(), "winter");
+    w.popSimpleSearchMRU->actions().at(0)->trigger();
+    EXPECT_EQ(w.txtSearch->text(), "dragon");
+
+    w.State().Options.LibraryFile.clear();
+    {
+        auto library = vlm::OpenIniFile(folders.libraryFile);
+        (*library)->WriteList("SimpleSearchMRU", {"other"});
+    }
+    w.popSimpleSearchMRUPopup();
+    EXPECT_EQ(w.popSimpleSearchMRU->actions().size(), 2) << "left unchanged without a library";
 }

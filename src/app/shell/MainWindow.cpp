@@ -152,7 +152,10 @@ void TfrmMain::ConnectActions() {
         popReaderPopup();
         popReader->popup(htmPreview->mapToGlobal(at));
     });
+    // Clicking into the page or moving the focus refreshes the header and footer.
+    connect(htmPreview, &HtmlPanel::Touched, this, &TfrmMain::tmrUpdateViewerTimer);
     connect(popMRU, &QMenu::aboutToShow, this, &TfrmMain::popMRUPopup);
+    connect(popSimpleSearchMRU, &QMenu::aboutToShow, this, &TfrmMain::popSimpleSearchMRUPopup);
     connect(popFavs, &QMenu::aboutToShow, this, &TfrmMain::popFavsPopup);
     connect(popFileFavs, &QMenu::aboutToShow, this, &TfrmMain::popFileFavsPopup);
     connect(btnSearchMRU, &QToolButton::clicked, this, [this] {

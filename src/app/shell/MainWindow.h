@@ -169,6 +169,7 @@ public:
     void popMRUPopup();
     void popFileFavsPopup();
     void popFavsPopup();
+    void popSimpleSearchMRUPopup();
     // mnuMRUITemClick and mnuFFavItemClick: opens the file when it still exists.
     void OpenListedFile(const QString& path);
 

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 
@@ -142,6 +143,22 @@ void TfrmMain::popFavsPopup() {
         auto* item = popFavs->addAction(MainIcon(30), name);
         item->setToolTip(name);
         connect(item, &QAction::triggered, this, [this, name] { m_bookmarks->mnuFavItemClick(name); });
+    }
+}
+
+void TfrmMain::popSimpleSearchMRUPopup() {
+    if (m_state.Options.LibraryFile.empty()) return;
+    popSimpleSearchMRU->clear();
+    std::vector<std::string> terms;
+    if (auto library = vlm::OpenIniFile(m_state.Options.LibraryFile))
+        (*library)->ReadList("SimpleSearchMRU", terms, "");
+    for (const auto& term : terms) {
+        auto* item = popSimpleSearchMRU->addAction(MainIcon(38), Q(term));
+        const QString text = Q(term);
+        item->setToolTip(text);
+        // The term goes back into the search box; running the search belongs to the
+        // library's search, which is not wired into this window yet.
+        connect(item, &QAction::triggered, this, [this, text] { txtSearch->setText(text); });
     }
 }
 

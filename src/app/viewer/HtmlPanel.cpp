@@ -87,6 +87,21 @@ QImage HtmlPanel::LoadImageFile(const QString& path) {
     return image;
 }
 
+void HtmlPanel::mousePressEvent(QMouseEvent* event) {
+    QTextBrowser::mousePressEvent(event);
+    emit Touched();
+}
+
+void HtmlPanel::focusInEvent(QFocusEvent* event) {
+    QTextBrowser::focusInEvent(event);
+    emit Touched();
+}
+
+void HtmlPanel::focusOutEvent(QFocusEvent* event) {
+    QTextBrowser::focusOutEvent(event);
+    emit Touched();
+}
+
 QVariant HtmlPanel::loadResource(int type, const QUrl& name) {
     if (type != QTextDocument::ImageResource || !m_resolver) return {};
     const QString path = m_resolver(name.toString());

@@ -50,9 +50,14 @@ public:
 
 signals:
     void HotClick(const QString& target);
+    // A click into the page or the focus entering or leaving it.
+    void Touched();
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QString MarkVisited(const QString& html) const;
