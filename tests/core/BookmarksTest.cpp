@@ -46,7 +46,9 @@ protected:
     }
     vlmtest::TempDir dir;
     ScriptedDialogs dialogs;
-    DocumentFiles files = vlmtest::MakeFiles(dialogs);
+    // The private folders must point into `dir` before the working-copy folder is taken,
+    // or parallel test processes would share one.
+    DocumentFiles files = (dir.BecomeHome(), vlmtest::MakeFiles(dialogs));
     std::string path;
 };
 } // namespace
