@@ -211,3 +211,23 @@ TEST_F(ReaderFixture, PageLinksAndPictures) {
     w.htmPreview->HotClick("chapter2");
     EXPECT_EQ(w.State().Document.CurrentSection, 0);
 }
+
+TEST_F(ReaderFixture, SelectionFollowsTheDocument) {
+    std::string text = BookText("Locked");
+    text.replace(text.find("Title=Locked"), 12, "Title=Locked\r\nCanSelect=0");
+    const std::string locked = Book("Locked.stxt", text);
+    const std::string open = Book("Open.stxt", BookText("Open"));
+    auto& w = StartWindow({QString::fromStdString(locked)});
+    EXPECT_FALSE(w.htmPreview->textInteractionFlags() & Qt::TextSelectableByMouse);
+    w.LoadDocument(QString::fromStdString(open));
+    EXPECT_TRUE(w.htmPreview->textInteractionFlags() & Qt::TextSelectableByMouse);
+}
+
+TEST_F(ReaderFixture, StartsWithALibraryNamedOnTheCommandLine) {
+    const std::string other = dir.File("books/Other.VLMLIB");
+    auto& w = StartWindow({QString::fromStdString(other)});
+    EXPECT_EQ(w.State().Options.LibraryFile, other);
+    EXPECT_TRUE(std::filesystem::exists(other)) << "a missing library is created";
+    EXPECT_FALSE(w.State().Document.HasDocument());
+    EXPECT_TRUE(PageText(w).contains("Welcome to VLMReader"));
+}

@@ -16,6 +16,9 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+"$READER" --help | grep -q "Usage: vlmreader" || fail "--help"
+"$READER" --version | grep -q "^vlmreader [0-9]" || fail "--version"
+
 export HOME="$WORK/home" XDG_DATA_HOME="$WORK/home/.local/share" XDG_RUNTIME_DIR="$WORK/run"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$WORK/books"
 chmod 700 "$XDG_RUNTIME_DIR"
