@@ -1,6 +1,7 @@
 #include "ini/BigIniFile.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/FileIo.h"
 #include "text/TextFunctions.h"
@@ -117,9 +118,19 @@ void TBigIniFile::Parse(std::string_view text) {
     };
     const char* const end = text.data() + text.size();
     const char* start = text.data();
+    // The next CR and the next LF at or after `start`, each found with memchr and kept
+    // until passed, so a file without CRs is not searched for one line after line.
+    const char* nextCr = nullptr;
+    const char* nextLf = nullptr;
+    const auto next = [&](const char*& found, char c) {
+        if (found && found >= start) return;
+        const void* hit = std::memchr(start, c, static_cast<std::size_t>(end - start));
+        found = hit ? static_cast<const char*>(hit) : end;
+    };
     while (start < end) {
-        const char* stop = start;
-        while (stop < end && *stop != '\n' && *stop != '\r') ++stop;
+        next(nextCr, '\r');
+        next(nextLf, '\n');
+        const char* const stop = std::min(nextCr, nextLf);
         const std::string_view line(start, static_cast<std::size_t>(stop - start));
         if (stop == end)
             start = end;

@@ -56,6 +56,7 @@ public:
     void LoadText(std::string_view text);
     // The same, taking over the text instead of copying it.
     void LoadText(std::string&& text);
+    void LoadText(const char* text) { LoadText(std::string_view(text)); } // not ambiguous
     // Writes the whole file when dirty and a file name is set; Dirty stays set when the
     // write fails, so the content is not silently forgotten.
     Result<void> UpdateFile();
