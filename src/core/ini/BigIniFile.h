@@ -56,7 +56,8 @@ public:
     void LoadText(std::string_view text);
     // The same, taking over the text instead of copying it.
     void LoadText(std::string&& text);
-    void LoadText(const char* text) { LoadText(std::string_view(text)); } // not ambiguous
+    // A literal, which would fit both of the above equally well.
+    void LoadText(const char* text) { LoadText(std::string_view(text)); }
     // Writes the whole file when dirty and a file name is set; Dirty stays set when the
     // write fails, so the content is not silently forgotten.
     Result<void> UpdateFile();
@@ -107,7 +108,9 @@ private:
     // are for as long as the line lives, so the key index can hold views of them.
     class Line {
     public:
-        static Line Borrowed(std::string_view text) noexcept { return Line(text.data(), text.size(), false); }
+        static Line Borrowed(std::string_view text) noexcept {
+            return Line(text.data(), text.size(), false);
+        }
         static Line Joined(std::string_view key, std::string_view value); // "key=value", owned
         Line(Line&& other) noexcept;
         Line& operator=(Line&& other) noexcept;
