@@ -219,3 +219,73 @@ TEST(BigIniFile, UnreadableFileIsAnErrorNotAnEmptyStore) {
     ASSERT_FALSE(ini);
     EXPECT_EQ(ini.error().code, ErrorCode::ReadFailed);
 }
+
+TEST(BigIniFile, ListEntriesAreTheirExactNumbers) {
+    // Only the key spelled as the number itself is an entry, the first such line wins,
+    // and "Count" is found in any case, whether or not keys were looked up before.
+    const std::string text =
+        "[L]\ncount=5\n01=zero-one\n1=a\n1=dup\n+2=plus\n 3=blank\n3=c\n4\n5=\n";
+    const std::vector<std::string> expected{"a", "?", "c", "?", ""};
+    auto fresh = Parse(text);
+    std::vector<std::string> list;
+    fresh->ReadList("l", list, "?");
+    EXPECT_EQ(list, expected);
+
+    auto looked = Parse(text);
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(looked->ReadString("L", std::to_string(i), "?"), expected[i - 1]) << i;
+    list.clear();
+    looked->ReadList("L", list, "?");
+    EXPECT_EQ(list, expected);
+    looked->DeleteKey("L", "1");
+    list.clear();
+    looked->ReadList("L", list, "?");
+    EXPECT_EQ(list.front(), "dup") << "a deleted entry gives way to the next line of its key";
+}
+
+TEST(BigIniFile, HugeListCountIsCutToWhatTheSectionCanHold) {
+    auto ini = Parse("[L]\nCount=20000000\n1=a\n3=c\n[Wide]\nCount=99999999999\n1=x\n");
+    std::vector<std::string> list;
+    ini->ReadList("L", list, "?");
+    ASSERT_EQ(list.size(), 3 + TBigIniFile::kMaxMissingListEntries);
+    EXPECT_EQ(list[0], "a");
+    EXPECT_EQ(list[1], "?");
+    EXPECT_EQ(list[2], "c");
+    EXPECT_EQ(list.back(), "?");
+    list.clear();
+    ini->ReadList("Wide", list, "?");
+    EXPECT_TRUE(list.empty()) << "a count out of range is no count";
+}
+
+TEST(BigIniFile, LaterTextsAppendAndDropRepeatedSections) {
+    TBigIniFile ini;
+    {
+        std::string first = "[A]\r\nx=1\r\n";
+        ini.LoadText(first);
+        first.assign(first.size(), '#'); // the store keeps its own copy
+    }
+    EXPECT_FALSE(ini.Dirty());
+    ini.LoadText("text before any header is dropped\n");
+    EXPECT_FALSE(ini.Dirty());
+    ini.LoadText(std::string("[a]\nx=2\n[B]\ny=3\n"));
+    EXPECT_TRUE(ini.Dirty()) << "a repeated section was dropped";
+    EXPECT_EQ(ini.ToText(), "[A]\r\nx=1\r\n\r\n[B]\r\ny=3\r\n\r\n");
+
+    std::vector<std::string> seen;
+    EXPECT_TRUE(ini.VisitSectionValues("b", [&](std::string_view line) { seen.emplace_back(line); }));
+    EXPECT_EQ(seen, (std::vector<std::string>{"y=3"}));
+    EXPECT_FALSE(ini.VisitSectionValues("C", [&](std::string_view) { ADD_FAILURE(); }));
+}
+
+TEST(BigIniFile, EditsOfLoadedLinesKeepEveryOtherLineIntact) {
+    auto ini = Parse("[S]\nKey=old\nk2=v2\nkey=second\n[T]\na=1\n");
+    ini->WriteString("S", "KEY", "new");     // replaced in place, new spelling
+    ini->WriteString("S", "kEy", "newer");   // and again, over a line the store owns
+    EXPECT_EQ(ini->ReadString("s", "key", ""), "newer");
+    ini->DeleteKey("S", "KEY");
+    EXPECT_EQ(ini->ReadString("S", "Key", ""), "second");
+    ini->WriteString("S", "key", "third");
+    ini->EraseSection("T");
+    ini->WriteString("t", "b", "2"); // a new section, at the end, under the new spelling
+    EXPECT_EQ(ini->ToText(), "[S]\r\nk2=v2\r\nkey=third\r\n\r\n[t]\r\nb=2\r\n\r\n");
+}

@@ -29,9 +29,7 @@ Result<void> ReadDocumentStore(const DocumentFiles& files, const std::string& do
         compressed->clear();
         compressed->shrink_to_fit();
         TBigIniFile ini; // no file behind it: nothing can ever be written
-        ini.LoadText(*plain);
-        plain->clear();
-        plain->shrink_to_fit();
+        ini.LoadText(std::move(*plain)); // the store keeps the text its lines point into
         read(ini);
         return {};
     }

@@ -1,5 +1,8 @@
 #include "ini/BigIniFile.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/FileIo.h"
 #include "text/TextFunctions.h"
 
@@ -15,7 +18,50 @@ std::string_view ValueOf(std::string_view line) {
     const std::size_t eq = line.find('=');
     return eq == std::string_view::npos ? std::string_view() : line.substr(eq + 1);
 }
+
+// A list entry's key: the decimal text of a number 1 .. limit, exactly as the writer
+// spells it (no sign, no leading zero); 0 for any other key.
+std::size_t ListNumberOf(std::string_view key, std::size_t limit) {
+    if (key.empty() || key.size() > 19 || key[0] < '1' || key[0] > '9') return 0;
+    std::size_t number = 0;
+    for (const char c : key) {
+        if (c < '0' || c > '9') return 0;
+        number = number * 10 + static_cast<std::size_t>(c - '0');
+    }
+    return number <= limit ? number : 0;
+}
 } // namespace
+
+TBigIniFile::Line TBigIniFile::Line::Joined(std::string_view key, std::string_view value) {
+    const std::size_t size = key.size() + 1 + value.size();
+    char* data = new char[size];
+    std::copy(key.begin(), key.end(), data);
+    data[key.size()] = '=';
+    std::copy(value.begin(), value.end(), data + key.size() + 1);
+    return Line(data, size, true);
+}
+
+TBigIniFile::Line::Line(Line&& other) noexcept
+    : dead(other.dead), m_data(other.m_data), m_size(other.m_size), m_owned(other.m_owned) {
+    other.m_owned = false;
+}
+
+TBigIniFile::Line& TBigIniFile::Line::operator=(Line&& other) noexcept {
+    if (this != &other) {
+        Free();
+        dead = other.dead;
+        m_data = other.m_data;
+        m_size = other.m_size;
+        m_owned = other.m_owned;
+        other.m_owned = false;
+    }
+    return *this;
+}
+
+void TBigIniFile::Line::Free() noexcept {
+    if (m_owned) delete[] m_data;
+    m_owned = false;
+}
 
 TBigIniFile::TBigIniFile(const std::string& fileName) { (void)SetFileName(fileName); }
 
@@ -23,8 +69,9 @@ TBigIniFile::~TBigIniFile() { (void)UpdateFile(); }
 
 Result<void> TBigIniFile::SetFileName(const std::string& fileName) {
     Result<void> saved = UpdateFile();
+    m_byName.Clear();
     m_sections.clear();
-    m_byName.clear();
+    m_texts.clear();
     m_loadError.reset();
     m_fileName = fileName;
     if (!fileName.empty()) {
@@ -42,37 +89,74 @@ Result<void> TBigIniFile::Reload(const std::string& fileName) {
         if (content.error().code == ErrorCode::NotFound) return {};
         return std::unexpected(content.error());
     }
-    LoadText(*content);
+    LoadText(std::move(*content));
     return {};
 }
 
-void TBigIniFile::LoadText(std::string_view text) {
+void TBigIniFile::LoadText(std::string_view text) { LoadText(std::string(text)); }
+
+void TBigIniFile::LoadText(std::string&& text) {
+    if (text.empty()) return;
+    // A deque never moves its elements, so views into this text (even one short enough
+    // to sit inside the string object) stay valid while the store holds it.
+    m_texts.push_back(std::move(text));
+    const std::size_t sectionsBefore = m_sections.size();
+    Parse(m_texts.back());
+    // Only sections opened by this text hold views into it.
+    if (m_sections.size() == sectionsBefore) m_texts.pop_back();
+}
+
+void TBigIniFile::Parse(std::string_view text) {
     Section* current = nullptr; // null before the first header and inside a repeat
-    const std::size_t n = text.size();
-    std::size_t start = 0;
-    while (start < n) {
-        std::size_t end = start;
-        while (end < n && text[end] != '\n' && text[end] != '\r') ++end;
-        const std::string_view line = text.substr(start, end - start);
-        if (end == n)
-            start = n;
-        else if (text[end] == '\r' && end + 1 < n && text[end + 1] == '\n')
-            start = end + 2;
+    std::vector<Line> pending;  // the current section's lines, handed over at its end
+    const auto flush = [&] {
+        if (!current) return;
+        current->lines.reserve(pending.size());
+        for (Line& line : pending) current->lines.push_back(std::move(line));
+        current->live = pending.size();
+        pending.clear();
+    };
+    const char* const end = text.data() + text.size();
+    const char* start = text.data();
+    // The next CR and the next LF at or after `start`, each found with memchr and kept
+    // until passed, so a file without CRs is not searched for one line after line.
+    const char* nextCr = nullptr;
+    const char* nextLf = nullptr;
+    const auto next = [&](const char*& found, char c) {
+        if (found && found >= start) return;
+        const void* hit = std::memchr(start, c, static_cast<std::size_t>(end - start));
+        found = hit ? static_cast<const char*>(hit) : end;
+    };
+    while (start < end) {
+        next(nextCr, '\r');
+        next(nextLf, '\n');
+        const char* const stop = std::min(nextCr, nextLf);
+        const std::string_view line(start, static_cast<std::size_t>(stop - start));
+        if (stop == end)
+            start = end;
+        else if (*stop == '\r' && stop + 1 < end && stop[1] == '\n')
+            start = stop + 2;
         else
-            start = end + 1;
+            start = stop + 1;
         if (line.empty() || (line.size() == 1 && line[0] == '\x1A')) continue;
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+            flush();
+            // The name lies in the kept text, so the table and the section can view it.
             const std::string_view name = line.substr(1, line.size() - 2);
-            if (Find(name)) {
+            const auto [slot, added] = m_byName.Insert(name, SectionIter{});
+            if (added) {
+                current = &m_sections.emplace_back();
+                current->name = name;
+                slot->value = std::prev(m_sections.end());
+            } else {
                 current = nullptr;
                 m_dirty = true;
-            } else {
-                current = &FindOrAdd(name);
             }
             continue;
         }
-        if (current) AppendLine(*current, std::string(line));
+        if (current) pending.push_back(Line::Borrowed(line));
     }
+    flush();
 }
 
 std::string TBigIniFile::ToText() const {
@@ -81,7 +165,7 @@ std::string TBigIniFile::ToText() const {
         if (section.live == 0) continue;
         size += section.name.size() + 6;
         for (const Line& line : section.lines)
-            if (!line.dead) size += line.text.size() + 2;
+            if (!line.dead) size += line.Text().size() + 2;
     }
     std::string out;
     out.reserve(size);
@@ -92,7 +176,7 @@ std::string TBigIniFile::ToText() const {
         out += "]\r\n";
         for (const Line& line : section.lines) {
             if (line.dead) continue;
-            out += line.text;
+            out += line.Text();
             out += "\r\n";
         }
         out += "\r\n";
@@ -112,33 +196,34 @@ Result<void> TBigIniFile::UpdateFile() {
 }
 
 const TBigIniFile::Section* TBigIniFile::Find(std::string_view name) const {
-    const auto it = m_byName.find(UpperCase(name));
-    return it == m_byName.end() ? nullptr : &*it->second;
+    const auto* slot = m_byName.Find(name);
+    return slot ? &*slot->value : nullptr;
 }
 
 TBigIniFile::Section* TBigIniFile::Find(std::string_view name) {
-    const auto it = m_byName.find(UpperCase(name));
-    return it == m_byName.end() ? nullptr : &*it->second;
+    auto* slot = m_byName.Find(name);
+    return slot ? &*slot->value : nullptr;
 }
 
 TBigIniFile::Section& TBigIniFile::FindOrAdd(std::string_view name) {
     if (Section* found = Find(name)) return *found;
-    m_sections.push_back(Section{});
-    m_sections.back().name = std::string(name);
-    m_byName.emplace(UpperCase(name), std::prev(m_sections.end()));
-    return m_sections.back();
+    Section& section = m_sections.emplace_back();
+    // A name from a caller is copied: the section's own copy is what the table views.
+    section.ownName = std::string(name);
+    section.name = section.ownName;
+    m_byName.Insert(section.name, std::prev(m_sections.end()));
+    return section;
 }
 
 void TBigIniFile::EnsureIndex(const Section& section) {
     if (section.indexed) return;
-    section.index.clear();
-    section.index.reserve(section.live);
+    section.index.Clear();
+    section.index.Reserve(section.live);
     section.repeatedKeys = false;
     for (std::size_t i = 0; i < section.lines.size(); ++i) {
         const Line& line = section.lines[i];
         if (line.dead) continue;
-        if (!section.index.emplace(UpperCase(KeyOf(line.text)), static_cast<std::uint32_t>(i))
-                 .second)
+        if (!section.index.Insert(KeyOf(line.Text()), static_cast<std::uint32_t>(i)).second)
             section.repeatedKeys = true;
     }
     section.indexed = true;
@@ -146,18 +231,26 @@ void TBigIniFile::EnsureIndex(const Section& section) {
 
 long TBigIniFile::FindKey(const Section& section, std::string_view key) {
     EnsureIndex(section);
-    const auto it = section.index.find(UpperCase(key));
-    return it == section.index.end() ? -1 : static_cast<long>(it->second);
+    const auto* slot = section.index.Find(key);
+    return slot ? static_cast<long>(slot->value) : -1;
 }
 
-void TBigIniFile::AppendLine(Section& section, std::string text) {
-    section.lines.push_back(Line{std::move(text), false});
+void TBigIniFile::AppendLine(Section& section, Line line) {
+    section.lines.push_back(std::move(line));
     ++section.live;
     if (section.indexed) {
         const auto pos = static_cast<std::uint32_t>(section.lines.size() - 1);
-        if (!section.index.emplace(UpperCase(KeyOf(section.lines.back().text)), pos).second)
+        if (!section.index.Insert(KeyOf(section.lines.back().Text()), pos).second)
             section.repeatedKeys = true;
     }
+}
+
+// `pos` is the first live line of its key; the new line has the same key in any case.
+void TBigIniFile::ReplaceLine(Section& section, std::size_t pos, Line line) {
+    auto* slot = section.indexed ? section.index.Find(KeyOf(section.lines[pos].Text())) : nullptr;
+    section.lines[pos] = std::move(line);
+    // The index viewed the old line's key: point it at the new spelling.
+    if (slot) slot->name = KeyOf(section.lines[pos].Text());
 }
 
 void TBigIniFile::KillLine(Section& section, std::size_t pos) {
@@ -166,49 +259,48 @@ void TBigIniFile::KillLine(Section& section, std::size_t pos) {
     --section.live;
     ++section.dead;
     if (section.indexed) {
-        const std::string upper = UpperCase(KeyOf(victim.text));
-        bool moved = false;
-        if (section.repeatedKeys) {
-            // The next line with the same key becomes the first one.
-            for (std::size_t i = pos + 1; i < section.lines.size(); ++i) {
-                const Line& line = section.lines[i];
-                if (!line.dead && SameText(KeyOf(line.text), upper)) {
-                    section.index[upper] = static_cast<std::uint32_t>(i);
-                    moved = true;
-                    break;
+        const std::string_view key = KeyOf(victim.Text());
+        if (auto* slot = section.index.Find(key)) {
+            bool moved = false;
+            if (section.repeatedKeys) {
+                // The next line with the same key becomes the first one.
+                for (std::size_t i = pos + 1; i < section.lines.size() && !moved; ++i) {
+                    const Line& line = section.lines[i];
+                    if (!line.dead && SameText(KeyOf(line.Text()), key)) {
+                        slot->name = KeyOf(line.Text());
+                        slot->value = static_cast<std::uint32_t>(i);
+                        moved = true;
+                    }
                 }
             }
+            if (!moved) section.index.Erase(slot);
         }
-        if (!moved) section.index.erase(upper);
     }
     if (section.dead > 64 && section.dead > section.live) {
         std::erase_if(section.lines, [](const Line& line) { return line.dead; });
         section.dead = 0;
         section.indexed = false;
-        section.index.clear();
+        section.index.Clear();
     }
 }
 
-std::vector<std::string> TBigIniFile::LiveLines(const Section& section) {
-    std::vector<std::string> lines;
-    lines.reserve(section.live);
-    for (const Line& line : section.lines)
-        if (!line.dead) lines.push_back(line.text);
-    return lines;
+std::optional<std::string_view> TBigIniFile::FindValue(std::string_view section,
+                                                       std::string_view key) const {
+    const Section* found = Find(section);
+    if (!found) return std::nullopt;
+    const long pos = FindKey(*found, key);
+    if (pos < 0) return std::nullopt;
+    return ValueOf(found->lines[static_cast<std::size_t>(pos)].Text());
 }
 
 std::string TBigIniFile::ReadString(std::string_view section, std::string_view key,
                                     std::string_view defaultValue) const {
-    const Section* found = Find(section);
-    if (!found) return std::string(defaultValue);
-    const long pos = FindKey(*found, key);
-    if (pos < 0) return std::string(defaultValue);
-    return std::string(ValueOf(found->lines[static_cast<std::size_t>(pos)].text));
+    return std::string(FindValue(section, key).value_or(defaultValue));
 }
 
 std::int32_t TBigIniFile::ReadInteger(std::string_view section, std::string_view key,
                                       std::int32_t defaultValue) const {
-    const auto number = ParseInt32(ReadString(section, key, ""));
+    const auto number = ParseInt32(FindValue(section, key).value_or(std::string_view()));
     return number ? *number : defaultValue;
 }
 
@@ -224,46 +316,69 @@ TColor TBigIniFile::ReadColor(std::string_view section, std::string_view key,
 }
 
 void TBigIniFile::ReadSection(std::string_view section, std::vector<std::string>& keys) const {
-    const Section* found = Find(section);
-    if (!found) return;
-    for (const Line& line : found->lines)
-        if (!line.dead) keys.emplace_back(KeyOf(line.text));
+    VisitSectionValues(section, [&](std::string_view line) { keys.emplace_back(KeyOf(line)); });
 }
 
 void TBigIniFile::ReadSections(std::vector<std::string>& names) const {
     names.clear();
-    for (const Section& section : m_sections) names.push_back(section.name);
+    names.reserve(m_sections.size());
+    for (const Section& section : m_sections) names.emplace_back(section.name);
 }
 
 void TBigIniFile::ReadSectionValues(std::string_view section,
                                     std::vector<std::string>& lines) const {
-    const Section* found = Find(section);
-    if (!found) return;
-    for (const Line& line : found->lines)
-        if (!line.dead) lines.push_back(line.text);
+    VisitSectionValues(section, [&](std::string_view line) { lines.emplace_back(line); });
 }
 
 void TBigIniFile::ReadList(std::string_view section, std::vector<std::string>& list,
                            std::string_view defaultValue) const {
-    const std::int32_t count = ReadInteger(section, "Count", 0);
-    if (count <= 0) return;
     const Section* found = Find(section);
-    list.reserve(list.size() + static_cast<std::size_t>(count));
-    for (std::int32_t i = 1; i <= count; ++i) {
-        const long pos = found ? FindKey(*found, std::to_string(i)) : -1;
-        if (pos < 0)
+    if (!found) return;
+    // "Count" usually comes first: without an index a scan finds it at once, and reading
+    // a list then needs no index at all.
+    std::optional<std::string_view> countText;
+    if (found->indexed) {
+        countText = FindValue(section, "Count");
+    } else {
+        for (const Line& line : found->lines) {
+            if (!line.dead && SameText(KeyOf(line.Text()), "Count")) {
+                countText = ValueOf(line.Text());
+                break;
+            }
+        }
+    }
+    const auto parsed = ParseInt32(countText.value_or(std::string_view()));
+    if (!parsed || *parsed <= 0) return;
+    const std::size_t count =
+        std::min(static_cast<std::size_t>(*parsed), found->live + kMaxMissingListEntries);
+    // One pass over the lines puts each entry's first line in its place; an entry's key
+    // is exactly its number in decimal, which has no letter case.
+    constexpr std::uint32_t kMissing = UINT32_MAX;
+    std::vector<std::uint32_t> first(count, kMissing);
+    for (std::size_t i = 0; i < found->lines.size(); ++i) {
+        const Line& line = found->lines[i];
+        if (line.dead) continue;
+        const std::size_t number = ListNumberOf(KeyOf(line.Text()), count);
+        if (number && first[number - 1] == kMissing) first[number - 1] = static_cast<std::uint32_t>(i);
+    }
+    list.reserve(list.size() + count);
+    for (const std::uint32_t pos : first) {
+        if (pos == kMissing)
             list.emplace_back(defaultValue);
         else
-            list.emplace_back(ValueOf(found->lines[static_cast<std::size_t>(pos)].text));
+            list.emplace_back(ValueOf(found->lines[pos].Text()));
     }
 }
 
 void TBigIniFile::GetStrings(std::vector<std::string>& lines) const {
     for (const Section& section : m_sections) {
         if (section.live == 0) continue;
-        lines.push_back("[" + section.name + "]");
+        std::string header;
+        header.reserve(section.name.size() + 2);
+        header.append("[").append(section.name).append("]");
+        lines.push_back(std::move(header));
         for (const Line& line : section.lines)
-            if (!line.dead) lines.push_back(line.text);
+            if (!line.dead) lines.emplace_back(line.Text());
         lines.emplace_back();
     }
 }
@@ -283,20 +398,19 @@ void TBigIniFile::WriteString(std::string_view section, std::string_view key,
             (void)UpdateFile();
         return;
     }
-    std::string line;
-    line.reserve(key.size() + 1 + value.size());
-    line.append(key).append("=").append(value);
     Section& target = FindOrAdd(section);
     const long pos = FindKey(target, key);
     if (pos >= 0) {
-        Line& existing = target.lines[static_cast<std::size_t>(pos)];
-        if (existing.text != line) {
-            existing.text = std::move(line);
+        const std::string_view old = target.lines[static_cast<std::size_t>(pos)].Text();
+        const bool same = old.size() == key.size() + 1 + value.size() && old.starts_with(key) &&
+                          old[key.size()] == '=' && old.ends_with(value);
+        if (!same) {
+            ReplaceLine(target, static_cast<std::size_t>(pos), Line::Joined(key, value));
             m_dirty = true;
         }
         return;
     }
-    AppendLine(target, std::move(line));
+    AppendLine(target, Line::Joined(key, value));
     m_dirty = true;
 }
 
@@ -314,10 +428,11 @@ void TBigIniFile::WriteColor(std::string_view section, std::string_view key, TCo
 }
 
 void TBigIniFile::EraseSection(std::string_view section) {
-    const auto it = m_byName.find(UpperCase(section));
-    if (it == m_byName.end()) return;
-    m_sections.erase(it->second);
-    m_byName.erase(it);
+    auto* slot = m_byName.Find(section);
+    if (!slot) return;
+    const SectionIter victim = slot->value;
+    m_byName.Erase(slot); // it views the section's name: drop it first
+    m_sections.erase(victim);
     m_dirty = true;
 }
 
@@ -330,8 +445,14 @@ void TBigIniFile::DeleteKey(std::string_view section, std::string_view key) {
 }
 
 void TBigIniFile::WriteList(std::string_view section, const std::vector<std::string>& list) {
-    const Section* before = Find(section);
-    const std::vector<std::string> snapshot = before ? LiveLines(*before) : std::vector<std::string>{};
+    // The live lines before the change, in one block, to tell afterwards whether the
+    // section really changed.
+    std::string before;
+    std::vector<std::size_t> sizes;
+    VisitSectionValues(section, [&](std::string_view line) {
+        before += line;
+        sizes.push_back(line.size());
+    });
     const std::int32_t old = ReadInteger(section, "Count", 0);
     WriteInteger(section, "Count", static_cast<std::int32_t>(list.size()));
     const bool wasDirty = m_dirty;
@@ -339,8 +460,18 @@ void TBigIniFile::WriteList(std::string_view section, const std::vector<std::str
     for (std::size_t i = 0; i < list.size(); ++i)
         WriteString(section, std::to_string(i + 1), list[i]);
     if (!wasDirty) {
-        const Section* after = Find(section);
-        m_dirty = !after || LiveLines(*after) != snapshot;
+        std::size_t at = 0, index = 0;
+        bool same = true;
+        const bool found = VisitSectionValues(section, [&](std::string_view line) {
+            if (!same) return;
+            if (index == sizes.size() || line.size() != sizes[index] ||
+                std::string_view(before).substr(at, line.size()) != line) {
+                same = false;
+                return;
+            }
+            at += sizes[index++];
+        });
+        m_dirty = !found || !same || index != sizes.size();
     }
 }
 

@@ -12,16 +12,19 @@
 //
 // An instance reads its file once, when created, and writes it back whole through an
 // atomic replacement when `UpdateFile` runs (or at destruction) and something changed.
-// Lookups are hashed, so reading a numbered list costs time linear in its length.
+// Lookups are hashed, so reading a numbered list costs time linear in its length. The
+// store keeps the text it loaded and its lines are views into it, so a large file costs
+// one allocation to hold and one to release, not one per line.
 
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "ini/NoCaseTable.h"
 #include "platform/Error.h"
 #include "text/Color.h"
 
@@ -49,8 +52,12 @@ public:
     // Parses the file and appends its sections to those held (a repeated name is
     // dropped with its lines, which sets Dirty). A missing file adds nothing.
     Result<void> Reload(const std::string& fileName);
-    // The same parse on text already in memory.
+    // The same parse on text already in memory (the store keeps a copy of it).
     void LoadText(std::string_view text);
+    // The same, taking over the text instead of copying it.
+    void LoadText(std::string&& text);
+    // A literal, which would fit both of the above equally well.
+    void LoadText(const char* text) { LoadText(std::string_view(text)); }
     // Writes the whole file when dirty and a file name is set; Dirty stays set when the
     // write fails, so the content is not silently forgotten.
     Result<void> UpdateFile();
@@ -67,8 +74,23 @@ public:
     void ReadSection(std::string_view section, std::vector<std::string>& keys) const;
     void ReadSections(std::vector<std::string>& names) const;
     void ReadSectionValues(std::string_view section, std::vector<std::string>& lines) const;
+    // Calls `visit(std::string_view line)` for the lines ReadSectionValues would append,
+    // in order, without copying them; false (and no call) when the section is missing.
+    // The views stay valid until the store next changes.
+    template <class Visitor>
+    bool VisitSectionValues(std::string_view section, Visitor&& visit) const {
+        const Section* found = Find(section);
+        if (!found) return false;
+        for (const Line& line : found->lines)
+            if (!line.dead) visit(line.Text());
+        return true;
+    }
+    // Appends entries "1" .. "Count" (a missing one as `defaultValue`). A count beyond the
+    // section's number of lines plus kMaxMissingListEntries is damaged input and is cut
+    // there, so a stray huge "Count" cannot make the list take all memory.
     void ReadList(std::string_view section, std::vector<std::string>& list,
                   std::string_view defaultValue) const;
+    static constexpr std::size_t kMaxMissingListEntries = 65536;
     void GetStrings(std::vector<std::string>& lines) const;
     bool SectionExists(std::string_view section) const;
 
@@ -81,36 +103,63 @@ public:
     void WriteList(std::string_view section, const std::vector<std::string>& list);
 
 private:
-    struct Line {
-        std::string text;
+    // One line of a section. A line read from a file is a view into the text the store
+    // keeps; a line written later owns a heap copy. Either way its bytes stay where they
+    // are for as long as the line lives, so the key index can hold views of them.
+    class Line {
+    public:
+        static Line Borrowed(std::string_view text) noexcept {
+            return Line(text.data(), text.size(), false);
+        }
+        static Line Joined(std::string_view key, std::string_view value); // "key=value", owned
+        Line(Line&& other) noexcept;
+        Line& operator=(Line&& other) noexcept;
+        Line(const Line&) = delete;
+        Line& operator=(const Line&) = delete;
+        ~Line() { Free(); }
+        std::string_view Text() const noexcept { return {m_data, m_size}; }
+
         bool dead = false;
+
+    private:
+        Line(const char* data, std::size_t size, bool owned) noexcept
+            : m_data(data), m_size(size), m_owned(owned) {}
+        void Free() noexcept;
+        const char* m_data;
+        std::size_t m_size;
+        bool m_owned;
     };
     struct Section {
-        std::string name;
+        std::string_view name; // into a loaded text, or into ownName
+        std::string ownName;   // a section lives in a list node, so this never moves
         std::vector<Line> lines; // dead lines are skipped everywhere and compacted away
         std::size_t live = 0;
         std::size_t dead = 0;
-        // Upper-cased key -> position of its first live line, built on first lookup.
-        mutable std::unordered_map<std::string, std::uint32_t> index;
+        // Key (a view into its line) -> position of its first live line, built on first
+        // lookup.
+        mutable NoCaseTable<std::uint32_t> index;
         mutable bool indexed = false;
         mutable bool repeatedKeys = false;
     };
     using SectionIter = std::list<Section>::iterator;
 
+    void Parse(std::string_view text);
     const Section* Find(std::string_view name) const;
     Section* Find(std::string_view name);
     Section& FindOrAdd(std::string_view name);
     static void EnsureIndex(const Section& section);
     static long FindKey(const Section& section, std::string_view key);
-    static void AppendLine(Section& section, std::string text);
+    static void AppendLine(Section& section, Line line);
+    static void ReplaceLine(Section& section, std::size_t pos, Line line);
     static void KillLine(Section& section, std::size_t pos);
-    static std::vector<std::string> LiveLines(const Section& section);
+    std::optional<std::string_view> FindValue(std::string_view section, std::string_view key) const;
 
     std::string m_fileName;
     std::optional<Error> m_loadError;
     bool m_dirty = false;
+    std::deque<std::string> m_texts; // loaded texts the lines and names point into
     std::list<Section> m_sections;
-    std::unordered_map<std::string, SectionIter> m_byName; // upper-cased name
+    NoCaseTable<SectionIter> m_byName; // names are views of the sections' own names
 };
 
 } // namespace vlm

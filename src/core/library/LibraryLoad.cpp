@@ -21,13 +21,12 @@ std::string TitleFromKey(const std::string& key) {
 }
 
 // Fills `row` as the loader shows the item section of `key`, which it takes over.
-// `lines` is scratch space kept across rows.
 void ReadLibraryRow(const TBigIniFile& library, std::string&& key,
-                    const KeyResolver& resolver, std::vector<std::string>& lines,
-                    LibraryRow& row) {
+                    const KeyResolver& resolver, LibraryRow& row) {
     // The item keys the loader shows, with their cells and the text of an absent key. A
-    // large library is loaded row after row, so the section is fetched once and its lines
-    // are matched here instead of looking each key up on its own.
+    // large library is loaded row after row, so the section is visited once and its lines
+    // are matched here instead of looking each key up on its own; only the values shown
+    // are copied.
     struct Field {
         std::string_view name;
         LibraryColumn column;
@@ -46,21 +45,18 @@ void ReadLibraryRow(const TBigIniFile& library, std::string&& key,
     static_assert(kFields[0].column == colTitle, "the title's default is filled in below");
 
     row.imageIndex = ImageIndexFor(key);
-    lines.clear();
-    library.ReadSectionValues(ItemSection(key), lines);
     bool found[kFieldCount] = {};
-    for (std::string& line : lines) {
+    library.VisitSectionValues(ItemSection(key), [&](std::string_view line) {
         const std::size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        const std::string_view name(line.data(), eq);
+        if (eq == std::string_view::npos) return;
+        const std::string_view name = line.substr(0, eq);
         for (std::size_t f = 0; f < kFieldCount; ++f) {
             if (found[f] || !SameText(name, kFields[f].name)) continue;
             found[f] = true; // the first line of a key is the one that counts
-            line.erase(0, eq + 1);
-            row.Cell(kFields[f].column) = std::move(line);
+            row.Cell(kFields[f].column) = line.substr(eq + 1);
             break;
         }
-    }
+    });
     for (std::size_t f = 0; f < kFieldCount; ++f)
         if (!found[f]) row.Cell(kFields[f].column) = kFields[f].fallback;
     if (!found[0]) row.Cell(colTitle) = TitleFromKey(key);
@@ -95,9 +91,8 @@ Result<void> LoadLibrary(LibraryState& state, const std::string& path, UserDialo
     } else {
         state.rows.reserve(keys.size());
         const KeyResolver resolver(path, state.pathMode);
-        std::vector<std::string> lines;
         for (std::string& key : keys)
-            ReadLibraryRow(library, std::move(key), resolver, lines, state.rows.emplace_back());
+            ReadLibraryRow(library, std::move(key), resolver, state.rows.emplace_back());
     }
     for (int column = 0; column < kColumnCount; ++column)
         state.columnWidths[column] = library.ReadInteger(
