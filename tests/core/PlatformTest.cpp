@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <regex>
 
 #include "TempDir.h"
 #include "platform/FileIo.h"
@@ -82,9 +81,20 @@ TEST(OsFacts, NamesSizesAndIdentities) {
     EXPECT_LE(ComputerName().size(), 15u);
     EXPECT_EQ(TempFolder().back(), '/');
 
-    const std::regex guid("\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}");
+    // "{" 8 "-" 4 "-" 4 "-" 4 "-" 12 upper-case hexadecimal digits "}".
+    const auto isGuid = [](const std::string& text) {
+        const std::string shape = "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}";
+        if (text.size() != shape.size()) return false;
+        for (std::size_t i = 0; i < shape.size(); ++i) {
+            const char c = text[i];
+            if (shape[i] != 'X' ? c != shape[i]
+                                : !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')))
+                return false;
+        }
+        return true;
+    };
     const std::string a = NewGuidText(), b = NewGuidText();
-    EXPECT_TRUE(std::regex_match(a, guid)) << a;
+    EXPECT_TRUE(isGuid(a)) << a;
     EXPECT_NE(a, b);
 }
 

@@ -32,27 +32,46 @@ Result<std::string> ReadWholeFile(const std::string& path) {
         close(fd);
         return Fail(ErrorCode::TooLarge, "the file is larger than 1 GiB");
     }
+    // Read straight into the string's buffer: zero-filling a large file first costs as
+    // much as reading it.
     std::string content;
-    content.resize(static_cast<std::size_t>(st.st_size));
     std::size_t done = 0;
+    int readError = 0;
+    bool tooLarge = false;
+    std::size_t capacity = static_cast<std::size_t>(st.st_size) + 1;
     while (true) {
-        if (done == content.size()) {
-            // The file may have grown since fstat; keep reading in chunks until the end.
-            if (content.size() >= static_cast<std::size_t>(kMaxFileBytes)) {
-                close(fd);
-                return Fail(ErrorCode::TooLarge, "the file is larger than 1 GiB");
+        bool atEnd = false;
+        content.resize_and_overwrite(capacity, [&](char* buffer, std::size_t size) {
+            while (done < size) {
+                const ssize_t n = read(fd, buffer + done, size - done);
+                if (n < 0) {
+                    if (errno == EINTR) continue;
+                    readError = errno;
+                    break;
+                }
+                if (n == 0) {
+                    atEnd = true;
+                    break;
+                }
+                done += static_cast<std::size_t>(n);
             }
-            content.resize(content.size() + 65536);
+            return done;
+        });
+        if (readError != 0 || atEnd) break;
+        // The file grew since fstat; keep reading in larger steps up to the cap.
+        if (capacity > static_cast<std::size_t>(kMaxFileBytes)) {
+            tooLarge = true;
+            break;
         }
-        const ssize_t n = read(fd, content.data() + done, content.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            close(fd);
-            return Fail(ErrorCode::ReadFailed, "cannot read the file: " + ErrnoText(error));
-        }
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
+        capacity = capacity * 2 + 65536;
+    }
+    if (readError != 0) {
+        close(fd);
+        return Fail(ErrorCode::ReadFailed, "cannot read the file: " + ErrnoText(readError));
+    }
+    if (tooLarge) {
+        close(fd);
+        return Fail(ErrorCode::TooLarge, "the file is larger than 1 GiB");
     }
     close(fd);
     content.resize(done);
