@@ -24,7 +24,7 @@
 namespace vlmapp {
 
 namespace {
-struct ActionSpec {
+struct ActionEntry {
     QAction* TfrmMain::*member;
     const char* name;
     const char* category;
@@ -36,7 +36,7 @@ struct ActionSpec {
 
 // Declaration order matters where two actions share a shortcut: the first one declared
 // gets the key (the second keeps its shortcut text for the menus).
-constexpr ActionSpec kActions[] = {
+constexpr ActionEntry kActions[] = {
     {&TfrmMain::actFileExit, "actFileExit", "File", "Exit", "Alt+F4", 4, false},
     {&TfrmMain::actFileOpen, "actFileOpen", "File", "Open", "Ctrl+O", 0, false},
     {&TfrmMain::actNavBack, "actNavBack", "Navigation", "Back", "B", 1, false},
@@ -120,22 +120,22 @@ QListWidget* SectionList(QWidget* parent, const char* name) {
 
 void TfrmMain::BuildActions() {
     QStringList taken;
-    for (const ActionSpec& spec : kActions) {
-        auto* action = new QAction(MainIcon(spec.icon), spec.caption, this);
-        action->setObjectName(spec.name);
-        action->setProperty("category", spec.category);
-        action->setCheckable(spec.checkable);
-        if (*spec.shortcut) {
-            const QKeySequence keys(spec.shortcut);
-            if (taken.contains(spec.shortcut)) {
+    for (const ActionEntry& entry : kActions) {
+        auto* action = new QAction(MainIcon(entry.icon), entry.caption, this);
+        action->setObjectName(entry.name);
+        action->setProperty("category", entry.category);
+        action->setCheckable(entry.checkable);
+        if (*entry.shortcut) {
+            const QKeySequence keys(entry.shortcut);
+            if (taken.contains(entry.shortcut)) {
                 // Show the key in menus without making it ambiguous.
                 action->setProperty("shortcutText", keys.toString(QKeySequence::NativeText));
             } else {
                 action->setShortcut(keys);
-                taken << spec.shortcut;
+                taken << entry.shortcut;
             }
         }
-        this->*(spec.member) = action;
+        this->*(entry.member) = action;
         addAction(action);
     }
     actnavTOC->setChecked(true);
