@@ -16,8 +16,8 @@ using namespace vlmtest;
 
 namespace {
 
-DocSpec Titled(const std::string& title) {
-    return DocSpec{{{"Title", title}, {"Category", "Cat " + title}}, {{"One", {"a b c"}}}, "{X}"};
+DocumentShape Titled(const std::string& title) {
+    return DocumentShape{{{"Title", title}, {"Category", "Cat " + title}}, {{"One", {"a b c"}}}, "{X}"};
 }
 
 std::vector<std::string> Contents(const std::string& library) {

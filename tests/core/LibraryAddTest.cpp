@@ -16,8 +16,8 @@ using namespace vlmtest;
 
 namespace {
 
-DocSpec Novel() {
-    return DocSpec{{{"Title", "The Novel"},
+DocumentShape Novel() {
+    return DocumentShape{{{"Title", "The Novel"},
                     {"Author", "Ann Author"},
                     {"Category", "Fiction"},
                     {"Summary", "A summary"},
@@ -131,9 +131,9 @@ TEST(LibraryAdd, DefaultsWordCountsAndPlainDocumentsStayUntouched) {
     // 1,234 words in two sections, no author, rating or title.
     std::string many = "[QUOTE]";
     for (int i = 0; i < 616; ++i) many += "w. ";
-    DocSpec spec{{}, {{"A", std::vector<std::string>(309, "one, [B]two[/B]")}, {"B", {many}}}, ""};
+    DocumentShape shape{{}, {{"A", std::vector<std::string>(309, "one, [B]two[/B]")}, {"B", {many}}}, ""};
     const std::string path = f.dir.File("Plain Book.stxt");
-    WriteDocument(path, spec);
+    WriteDocument(path, shape);
     const std::string before = ReadFile(path);
 
     ASSERT_EQ(*AddToLibrary(f.state, path, f.documents, f.dialogs), AddOutcome::Added);
@@ -182,18 +182,18 @@ TEST(LibraryAdd, DamagedDocumentIsAnErrorAndAddsNothing) {
 TEST(LibraryRefresh, NewIdentityTitleAndCountsReachFileAndRow) {
     LibraryFixture f;
     const std::string path = f.dir.File("Book.vlm");
-    DocSpec spec = Novel();
-    spec.guid = "";
-    WriteDocument(path, spec);
+    DocumentShape shape = Novel();
+    shape.guid = "";
+    WriteDocument(path, shape);
     ASSERT_EQ(*AddToLibrary(f.state, path, f.documents, f.dialogs), AddOutcome::Added);
     const std::string lib = f.state.libraryFile;
     ASSERT_TRUE(SetLibraryItemValue(path, "LastChapter", "Two", lib, PathMode::Posix));
     ASSERT_TRUE(SetLibraryItemInteger(path, "OpenCount", 7, lib, PathMode::Posix));
     EXPECT_EQ(f.state.rows[0].Cell(colGuid), "");
 
-    spec.properties[0].second = "A New Title";
-    spec.sections.push_back({"Three", {"four more words here"}});
-    WriteDocument(path, spec);
+    shape.properties[0].second = "A New Title";
+    shape.sections.push_back({"Three", {"four more words here"}});
+    WriteDocument(path, shape);
     f.dialogs.statuses.clear();
     ASSERT_EQ(*RefreshLibraryItem(f.state, path, f.documents, f.dialogs), RefreshOutcome::Refreshed);
 
@@ -227,9 +227,9 @@ TEST(LibraryRefresh, NewIdentityTitleAndCountsReachFileAndRow) {
 TEST(LibraryRefresh, PlainDocumentGetsItsIdentityWrittenIntoItself) {
     LibraryFixture f;
     const std::string path = f.dir.File("Book.stxt");
-    DocSpec spec = Novel();
-    spec.guid = "no braces";
-    WriteDocument(path, spec);
+    DocumentShape shape = Novel();
+    shape.guid = "no braces";
+    WriteDocument(path, shape);
     ASSERT_EQ(*AddToLibrary(f.state, path, f.documents, f.dialogs), AddOutcome::Added);
     ASSERT_EQ(*RefreshLibraryItem(f.state, path, f.documents, f.dialogs), RefreshOutcome::Refreshed);
     const std::string guid = f.state.rows[0].Cell(colGuid);
@@ -249,9 +249,9 @@ TEST(LibraryRefresh, UnlistedMissingAndNoLibrary) {
     ASSERT_EQ(*AddToLibrary(f.state, path, f.documents, f.dialogs), AddOutcome::Added);
     std::filesystem::remove(f.state.libraryFile);
     const LibraryRow before = f.state.rows[0];
-    DocSpec spec = Novel();
-    spec.properties[0].second = "Changed";
-    WriteDocument(path, spec);
+    DocumentShape shape = Novel();
+    shape.properties[0].second = "Changed";
+    WriteDocument(path, shape);
     EXPECT_EQ(*RefreshLibraryItem(f.state, path, f.documents, f.dialogs),
               RefreshOutcome::LibraryMissing);
     EXPECT_EQ(f.state.rows[0].Cell(colTitle), before.Cell(colTitle));

@@ -18,19 +18,19 @@
 namespace vlmtest {
 
 // A document's INI text: properties (name=value lines), sections with their lines.
-struct DocSpec {
+struct DocumentShape {
     std::vector<std::pair<std::string, std::string>> properties;
     std::vector<std::pair<std::string, std::vector<std::string>>> sections;
     std::string guid;
 };
 
-inline std::string DocumentText(const DocSpec& spec) {
-    std::string text = "[Header]\r\nGUIID=" + spec.guid + "\r\n\r\n[Properties]\r\n";
-    for (const auto& [name, value] : spec.properties) text += name + "=" + value + "\r\n";
-    text += "\r\n[Sections]\r\nCount=" + std::to_string(spec.sections.size()) + "\r\n";
-    for (std::size_t i = 0; i < spec.sections.size(); ++i)
-        text += std::to_string(i + 1) + "=" + spec.sections[i].first + "\r\n";
-    for (const auto& [name, lines] : spec.sections) {
+inline std::string DocumentText(const DocumentShape& shape) {
+    std::string text = "[Header]\r\nGUIID=" + shape.guid + "\r\n\r\n[Properties]\r\n";
+    for (const auto& [name, value] : shape.properties) text += name + "=" + value + "\r\n";
+    text += "\r\n[Sections]\r\nCount=" + std::to_string(shape.sections.size()) + "\r\n";
+    for (std::size_t i = 0; i < shape.sections.size(); ++i)
+        text += std::to_string(i + 1) + "=" + shape.sections[i].first + "\r\n";
+    for (const auto& [name, lines] : shape.sections) {
         text += "\r\n[Section_" + name + "]\r\nCount=" + std::to_string(lines.size()) + "\r\n";
         for (std::size_t i = 0; i < lines.size(); ++i)
             text += std::to_string(i + 1) + "=" + lines[i] + "\r\n";
@@ -39,8 +39,8 @@ inline std::string DocumentText(const DocSpec& spec) {
 }
 
 // Writes a ".stxt" as plain text or a ".vlm" compressed, by the path's extension.
-inline void WriteDocument(const std::string& path, const DocSpec& spec) {
-    const std::string text = DocumentText(spec);
+inline void WriteDocument(const std::string& path, const DocumentShape& shape) {
+    const std::string text = DocumentText(shape);
     if (path.ends_with(".vlm"))
         WriteFile(path, *vlm::DeflateDocument(text));
     else
