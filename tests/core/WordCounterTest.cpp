@@ -57,28 +57,3 @@ TEST(WordCounter, AgreesOnRandomBracketSoup) {
         ASSERT_EQ(counter.CountText(text), Reference(text)) << text;
     }
 }
-
-TEST(WordCounter, ListsReadAsReadListReadsThem) {
-    const char* sections[] = {
-        "Count=2\n1=a=b\n2=\n",            // the plain shape
-        "COUNT=$2\n1=x\n2=y\n",            // any spelling of the count
-        "Count=2\n2=second\n1=first\n",    // keys out of order
-        "Count=3\n1=a\n2=b\n",             // an entry missing
-        "Count=1\n1=a\n1=again\n",         // a repeated key
-        "Count=1\n1=a\nExtra=x\n",
-        "1=a\nCount=1\n",
-        "Count=-1\n",
-        "Count=0\n",
-        "Count=two\n1=a\n",
-        "Count\n1=a\n",
-        "",
-    };
-    for (const char* body : sections) {
-        TBigIniFile ini;
-        ini.LoadText(std::string("[List]\n") + body);
-        std::vector<std::string> expected, actual = {"stale"}, scratch;
-        ini.ReadList("list", expected, "");
-        ReadListFast(ini, "LIST", actual, scratch);
-        EXPECT_EQ(actual, expected) << body;
-    }
-}

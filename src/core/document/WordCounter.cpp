@@ -1,6 +1,5 @@
 #include "document/WordCounter.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "document/StripMarkup.h"
@@ -115,43 +114,6 @@ int WordCounter::CountSection(const std::vector<std::string>& lines) {
     }
     StripMarkup(joined);
     return CountWords(joined);
-}
-
-namespace {
-// Whether `line` is "<key>=..." for exactly this key, ignoring case.
-bool HasKey(const std::string& line, std::string_view key) {
-    return line.size() > key.size() && line[key.size()] == '=' &&
-           SameText(std::string_view(line).substr(0, key.size()), key);
-}
-} // namespace
-
-void ReadListFast(const TBigIniFile& ini, const std::string& section,
-                  std::vector<std::string>& list, std::vector<std::string>& scratch) {
-    list.clear();
-    scratch.clear();
-    ini.ReadSectionValues(section, scratch);
-    bool plain = !scratch.empty() && HasKey(scratch[0], "Count");
-    std::int32_t count = 0;
-    if (plain) {
-        const auto parsed = ParseInt32(std::string_view(scratch[0]).substr(6));
-        plain = parsed && *parsed >= 0 && static_cast<std::size_t>(*parsed) + 1 == scratch.size();
-        if (plain) count = *parsed;
-    }
-    char key[16];
-    for (std::int32_t i = 1; plain && i <= count; ++i) {
-        const int length = std::snprintf(key, sizeof key, "%d", i);
-        plain = HasKey(scratch[static_cast<std::size_t>(i)], std::string_view(key, length));
-    }
-    if (!plain) {
-        ini.ReadList(section, list, "");
-        return;
-    }
-    list.reserve(static_cast<std::size_t>(count));
-    for (std::int32_t i = 1; i <= count; ++i) {
-        std::string& line = scratch[static_cast<std::size_t>(i)];
-        line.erase(0, line.find('=') + 1);
-        list.push_back(std::move(line));
-    }
 }
 
 } // namespace vlm

@@ -52,13 +52,6 @@ private:
     std::string m_upper;
 };
 
-// The entries of the numbered list `section`, exactly as ReadList gives them. A list
-// stored in its plain form ("Count" first, then "1" to Count in order and nothing else)
-// is taken straight from the section's lines, without building the key index that
-// ReadList needs for lists in any other shape.
-void ReadListFast(const TBigIniFile& ini, const std::string& section,
-                  std::vector<std::string>& list, std::vector<std::string>& scratch);
-
 // The words of a document as CountDocumentWords counts them, through a WordCounter.
 template <typename AfterSection>
 std::int32_t CountDocumentWordsFast(const TBigIniFile& ini, const std::vector<std::string>& sections,
@@ -75,9 +68,10 @@ std::int32_t CountDocumentWordsFast(const TBigIniFile& ini, const std::vector<st
                                     AfterSection&& afterSection) {
     WordCounter counter;
     std::int32_t total = 0;
-    std::vector<std::string> lines, scratch;
+    std::vector<std::string> lines;
     for (const std::string& name : sections) {
-        ReadListFast(ini, "Section_" + name, lines, scratch);
+        lines.clear();
+        ini.ReadList("Section_" + name, lines, "");
         total += counter.CountSection(lines);
         afterSection(name);
     }
