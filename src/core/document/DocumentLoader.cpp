@@ -84,7 +84,7 @@ TOpenedDocument ReadOpenedDocument(const TBigIniFile& ini, const std::string& do
     if (cachedWordCount) {
         p.TotalCount = *cachedWordCount;
     } else {
-        p.TotalCount = CountDocumentWordsFast(
+        p.TotalCount = CountDocumentWords(
             ini, doc.sectionList, [&](const std::string&) { dialogs.ProcessMessages(); });
     }
     // A document without sections has no average rather than a division by zero.

@@ -73,8 +73,4 @@ int CountSectionWords(const std::vector<std::string>& lines) {
     return CountWords(text);
 }
 
-std::int32_t CountDocumentWords(const TBigIniFile& ini, const std::vector<std::string>& sections) {
-    return CountDocumentWords(ini, sections, [](const std::string&) {});
-}
-
 } // namespace vlm

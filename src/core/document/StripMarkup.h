@@ -1,15 +1,12 @@
 #pragma once
 // Removing the reader's bracketed markup from a section's text so that its words can be
-// counted, and the word count of a whole document built on it.
+// counted. This is the literal rule; WordCounter (WordCounter.h) gives the same counts in
+// one scan and counts whole documents.
 
-#include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace vlm {
-
-class TBigIniFile;
 
 // Removes, without regard to case and one tag after the other in a fixed order, every
 // occurrence of the markup tags ("[H1]", "[/H1]", "[B]", "[SCENE]", "[BREAK]", ...).
@@ -21,33 +18,5 @@ void StripMarkup(std::string& text);
 // The words of one section's lines: every line followed by CR LF, markup stripped,
 // counted with CountWords.
 int CountSectionWords(const std::vector<std::string>& lines);
-
-// The words of a document: the sum over the names in `sections` of the words of the
-// numbered list "Section_" + name. `afterSection` (may be empty) runs after each one so a
-// caller can report progress.
-template <typename AfterSection>
-std::int32_t CountDocumentWords(const TBigIniFile& ini, const std::vector<std::string>& sections,
-                                AfterSection&& afterSection);
-std::int32_t CountDocumentWords(const TBigIniFile& ini, const std::vector<std::string>& sections);
-
-} // namespace vlm
-
-#include "ini/BigIniFile.h"
-
-namespace vlm {
-
-template <typename AfterSection>
-std::int32_t CountDocumentWords(const TBigIniFile& ini, const std::vector<std::string>& sections,
-                                AfterSection&& afterSection) {
-    std::int32_t total = 0;
-    std::vector<std::string> lines;
-    for (const std::string& name : sections) {
-        lines.clear();
-        ini.ReadList("Section_" + name, lines, "");
-        total += CountSectionWords(lines);
-        afterSection(name);
-    }
-    return total;
-}
 
 } // namespace vlm

@@ -52,9 +52,11 @@ private:
     std::string m_upper;
 };
 
-// The words of a document as CountDocumentWords counts them, through a WordCounter.
+// The words of a document: the sum over the names in `sections` of the words of the
+// numbered list "Section_" + name, as CountSectionWords counts them. `afterSection` runs
+// after each one so a caller can report progress.
 template <typename AfterSection>
-std::int32_t CountDocumentWordsFast(const TBigIniFile& ini, const std::vector<std::string>& sections,
+std::int32_t CountDocumentWords(const TBigIniFile& ini, const std::vector<std::string>& sections,
                                     AfterSection&& afterSection);
 
 } // namespace vlm
@@ -64,7 +66,7 @@ std::int32_t CountDocumentWordsFast(const TBigIniFile& ini, const std::vector<st
 namespace vlm {
 
 template <typename AfterSection>
-std::int32_t CountDocumentWordsFast(const TBigIniFile& ini, const std::vector<std::string>& sections,
+std::int32_t CountDocumentWords(const TBigIniFile& ini, const std::vector<std::string>& sections,
                                     AfterSection&& afterSection) {
     WordCounter counter;
     std::int32_t total = 0;

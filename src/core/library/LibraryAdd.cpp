@@ -3,7 +3,7 @@
 #include <array>
 #include <memory>
 
-#include "document/StripMarkup.h"
+#include "document/WordCounter.h"
 #include "ini/IniFactory.h"
 #include "library/LibraryItem.h"
 #include "platform/OsFacts.h"
@@ -220,12 +220,13 @@ Result<RefreshOutcome> RefreshLibraryItem(LibraryState& state, const std::string
         const std::string fileName = ExtractFileName(path);
         std::int32_t words = 0;
         std::vector<std::string> lines;
+        WordCounter counter;
         for (const std::string& name : sections) {
             lines.clear();
             document.ReadList("Section_" + name, lines, "");
             dialogs.ShowStatus(fileName + " - " + name + " - Reading");
             dialogs.ProcessMessages();
-            words += CountSectionWords(lines);
+            words += counter.CountSection(lines);
             dialogs.ShowStatus(name + " - Read");
             dialogs.ProcessMessages();
         }
