@@ -46,14 +46,15 @@ void ViewerController::ShowSection(const std::string& name) {
     w.tmrEnable.stop();
     w.tmrUpdateViewer.stop();
     state.Busy = true;
-    const bool shown = [&] {
+    // Steps that end early leave the timers to the common ending below.
+    [&] {
         if (name.empty() || !document.HasDocument() || !vlm::FileExists(document.DocumentPath))
-            return false;
+            return;
         if (!document.NoCollect)
             document.DocumentProperties.CollectedCount += document.DocumentProperties.ChapterWords;
         w.tmrScroll.stop();
         const std::int32_t index = vlm::IndexOfText(document.SectionList, name);
-        if (index < 0) return false;
+        if (index < 0) return;
         w.btnFavs->setEnabled(false);
         w.actNavBack->setEnabled(false);
         w.actNavForward->setEnabled(false);
@@ -96,9 +97,7 @@ void ViewerController::ShowSection(const std::string& name) {
         w.actNavForward->setEnabled(true);
         w.pcTOC->setEnabled(true);
         if (built) w.Library().RecordSectionShown(name, w.htmPreview->ScrollPosition());
-        return built;
     }();
-    (void)shown;
     w.ApplyAutoScroll();
     if (!document.Opening) w.tmrUpdate.start();
     w.tmrEnable.start();
