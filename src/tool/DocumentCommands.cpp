@@ -123,10 +123,11 @@ int RunRender(const Args& args) {
     auto lines = ReadSectionLines(path, state.CurrentSectionName(), dialogs);
     if (!lines) return FailInput(path, lines.error().message);
     std::vector<std::string> page;
-    vlm::BuildSectionPage(*lines, page,
-                          vlm::PageContext{state, configuration->options,
-                                           vlm::CurrentPlaceholderFacts(), {}});
+    const bool whole = vlm::BuildSectionPage(
+        *lines, page,
+        vlm::PageContext{state, configuration->options, vlm::CurrentPlaceholderFacts(), {}});
     std::cout << vlm::JoinPage(page);
+    if (!whole) return FailInput(path, std::string(vlm::kTooLargeText));
     return kExitOk;
 }
 

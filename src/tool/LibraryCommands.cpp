@@ -10,6 +10,7 @@
 #include "library/LibraryAdd.h"
 #include "library/LibraryLoad.h"
 #include "library/LibrarySearch.h"
+#include "platform/FileIo.h"
 #include "platform/OsFacts.h"
 
 namespace vlmtool {
@@ -48,7 +49,10 @@ struct Loaded {
 // Loads LIBRARY; `mustExist` refuses a missing file instead of creating it.
 int Load(Loaded& loaded, const std::string& library, bool mustExist, bool quiet) {
     const std::string path = FullPath(library);
-    if (mustExist && !vlm::FileExists(path)) return FailInput(library, "the file does not exist");
+    if (mustExist) {
+        if (auto present = vlm::CheckRegularFile(path); !present)
+            return FailInput(library, present.error().message);
+    }
     loaded.dialogs.quiet = quiet;
     if (auto done = vlm::LoadLibrary(loaded.state, path, loaded.dialogs); !done)
         return FailInput(library, done.error().message);

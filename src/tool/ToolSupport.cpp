@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "ini/IniFactory.h"
+#include "platform/FileIo.h"
 #include "platform/OsFacts.h"
 #include "platform/PrivateFolder.h"
 
@@ -29,7 +30,9 @@ void ConsoleDialogs::ShowStatus(const std::string&) {}
 vlm::Result<vlm::DocumentFiles> MakeDocumentFiles(vlm::UserDialogs& dialogs) {
     auto folder = vlm::PrivateRuntimeFolder();
     if (!folder) return std::unexpected(folder.error());
-    return vlm::DocumentFiles(*folder, dialogs);
+    vlm::DocumentFiles files(*folder, dialogs);
+    files.RemoveStaleWorkingCopies(); // left by readers and tools that were killed
+    return files;
 }
 
 vlm::Result<std::unique_ptr<IniTarget>> IniTarget::Open(const std::string& path,
@@ -39,14 +42,19 @@ vlm::Result<std::unique_ptr<IniTarget>> IniTarget::Open(const std::string& path,
     std::unique_ptr<IniTarget> target(new IniTarget(path, std::move(*files)));
     std::string iniPath = path;
     if (vlm::IsCompressedDocumentExt(path)) {
-        if (!vlm::FileExists(path))
-            return vlm::Fail(vlm::ErrorCode::NotFound, "the file does not exist");
+        if (auto present = vlm::CheckRegularFile(path); !present)
+            return std::unexpected(present.error());
+        // Held until the target is gone: from reading the document to replacing it.
+        auto lock = vlm::LockFileForChange(path);
+        if (!lock) return std::unexpected(lock.error());
+        target->m_lock = std::move(*lock);
         auto copy = target->m_files.DecompressDocument(path);
         if (!copy) return std::unexpected(copy.error());
         target->m_workingCopy = *copy;
         iniPath = *copy;
     }
-    auto ini = vlm::OpenIniFile(iniPath);
+    auto ini = vlm::OpenIniFile(iniPath, target->m_workingCopy.empty() ? vlm::IfMissing::Empty
+                                                                       : vlm::IfMissing::Fail);
     if (!ini) return std::unexpected(ini.error());
     target->m_ini = std::move(*ini);
     return target;

@@ -8,6 +8,7 @@
 
 #include "document/DocumentFiles.h"
 #include "ini/BigIniFile.h"
+#include "platform/FileLock.h"
 #include "platform/UserDialogs.h"
 
 namespace vlmtool {
@@ -50,6 +51,7 @@ private:
     IniTarget(std::string path, vlm::DocumentFiles files)
         : m_path(std::move(path)), m_files(std::move(files)) {}
     std::string m_path;
+    vlm::FileLock m_lock; // a compressed document's change lock (plain files: the store's)
     std::string m_workingCopy;
     vlm::DocumentFiles m_files;
     std::unique_ptr<vlm::TBigIniFile> m_ini;

@@ -37,8 +37,7 @@ TEST_F(ReaderFixture, OpensCompressedAndPlainDocuments) {
     EXPECT_EQ(w.State().Options.CurrentDir, dir.File("books/"));
     EXPECT_EQ(DocumentValue(stxt, "Options", "LastChapter"), "One");
     EXPECT_NE(ReadFile(stxt), stxtBefore) << "reading records the chapter in the document";
-    EXPECT_TRUE(std::filesystem::is_empty(dir.File("runtime/vlmreader")) ||
-                !std::filesystem::exists(dir.File("runtime/vlmreader/Saga.~vlm")))
+    EXPECT_TRUE(vlmtest::Leftovers(dir.File("runtime/vlmreader")).empty())
         << "no working copy is left behind";
 }
 

@@ -217,7 +217,7 @@ TEST(BigIniFile, UnreadableFileIsAnErrorNotAnEmptyStore) {
     TempDir dir;
     auto ini = OpenIniFile(dir.Path()); // a folder cannot be read as a file
     ASSERT_FALSE(ini);
-    EXPECT_EQ(ini.error().code, ErrorCode::ReadFailed);
+    EXPECT_EQ(ini.error().code, ErrorCode::NotAFile);
 }
 
 TEST(BigIniFile, ListEntriesAreTheirExactNumbers) {

@@ -66,7 +66,7 @@ TEST_P(BookmarksTest, AddTwiceKeepsOneEntryAndRefreshesThePosition) {
     EXPECT_EQ(*ReadBookmarkPosition(files, path, "two"), 480);
     EXPECT_EQ(*ReadBookmarkPosition(files, path, "Three"), -1);
     EXPECT_EQ(state.DocumentPath, path);
-    EXPECT_FALSE(FileExists(files.WorkingCopyPath(path)) && GetParam() == std::string(".vlm"));
+    EXPECT_TRUE(vlmtest::Leftovers(*PrivateRuntimeFolder()).empty());
 }
 
 TEST_P(BookmarksTest, RemoveKeepsTheSectionForALaterAdd) {

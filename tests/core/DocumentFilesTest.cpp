@@ -95,7 +95,8 @@ TEST(DocumentFiles, CompressedDocumentRoundTrip) {
     WriteFile(doc, Compress("[Header]\nTitle=Saga\n[Sections]\nCount=0\n"));
     auto copy = f.files.DecompressDocument(doc);
     ASSERT_TRUE(copy);
-    EXPECT_EQ(*copy, f.dir.File("work/Saga.~vlm"));
+    EXPECT_TRUE(copy->starts_with(f.dir.File("work/Saga-"))) << *copy;
+    EXPECT_TRUE(copy->ends_with(".~vlm")) << *copy;
     EXPECT_EQ(ReadFile(*copy), "[Header]\r\nTitle=Saga\r\n[Sections]\r\nCount=0\r\n");
     {
         auto ini = OpenIniFile(*copy);
@@ -134,13 +135,14 @@ TEST(DocumentFiles, MissingAndForeignFiles) {
     WriteFile(text, "x");
     EXPECT_EQ(f.files.DecompressDocument(text).value(), "");
 
-    EXPECT_EQ(f.files.CompressDocument(f.dir.File("work/none.~vlm"), missing).value(),
-              f.dir.File("work/none.~vlm"));
-    EXPECT_EQ(f.dialogs.warnings.back().title, "VLMReader");
-    EXPECT_EQ(f.dialogs.warnings.back().message, "Unable to find file! - Compress");
-    EXPECT_EQ(f.files.CompressDocumentTo(missing, f.dir.File("work/none.~vlm")).value(),
-              f.dir.File("work/none.~vlm"));
-    EXPECT_EQ(f.dialogs.warnings.back().title, "VLM Compression");
+    // A working copy that vanished is a failure, never a success with nothing written.
+    for (const auto& result : {f.files.CompressDocument(f.dir.File("work/none.~vlm"), missing),
+                               f.files.CompressDocumentTo(missing, f.dir.File("work/none.~vlm"))}) {
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().code, ErrorCode::NotFound);
+        EXPECT_EQ(result.error().message, "Unable to find file! - Compress");
+    }
+    EXPECT_FALSE(FileExists(missing));
 }
 
 TEST(DocumentFiles, DamagedDocumentLeavesNoWorkingCopy) {
@@ -150,7 +152,7 @@ TEST(DocumentFiles, DamagedDocumentLeavesNoWorkingCopy) {
     auto copy = f.files.DecompressDocument(doc);
     ASSERT_FALSE(copy);
     EXPECT_EQ(copy.error().code, ErrorCode::NotZlib);
-    EXPECT_FALSE(FileExists(f.dir.File("work/Broken.~vlm")));
+    EXPECT_TRUE(vlmtest::Leftovers(f.dir.File("work")).empty());
     EXPECT_EQ(ReadFile(doc), "this is not compressed");
 }
 

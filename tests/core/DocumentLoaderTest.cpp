@@ -96,7 +96,8 @@ TEST_F(DocumentLoaderTest, ReadsPropertiesWithDefaultsAndCountsWords) {
                                     "Reading properties and doing calculations...",
                                     path + " Loaded File!"}));
     EXPECT_EQ(dialogs.processed, 11); // once after the lists, once per section
-    EXPECT_FALSE(FileExists(files.WorkingCopyPath(path))) << "the working copy is discarded";
+    EXPECT_TRUE(vlmtest::Leftovers(*PrivateRuntimeFolder()).empty())
+        << "the working copy is discarded";
 }
 
 TEST_F(DocumentLoaderTest, CachedTotalIsUsedAsItStands) {

@@ -83,7 +83,7 @@ TEST(LibraryAdd, AddsRecordRowAndContents) {
                                                             "Novel.vlm - One - Reading",
                                                             "Novel.vlm - Two - Reading"}));
     EXPECT_EQ(ReadFile(path), documentBefore);
-    EXPECT_FALSE(FileExists(f.documents.WorkingCopyPath(path)));
+    EXPECT_TRUE(vlmtest::Leftovers(*vlm::PrivateRuntimeFolder()).empty());
 
     // A second add changes nothing.
     const std::string libraryBefore = ReadFile(lib);
@@ -214,7 +214,7 @@ TEST(LibraryRefresh, NewIdentityTitleAndCountsReachFileAndRow) {
     EXPECT_EQ(f.dialogs.statuses.front(), "Counting words in...\n\r" + path);
     EXPECT_EQ(f.dialogs.statuses[1], "Book.vlm - One - Reading");
     EXPECT_EQ(f.dialogs.statuses[2], "One - Read");
-    EXPECT_FALSE(FileExists(f.documents.WorkingCopyPath(path)));
+    EXPECT_TRUE(vlmtest::Leftovers(*vlm::PrivateRuntimeFolder()).empty());
 
     // A second refresh keeps the identity; a reload shows the new title.
     ASSERT_EQ(*RefreshLibraryItem(f.state, path, f.documents, f.dialogs), RefreshOutcome::Refreshed);

@@ -175,7 +175,7 @@ TEST(LibraryLoad, UnreadableFileIsAnError) {
     std::filesystem::create_directories(f.state.libraryFile);
     auto loaded = LoadLibrary(f.state, f.state.libraryFile, f.dialogs);
     ASSERT_FALSE(loaded);
-    EXPECT_EQ(loaded.error().code, ErrorCode::ReadFailed);
+    EXPECT_EQ(loaded.error().code, ErrorCode::NotAFile);
     EXPECT_TRUE(f.state.rows.empty());
     EXPECT_TRUE(f.dialogs.warnings.empty());
 }

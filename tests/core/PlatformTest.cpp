@@ -42,9 +42,41 @@ TEST(FileIo, AtomicReplaceKeepsModeAndFollowsLinks) {
 TEST(FileIo, ReadWholeFileErrors) {
     TempDir dir;
     EXPECT_EQ(ReadWholeFile(dir.File("none")).error().code, ErrorCode::NotFound);
-    EXPECT_EQ(ReadWholeFile(dir.Path()).error().code, ErrorCode::ReadFailed);
     WriteFile(dir.File("x"), std::string(100000, 'q'));
     EXPECT_EQ(ReadWholeFile(dir.File("x")).value().size(), 100000u);
+    EXPECT_TRUE(CheckRegularFile(dir.File("x")));
+}
+
+// Whatever is not a regular file is named for what it is, both by the check that does
+// not open the path and by the read, which opens it without blocking: a pipe with no
+// writer must not hang the reader, nor /dev/zero fill its memory.
+TEST(FileIo, SpecialFilesAreNamedNeverRead) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.File("pipe.vlm").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.File("zero.vlm"));
+    std::filesystem::create_directory(dir.File("folder.vlm"));
+    const struct {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {dir.File("pipe.vlm"), "this is a named pipe (FIFO), not a file"},
+        {dir.File("zero.vlm"), "this is a device, not a file"},
+        {"/dev/null", "this is a device, not a file"},
+        {dir.File("folder.vlm"), "this is a folder, not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto read = ReadWholeFile(c.path);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().code, ErrorCode::NotAFile);
+        EXPECT_EQ(read.error().message, c.message);
+        auto checked = CheckRegularFile(c.path);
+        ASSERT_FALSE(checked);
+        EXPECT_EQ(checked.error().message, c.message);
+        auto written = WriteFileAtomically(c.path, "x");
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.error().message, c.message);
+    }
 }
 
 TEST(PrivateFolder, CreatedPrivateAndRefusedWhenUnsafe) {

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace vlmtest {
 
@@ -53,6 +54,20 @@ inline void WriteFile(const std::string& path, const std::string& content) {
 inline std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Working copies (".~vlm") and temporary files (".tmp-") in `folder`: what a finished
+// operation must not leave behind.
+inline std::vector<std::string> Leftovers(const std::string& folder) {
+    std::vector<std::string> found;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with(".~vlm") || name.ends_with(".~VLM") ||
+            name.find(".tmp-") != std::string::npos)
+            found.push_back(name);
+    }
+    return found;
 }
 
 } // namespace vlmtest

@@ -45,6 +45,7 @@ TfrmMain::TfrmMain(AppDialogs& dialogs, const vlm::DataFolders& folders,
     auto work = vlm::PrivateRuntimeFolder();
     m_files = std::make_unique<vlm::DocumentFiles>(work ? *work : std::string(), m_coreDialogs);
     if (!work) m_workFolderError = QString::fromStdString(work.error().message);
+    else m_files->RemoveStaleWorkingCopies(); // left by readers and tools that were killed
 
     BuildActions();
     BuildMenus();

@@ -1,5 +1,7 @@
 #include "viewer/DocumentController.h"
 
+#include "platform/FileIo.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QListWidget>
@@ -12,6 +14,7 @@
 #include "document/DocumentLoader.h"
 #include "library/LibraryController.h"
 #include "library/LibraryItem.h"
+#include "platform/FileIo.h"
 #include "platform/OsFacts.h"
 #include "shell/Icons.h"
 #include "shell/MainWindow.h"
@@ -66,7 +69,10 @@ void DocumentController::LoadDocument(const std::string& path) {
     // file leaves the reader as it was (with a warning from the reader).
     vlm::TDocumentState opened;
     std::optional<std::int32_t> panelWidth;
-    if (vlm::FileExists(path)) {
+    // Anything at the path is read, so that a folder or a pipe is named in a warning
+    // rather than passed over as a missing file.
+    if (auto present = vlm::CheckRegularFile(path);
+        present || present.error().code != vlm::ErrorCode::NotFound) {
         LibraryController& library = w.Library();
         const auto cached = vlm::ParseCachedWordCount(library.ItemValue(path, "WordCount", "-1"));
         auto read = vlm::ReadDocumentIntoState(opened, path, cached, w.Files(), w.Core());

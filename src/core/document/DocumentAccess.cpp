@@ -3,13 +3,15 @@
 #include "document/Container.h"
 #include "ini/IniFactory.h"
 #include "platform/FileIo.h"
+#include "platform/FileLock.h"
 #include "platform/OsFacts.h"
 
 namespace vlm {
 
 namespace {
 Result<std::string> MakeWorkingCopy(const DocumentFiles& files, const std::string& documentPath) {
-    if (!FileExists(documentPath)) return Fail(ErrorCode::NotFound, "the file does not exist");
+    if (auto present = CheckRegularFile(documentPath); !present)
+        return std::unexpected(present.error());
     auto copy = files.DecompressDocument(documentPath);
     if (!copy) return copy;
     if (copy->empty()) return Fail(ErrorCode::BadArgument, "this is not a document");
@@ -49,9 +51,13 @@ Result<void> ReadDocumentStore(const DocumentFiles& files, const std::string& do
 Result<std::string> ChangeDocumentStore(const DocumentFiles& files,
                                         const std::string& documentPath,
                                         const std::function<void(TBigIniFile&)>& change) {
+    // Held from reading the document to replacing it: a second writer waits, and reads
+    // what this one wrote instead of overwriting it with its own older copy.
+    auto lock = LockFileForChange(documentPath);
+    if (!lock) return std::unexpected(lock.error());
     auto copy = MakeWorkingCopy(files, documentPath);
     if (!copy) return copy;
-    auto ini = OpenIniFile(*copy);
+    auto ini = OpenIniFile(*copy, IfMissing::Fail);
     if (!ini) {
         files.DiscardWorkingCopy(*copy);
         return std::unexpected(ini.error());

@@ -22,7 +22,8 @@ namespace vlm {
 Result<void> ReadDocumentStore(const DocumentFiles& files, const std::string& documentPath,
                                const std::function<void(const TBigIniFile&)>& read);
 
-// Runs `change` on the document's content and writes it back; returns the path of the
+// Runs `change` on the document's content and writes it back, holding the document's
+// change lock throughout (Busy when another program holds it too long); returns the path of the
 // document afterwards (the window's DocumentPath). A missing document is NotFound and
 // nothing is written: the working copy of a vanished ".vlm" would otherwise be saved as
 // plain text under the document's name. On a failed save or compression the document is

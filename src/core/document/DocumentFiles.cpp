@@ -1,5 +1,10 @@
 #include "document/DocumentFiles.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "document/Container.h"
 #include "platform/FileIo.h"
 #include "platform/OsFacts.h"
@@ -21,13 +26,46 @@ bool IsPlainDocumentExt(const std::string& path) { return LowerExt(path) == ".st
 DocumentFiles::DocumentFiles(std::string workFolder, UserDialogs& dialogs)
     : m_workFolder(IncludeTrailingSeparator(workFolder)), m_dialogs(dialogs) {}
 
-std::string DocumentFiles::WorkingCopyPath(const std::string& documentPath) const {
-    if (IsPlainDocumentExt(documentPath)) return documentPath;
-    return m_workFolder + ChangeFileExt(ExtractFileName(documentPath), ".~vlm");
+namespace {
+// The pid in "<name>-<pid>-<8 hex>.~vlm", or -1 when the name has another shape.
+long WorkingCopyOwner(std::string_view name) {
+    constexpr std::string_view kExt = ".~vlm";
+    if (!name.ends_with(kExt)) return -1;
+    name.remove_suffix(kExt.size());
+    if (name.size() < 9 || name[name.size() - 9] != '-') return -1;
+    name.remove_suffix(9);
+    const std::size_t dash = name.rfind('-');
+    if (dash == std::string_view::npos || dash + 1 == name.size()) return -1;
+    long pid = 0;
+    for (char c : name.substr(dash + 1)) {
+        if (c < '0' || c > '9' || pid > 99999999) return -1;
+        pid = pid * 10 + (c - '0');
+    }
+    return pid;
+}
+} // namespace
+
+int DocumentFiles::RemoveStaleWorkingCopies() const {
+    int removed = 0;
+    DIR* dir = opendir(m_workFolder.c_str());
+    if (!dir) return 0;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (LowerCase(std::string(ExtractFileExt(std::string(name)))) != ".~vlm") continue;
+        const long owner = WorkingCopyOwner(name);
+        if (owner > 0 && ProcessIsAlive(owner)) continue;
+        struct stat st {};
+        if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode) && unlinkat(dirfd(dir), entry->d_name, 0) == 0)
+            ++removed;
+    }
+    closedir(dir);
+    return removed;
 }
 
 Result<std::string> DocumentFiles::DecompressDocument(const std::string& path) const {
-    if (!FileExists(path)) {
+    if (auto present = CheckRegularFile(path); !present) {
+        if (present.error().code != ErrorCode::NotFound) return std::unexpected(present.error());
         m_dialogs.ShowWarning("VLM Decompress", "Unable to find file! - Save");
         return path;
     }
@@ -35,8 +73,9 @@ Result<std::string> DocumentFiles::DecompressDocument(const std::string& path) c
     if (!IsCompressedDocumentExt(path)) return std::string();
     if (m_workFolder.empty())
         return Fail(ErrorCode::WriteFailed, "there is no private folder for working copies");
-    const std::string workingCopy = WorkingCopyPath(path);
-    (void)RemoveFile(workingCopy);
+    const std::string workingCopy = m_workFolder + ChangeFileExt(ExtractFileName(path), "") + "-" +
+                                    std::to_string(getpid()) + "-" + NewGuidText().substr(1, 8) +
+                                    ".~vlm";
     auto compressed = ReadWholeFile(path);
     if (!compressed) return std::unexpected(compressed.error());
     auto plain = InflateDocument(*compressed);
@@ -52,21 +91,18 @@ Result<std::string> DocumentFiles::DecompressDocument(const std::string& path) c
 
 Result<std::string> DocumentFiles::CompressDocument(const std::string& workingCopy,
                                                     const std::string& documentPath) const {
-    return CompressInto(documentPath, workingCopy, "VLMReader");
+    return CompressInto(documentPath, workingCopy);
 }
 
 Result<std::string> DocumentFiles::CompressDocumentTo(const std::string& destination,
                                                       const std::string& workingCopy) const {
-    return CompressInto(destination, workingCopy, "VLM Compression");
+    return CompressInto(destination, workingCopy);
 }
 
 Result<std::string> DocumentFiles::CompressInto(const std::string& destination,
-                                                const std::string& workingCopy,
-                                                const std::string& warningTitle) const {
-    if (!FileExists(workingCopy)) {
-        m_dialogs.ShowWarning(warningTitle, "Unable to find file! - Compress");
-        return workingCopy;
-    }
+                                                const std::string& workingCopy) const {
+    // A copy that vanished must not pass for success: the change it held is lost.
+    if (!FileExists(workingCopy)) return Fail(ErrorCode::NotFound, "Unable to find file! - Compress");
     if (IsPlainDocumentExt(workingCopy)) return workingCopy;
     if (!IsCompressedDocumentExt(workingCopy)) return std::string();
     auto plain = ReadWholeFile(workingCopy);

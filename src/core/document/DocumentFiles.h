@@ -4,8 +4,9 @@
 // A ".vlm" document is never read or written directly: a reader inflates it into a plain
 // working copy, opens that as an INI store and discards it; a writer changes the working
 // copy and deflates it back over the document. A ".stxt" document is its own working
-// copy. Working copies live in a private per-user folder, named after the document with
-// the extension ".~vlm".
+// copy. Working copies live in a private per-user folder, each under a name of its own
+// ("<document name>-<pid>-<random>.~vlm"), so two documents of the same name, or two
+// processes working on one document, never share a copy.
 //
 // Writing back is safe: the new compressed file is built in memory, checked by inflating
 // it again, and only then replaces the old document atomically; the working copy is
@@ -27,11 +28,7 @@ public:
     // operations go to `dialogs`.
     DocumentFiles(std::string workFolder, UserDialogs& dialogs);
 
-    // The working-copy path of a document: itself for ".stxt", else a file in the work
-    // folder named after the document with the extension ".~vlm".
-    std::string WorkingCopyPath(const std::string& documentPath) const;
-
-    // Inflates a ".vlm" into its working copy (CR LF lines) and returns the copy's path.
+    // Inflates a ".vlm" into a new working copy (CR LF lines) and returns the copy's path.
     // A missing file is warned about ("VLM Decompress") and its path returned unchanged;
     // ".stxt" returns the path itself; other extensions return an empty path. A file that
     // is not a valid zlib stream is an error, and no working copy is left behind.
@@ -39,21 +36,26 @@ public:
 
     // Deflates the working copy over `documentPath` and removes the copy; returns
     // `documentPath`. A ".stxt" copy returns itself untouched (its store already saved
-    // it); a missing copy is warned about and its path returned; other extensions give
-    // an empty path. On an error the old document and the working copy stay as they were.
+    // it); other extensions give an empty path. A working copy that vanished is NotFound
+    // ("Unable to find file! - Compress"): the document is left as it was. On any error
+    // the old document and the working copy stay as they were.
     Result<std::string> CompressDocument(const std::string& workingCopy,
                                          const std::string& documentPath) const;
-    // The same into `destination`, warning under the title "VLM Compression".
+    // The same into `destination`.
     Result<std::string> CompressDocumentTo(const std::string& destination,
                                            const std::string& workingCopy) const;
 
     // Removes a ".~vlm" working copy; anything else (a ".stxt" document) is left alone.
     void DiscardWorkingCopy(const std::string& workingCopy) const;
 
+    // Removes the working copies in the work folder whose process no longer runs, and
+    // copies named in an older style that no running version makes any more. Run at
+    // start; returns how many were removed.
+    int RemoveStaleWorkingCopies() const;
+
 private:
     Result<std::string> CompressInto(const std::string& destination,
-                                     const std::string& workingCopy,
-                                     const std::string& warningTitle) const;
+                                     const std::string& workingCopy) const;
 
     std::string m_workFolder;
     UserDialogs& m_dialogs;

@@ -27,7 +27,8 @@ bool HasLineBreakInside(const std::vector<std::string>& lines) {
 }
 } // namespace
 
-void ConvertMarkup(std::string& text, const TOptions& options, const SystemColorTable& colors) {
+bool ConvertMarkup(std::string& text, const TOptions& options, const SystemColorTable& colors,
+                   std::size_t maxSize) {
     const std::string fore = ColorToHtml(options.Fore, colors);
     const std::string scene = "<table width=100% border=1><tr><td valign=\"middle\"><B><I><center>"
                               "<font color=\"" + fore + "\">";
@@ -76,7 +77,9 @@ void ConvertMarkup(std::string& text, const TOptions& options, const SystemColor
         {"\xE2\x80\xA6", "..."},
     };
     std::string scratch;
-    for (const auto& [found, replacement] : rows) ReplaceAllInPlace(text, found, replacement, scratch);
+    for (const auto& [found, replacement] : rows)
+        if (!ReplaceAllBounded(text, found, replacement, scratch, maxSize)) return false;
+    return true;
 }
 
 std::string StyleBlock(std::int32_t fontSize, const std::string& foreHtml) {
@@ -122,7 +125,7 @@ std::string JoinPage(const std::vector<std::string>& page) {
     return text;
 }
 
-void BuildSectionPage(std::vector<std::string>& sectionLines, std::vector<std::string>& page,
+bool BuildSectionPage(std::vector<std::string>& sectionLines, std::vector<std::string>& page,
                       const PageContext& context) {
     const TDocumentState& state = context.state;
     const TOptions& options = context.options;
@@ -132,13 +135,19 @@ void BuildSectionPage(std::vector<std::string>& sectionLines, std::vector<std::s
     // Joining the lines once and converting the whole text gives the same result as
     // joining and splitting around every replacement: no replacement adds or removes a
     // line break, once the breaks are all CR LF.
-    std::string text = JoinWithCrLf(sectionLines);
-    if (HasLineBreakInside(sectionLines)) text = JoinWithCrLf(SplitLines(text));
-    ConvertMarkup(text, options, context.colors);
-    text = ExpandPlaceholders(std::move(text), state, context.facts);
-    sectionLines = SplitLines(text);
-    text.clear();
-    text.shrink_to_fit();
+    std::size_t size = 0;
+    for (const std::string& line : sectionLines) size += line.size() + 2;
+    bool whole = size <= kMaxPageBytes;
+    if (whole) {
+        std::string text = JoinWithCrLf(sectionLines);
+        if (HasLineBreakInside(sectionLines)) text = JoinWithCrLf(SplitLines(text));
+        whole = ConvertMarkup(text, options, context.colors, kMaxPageBytes);
+        std::optional<std::string> expanded;
+        if (whole) expanded = ExpandPlaceholders(std::move(text), state, context.facts, kMaxPageBytes);
+        whole = expanded.has_value();
+        if (whole) sectionLines = SplitLines(*expanded);
+    }
+    if (!whole) sectionLines = {"<P><B>" + std::string(kTooLargeText) + "</B></P>"};
 
     page.push_back("<HTML><HEAD><TITLE>" + state.DocumentProperties.Title + "</TITLE>" +
                    std::string(kLineBreak) + StyleBlock(options.FontSize, fore) + "</HEAD>");
@@ -180,6 +189,8 @@ void BuildSectionPage(std::vector<std::string>& sectionLines, std::vector<std::s
     page.push_back(std::move(navigation));
     page.push_back("</body>");
     page.push_back("</HTML>");
+    if (!whole) sectionLines.clear();
+    return whole;
 }
 
 } // namespace vlm

@@ -13,6 +13,7 @@
 // measure that the document total adds up; never the words of the generated page.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/DocumentModel.h"
@@ -30,14 +31,26 @@ struct PageContext {
     SystemColorTable colors;
 };
 
+// The most text a section's page body may grow to with its markup replaced and its
+// placeholders expanded. Book chapters are far smaller; a section past it (or one whose
+// placeholder values expand into each other) gets kTooLargeText instead of its text, so
+// a crafted document can neither exhaust memory nor stall the viewer.
+inline constexpr std::size_t kMaxPageBytes = std::size_t(32) << 20; // 32 MiB
+inline constexpr std::string_view kTooLargeText =
+    "This chapter is too large to show: with its markup and placeholders filled in it "
+    "grows past 32 MB.";
+
 // Appends the page's entries to `page`. `sectionLines` is replaced by the converted
 // lines (markup replaced, placeholders expanded, trimmed), as they were before empty
-// lines were skipped.
-void BuildSectionPage(std::vector<std::string>& sectionLines, std::vector<std::string>& page,
+// lines were skipped. False when the section was too large (see kMaxPageBytes): the
+// page then says so in place of the text, and `sectionLines` is emptied.
+bool BuildSectionPage(std::vector<std::string>& sectionLines, std::vector<std::string>& page,
                       const PageContext& context);
 
 // The markup and character repairs alone, applied to a text whose lines end in CR LF.
-void ConvertMarkup(std::string& text, const TOptions& options, const SystemColorTable& colors);
+// False, with `text` partly converted, when the result would pass `maxSize` bytes.
+bool ConvertMarkup(std::string& text, const TOptions& options, const SystemColorTable& colors,
+                   std::size_t maxSize = kMaxPageBytes);
 
 // The style block of the page head: heading and paragraph sizes from `fontSize`, the
 // text colour `foreHtml` for paragraphs and table cells. Lines are separated by LF CR.

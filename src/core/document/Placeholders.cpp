@@ -39,8 +39,10 @@ std::string WebsiteLink(const std::string& website) {
     return "<a href=\"http://" + website + "\">" + website + "</a>";
 }
 
-std::string ExpandPlaceholders(std::string text, const TDocumentState& state,
-                               const PlaceholderFacts& facts) {
+std::optional<std::string> ExpandPlaceholders(std::string text, const TDocumentState& state,
+                                              const PlaceholderFacts& facts,
+                                              std::size_t maxSize) {
+    if (text.size() > maxSize) return std::nullopt;
     // Every placeholder contains '#'; a text without one (the usual case) is done.
     if (text.find('#') == std::string::npos) return text;
     const TProperties& p = state.DocumentProperties;
@@ -75,7 +77,7 @@ std::string ExpandPlaceholders(std::string text, const TDocumentState& state,
     std::string scratch;
     for (const auto& [placeholder, value] : rows) {
         if (FindText(text, placeholder) == std::string::npos) continue;
-        ReplaceAllInPlace(text, placeholder, value(), scratch);
+        if (!ReplaceAllBounded(text, placeholder, value(), scratch, maxSize)) return std::nullopt;
     }
     return text;
 }

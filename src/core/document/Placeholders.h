@@ -3,6 +3,7 @@
 // their values. They are expanded while a section's page is built.
 
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "document/DocumentModel.h"
@@ -22,8 +23,12 @@ PlaceholderFacts CurrentPlaceholderFacts();
 // placeholder in `text` with its value from the document state. A value inserted by one
 // placeholder is seen by the later ones (a title holding "#DATE#" shows the date).
 // Counts show with thousands separators except the number of sections.
-std::string ExpandPlaceholders(std::string text, const TDocumentState& state,
-                               const PlaceholderFacts& facts);
+// Because values are expanded again by the later placeholders, values that hold
+// placeholders can multiply a text many times over: the result is bounded by `maxSize`
+// bytes, and nullopt tells that it would have been larger.
+std::optional<std::string> ExpandPlaceholders(std::string text, const TDocumentState& state,
+                                              const PlaceholderFacts& facts,
+                                              std::size_t maxSize);
 
 // The link that "#WEBSITE#" becomes: the address as given when it starts with "http:" or
 // "https:", else with "http://" put in front of it.

@@ -1,5 +1,6 @@
 #include "document/TextReplace.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "text/TextFunctions.h"
@@ -43,15 +44,27 @@ bool ReplaceAllInPlace(std::string& text, std::string_view oldText, std::string_
                        std::string& scratch) {
     std::size_t hit = FindText(text, oldText);
     if (hit == std::string_view::npos) return false;
+    (void)ReplaceAllBounded(text, oldText, newText, scratch, std::string::npos);
+    return true;
+}
+
+bool ReplaceAllBounded(std::string& text, std::string_view oldText, std::string_view newText,
+                       std::string& scratch, std::size_t maxSize) {
+    std::size_t hit = FindText(text, oldText);
+    if (hit == std::string_view::npos) return text.size() <= maxSize;
     scratch.clear();
-    scratch.reserve(text.size() + (newText.size() > oldText.size() ? text.size() / 4 : 0));
+    const std::size_t guess =
+        text.size() + (newText.size() > oldText.size() ? text.size() / 4 : 0);
+    scratch.reserve(std::min(guess, maxSize));
     std::size_t copied = 0;
     while (hit != std::string_view::npos) {
+        if (scratch.size() + (hit - copied) + newText.size() > maxSize) return false;
         scratch.append(text, copied, hit - copied);
         scratch.append(newText);
         copied = hit + oldText.size();
         hit = FindText(text, oldText, copied);
     }
+    if (scratch.size() + (text.size() - copied) > maxSize) return false;
     scratch.append(text, copied, std::string::npos);
     text.swap(scratch);
     return true;

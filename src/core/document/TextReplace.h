@@ -19,4 +19,9 @@ std::size_t FindText(std::string_view text, std::string_view needle, std::size_t
 bool ReplaceAllInPlace(std::string& text, std::string_view oldText, std::string_view newText,
                        std::string& scratch);
 
+// The same, unless the result would be longer than `maxSize` bytes: then `text` is left
+// as it was and the result is false. Nothing larger than `maxSize` is ever allocated.
+bool ReplaceAllBounded(std::string& text, std::string_view oldText, std::string_view newText,
+                       std::string& scratch, std::size_t maxSize);
+
 } // namespace vlm

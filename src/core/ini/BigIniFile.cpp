@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 #include "platform/FileIo.h"
 #include "text/TextFunctions.h"
@@ -69,6 +70,7 @@ TBigIniFile::~TBigIniFile() { (void)UpdateFile(); }
 
 Result<void> TBigIniFile::SetFileName(const std::string& fileName) {
     Result<void> saved = UpdateFile();
+    m_lock.Release();
     m_byName.Clear();
     m_sections.clear();
     m_texts.clear();
@@ -454,9 +456,23 @@ void TBigIniFile::WriteList(std::string_view section, const std::vector<std::str
         sizes.push_back(line.size());
     });
     const std::int32_t old = ReadInteger(section, "Count", 0);
+    // The old entries "1" .. old are removed by what the section really holds, never by a
+    // loop up to the stored count: a damaged "Count=2000000000" costs nothing.
+    std::vector<std::string> stale;
+    std::unordered_set<std::int64_t> seen; // a repeated key went once, as its first line
+    VisitSectionValues(section, [&](std::string_view line) {
+        const std::string_view key = line.substr(0, line.find('='));
+        if (key.empty() || key.size() > 10 || key[0] == '0') return;
+        std::int64_t n = 0;
+        for (char c : key) {
+            if (c < '0' || c > '9') return;
+            n = n * 10 + (c - '0');
+        }
+        if (n >= 1 && n <= old && seen.insert(n).second) stale.emplace_back(key);
+    });
     WriteInteger(section, "Count", static_cast<std::int32_t>(list.size()));
     const bool wasDirty = m_dirty;
-    for (std::int32_t i = 1; i <= old; ++i) DeleteKey(section, std::to_string(i));
+    for (const std::string& key : stale) DeleteKey(section, key);
     for (std::size_t i = 0; i < list.size(); ++i)
         WriteString(section, std::to_string(i + 1), list[i]);
     if (!wasDirty) {

@@ -26,6 +26,7 @@
 
 #include "ini/NoCaseTable.h"
 #include "platform/Error.h"
+#include "platform/FileLock.h"
 #include "text/Color.h"
 
 namespace vlm {
@@ -47,6 +48,9 @@ public:
     Result<void> SetFileName(const std::string& fileName);
     const std::string& FileName() const { return m_fileName; }
     const std::optional<Error>& LoadError() const { return m_loadError; }
+    // Keeps `lock` (the file's change lock, see IniFactory.h) until the store is saved
+    // for the last time: it is released when the store is destroyed or given another file.
+    void HoldLock(FileLock lock) { m_lock = std::move(lock); }
     bool Dirty() const { return m_dirty; }
 
     // Parses the file and appends its sections to those held (a repeated name is
@@ -156,6 +160,7 @@ private:
 
     std::string m_fileName;
     std::optional<Error> m_loadError;
+    FileLock m_lock; // released after the destructor's last save
     bool m_dirty = false;
     std::deque<std::string> m_texts; // loaded texts the lines and names point into
     std::list<Section> m_sections;

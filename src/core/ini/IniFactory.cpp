@@ -1,8 +1,15 @@
 #include "ini/IniFactory.h"
 
+#include "platform/FileIo.h"
+
 namespace vlm {
 
-Result<std::unique_ptr<TBigIniFile>> OpenIniFile(const std::string& path) {
+Result<std::unique_ptr<TBigIniFile>> OpenIniFile(const std::string& path, IfMissing ifMissing) {
+    auto lock = LockFileForChange(path);
+    if (!lock) return std::unexpected(lock.error());
+    if (ifMissing == IfMissing::Fail) {
+        if (auto present = CheckRegularFile(path); !present) return std::unexpected(present.error());
+    }
     auto ini = std::make_unique<TBigIniFile>(path);
     if (ini->LoadError()) {
         Error error = *ini->LoadError();
@@ -10,6 +17,7 @@ Result<std::unique_ptr<TBigIniFile>> OpenIniFile(const std::string& path) {
         (void)ini->SetFileName("");
         return std::unexpected(error);
     }
+    ini->HoldLock(std::move(*lock));
     return ini;
 }
 

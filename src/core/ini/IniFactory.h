@@ -10,8 +10,17 @@
 
 namespace vlm {
 
-// A missing file gives an empty store that a later save creates; a file that exists but
-// cannot be read is an error, so a caller never overwrites what it could not read.
-Result<std::unique_ptr<TBigIniFile>> OpenIniFile(const std::string& path);
+enum class IfMissing {
+    Empty, // a missing file gives an empty store that a later save creates
+    Fail,  // a missing file is NotFound (a working copy that vanished is never "empty")
+};
+
+// Opens the store on `path` holding the file's change lock (platform/FileLock.h) until
+// the store is released, so that no other writer reads or replaces the file in between.
+// A file that exists but cannot be read is an error, so a caller never overwrites what
+// it could not read; so is a lock that another program holds too long (Busy) and a path
+// that is not a regular file (NotAFile).
+Result<std::unique_ptr<TBigIniFile>> OpenIniFile(const std::string& path,
+                                                 IfMissing ifMissing = IfMissing::Empty);
 
 } // namespace vlm

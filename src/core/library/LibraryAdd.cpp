@@ -5,6 +5,7 @@
 
 #include "document/WordCounter.h"
 #include "ini/IniFactory.h"
+#include "platform/FileLock.h"
 #include "library/LibraryItem.h"
 #include "platform/OsFacts.h"
 #include "text/TextFunctions.h"
@@ -44,8 +45,9 @@ public:
     WorkingCopy(const WorkingCopy&) = delete;
     WorkingCopy& operator=(const WorkingCopy&) = delete;
 
-    Result<void> Open() {
-        auto ini = OpenIniFile(m_path);
+    Result<void> Open(FileLock documentLock) {
+        m_documentLock = std::move(documentLock);
+        auto ini = OpenIniFile(m_path, IfMissing::Fail);
         if (!ini) return std::unexpected(ini.error());
         m_ini = std::move(*ini);
         return {};
@@ -63,16 +65,26 @@ public:
 private:
     const DocumentFiles& m_documents;
     std::string m_path;
+    FileLock m_documentLock; // released last: after the copy is written back or discarded
     std::unique_ptr<TBigIniFile> m_ini;
 };
 
 Result<std::unique_ptr<WorkingCopy>> OpenWorkingCopy(const DocumentFiles& documents,
                                                      const std::string& path) {
+    auto lock = LockFileForChange(path);
+    if (!lock) return std::unexpected(lock.error());
     auto copyPath = documents.DecompressDocument(path);
     if (!copyPath) return std::unexpected(copyPath.error());
     auto copy = std::make_unique<WorkingCopy>(documents, *copyPath);
-    if (auto opened = copy->Open(); !opened) return std::unexpected(opened.error());
+    if (auto opened = copy->Open(std::move(*lock)); !opened) return std::unexpected(opened.error());
     return copy;
+}
+
+// A failure of the library file itself, named as such: the caller reports it beside the
+// document it was adding, which is not the file that failed.
+std::unexpected<Error> LibraryFileError(const LibraryState& state, const Error& error) {
+    return std::unexpected(Error{error.code, "the library " + ExtractFileName(state.libraryFile) +
+                                                 " cannot be changed: " + error.message});
 }
 
 std::string TitleFromPath(const std::string& path) {
@@ -129,7 +141,7 @@ Result<AddOutcome> AddToLibrary(LibraryState& state, const std::string& path,
     document.ReadList("Sections", sections, "");
 
     auto opened = OpenIniFile(state.libraryFile);
-    if (!opened) return std::unexpected(opened.error());
+    if (!opened) return LibraryFileError(state, opened.error());
     TBigIniFile& library = **opened;
     std::vector<std::string> contents;
     library.ReadList(kContentsSection, contents, "");
@@ -178,7 +190,7 @@ Result<AddOutcome> AddToLibrary(LibraryState& state, const std::string& path,
     row.Cell(colSubject) = document.ReadString("Properties", "Subject", "");
     library.WriteString(section, item::kSubject, row.Cell(colSubject));
 
-    if (auto saved = library.UpdateFile(); !saved) return std::unexpected(saved.error());
+    if (auto saved = library.UpdateFile(); !saved) return LibraryFileError(state, saved.error());
     state.rows.push_back(std::move(row));
     return AddOutcome::Added;
 }
@@ -241,7 +253,7 @@ Result<RefreshOutcome> RefreshLibraryItem(LibraryState& state, const std::string
         fresh.imageIndex = ImageIndexFor(path);
 
         auto opened = OpenIniFile(state.libraryFile);
-        if (!opened) return std::unexpected(opened.error());
+        if (!opened) return LibraryFileError(state, opened.error());
         TBigIniFile& library = **opened;
         const std::string section = ItemSection(fresh.key);
         for (const auto& [name, column] : kCopiedProperties)
@@ -254,7 +266,7 @@ Result<RefreshOutcome> RefreshLibraryItem(LibraryState& state, const std::string
         library.WriteString(section, item::kSubject, fresh.Cell(colSubject));
         library.WriteString(section, item::kDateModified, NowText());
         library.WriteString(section, item::kModifiedBy, CurrentUserName());
-        if (auto saved = library.UpdateFile(); !saved) return std::unexpected(saved.error());
+        if (auto saved = library.UpdateFile(); !saved) return LibraryFileError(state, saved.error());
         state.rows[static_cast<std::size_t>(rowIndex)] = std::move(fresh);
     }
     if (auto written = (*copy)->CompressInto(path); !written) return std::unexpected(written.error());

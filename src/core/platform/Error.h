@@ -16,6 +16,8 @@ enum class ErrorCode {
     Damaged,       // a zlib stream that is truncated or fails its checks
     TooLarge,      // the content passes a hard size cap
     BadArgument,   // the caller asked for something that cannot be done
+    Busy,          // another program holds the file's lock longer than we wait
+    NotAFile,      // the path names a folder, pipe, socket or device, not a file
 };
 
 struct Error {

@@ -1,6 +1,8 @@
 #include "platform/FileIo.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,8 +17,40 @@ namespace vlm {
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
+bool ProcessIsAlive(long pid) {
+    if (pid <= 0) return false;
+    return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+namespace {
+Error NotAFileError(mode_t mode) {
+    const char* what = "this is not a regular file";
+    if (S_ISDIR(mode))
+        what = "this is a folder, not a file";
+    else if (S_ISFIFO(mode))
+        what = "this is a named pipe (FIFO), not a file";
+    else if (S_ISSOCK(mode))
+        what = "this is a socket, not a file";
+    else if (S_ISCHR(mode) || S_ISBLK(mode))
+        what = "this is a device, not a file";
+    return Error{ErrorCode::NotAFile, what};
+}
+} // namespace
+
+Result<void> CheckRegularFile(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || stat(path.c_str(), &st) != 0) {
+        if (!path.empty() && errno != ENOENT && errno != ENOTDIR)
+            return Fail(ErrorCode::ReadFailed, "cannot reach the file: " + ErrnoText(errno));
+        return Fail(ErrorCode::NotFound, "the file does not exist");
+    }
+    if (!S_ISREG(st.st_mode)) return std::unexpected(NotAFileError(st.st_mode));
+    return {};
+}
+
 Result<std::string> ReadWholeFile(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a named pipe that nobody writes would otherwise wait for ever.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR)
@@ -24,9 +58,14 @@ Result<std::string> ReadWholeFile(const std::string& path) {
         return Fail(ErrorCode::ReadFailed, "cannot open the file: " + ErrnoText(error));
     }
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd, &st) != 0) {
+        const int error = errno;
         close(fd);
-        return Fail(ErrorCode::ReadFailed, "not a regular file");
+        return Fail(ErrorCode::ReadFailed, "cannot inspect the file: " + ErrnoText(error));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        return std::unexpected(NotAFileError(st.st_mode));
     }
     if (st.st_size > kMaxFileBytes) {
         close(fd);
@@ -107,9 +146,82 @@ bool WriteAll(int fd, std::string_view content, int& error) {
     return true;
 }
 
-std::string RandomSuffix() {
-    const std::string guid = NewGuidText();
-    return guid.substr(1, 8);
+// "<name>.tmp-<pid>-<random>": the pid tells a later writer whether the file's writer is
+// gone, so that its leftovers can be removed.
+std::string TempPathFor(const std::string& path) {
+    return path + ".tmp-" + std::to_string(getpid()) + "-" + NewGuidText().substr(1, 8);
+}
+
+// Removes "<name>.tmp-<pid>-..." files beside `path` whose writing process no longer
+// runs: what a killed writer left. Names without a pid are not ours to judge.
+void RemoveStaleTemps(const std::string& folder, const std::string& path) {
+    const std::string prefix = ExtractFileName(path) + ".tmp-";
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (!name.starts_with(prefix)) continue;
+        const std::string_view rest = name.substr(prefix.size());
+        const std::size_t dash = rest.find('-');
+        if (dash == 0 || dash == std::string_view::npos || dash > 9) continue;
+        long pid = 0;
+        bool digits = true;
+        for (char c : rest.substr(0, dash)) {
+            if (c < '0' || c > '9') digits = false;
+            else pid = pid * 10 + (c - '0');
+        }
+        if (!digits || ProcessIsAlive(pid)) continue;
+        struct stat st {};
+        if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode) && st.st_uid == geteuid())
+            unlinkat(dirfd(dir), entry->d_name, 0);
+    }
+    closedir(dir);
+}
+
+Result<void> FolderError(int error) {
+    if (error == ENOENT) return Fail(ErrorCode::WriteFailed, "the folder does not exist");
+    return Fail(ErrorCode::WriteFailed,
+                "cannot create a file in the folder: " + ErrnoText(error));
+}
+
+// An open temporary file: unnamed (O_TMPFILE) until it is linked, or named from the start.
+struct TempFile {
+    int fd = -1;
+    std::string path; // empty while unnamed
+    ~TempFile() {
+        if (fd >= 0) close(fd);
+        if (!path.empty()) unlink(path.c_str());
+    }
+};
+
+Result<void> OpenNamedTemp(TempFile& temp, const std::string& path, mode_t mode) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::string candidate = TempPathFor(path);
+        temp.fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                       mode);
+        if (temp.fd >= 0) {
+            temp.path = std::move(candidate);
+            return {};
+        }
+        if (errno != EEXIST) return FolderError(errno);
+    }
+    return Fail(ErrorCode::WriteFailed, "cannot create a temporary file");
+}
+
+// Gives an unnamed temporary file a name in `path`'s folder; false when the system
+// cannot (no /proc), in which case the caller writes a named file instead.
+bool LinkTemp(TempFile& temp, const std::string& path) {
+    const std::string self = "/proc/self/fd/" + std::to_string(temp.fd);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::string candidate = TempPathFor(path);
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temp.path = std::move(candidate);
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
 }
 
 } // namespace
@@ -121,43 +233,66 @@ Result<void> WriteFileAtomically(const std::string& requestedPath, std::string_v
     struct stat st {};
     const bool exists = stat(path.c_str(), &st) == 0;
     if (exists) {
-        if (!S_ISREG(st.st_mode))
-            return Fail(ErrorCode::WriteFailed, "the target is not a regular file");
+        if (!S_ISREG(st.st_mode)) return std::unexpected(NotAFileError(st.st_mode));
         if ((st.st_mode & 0222) == 0)
             return Fail(ErrorCode::ReadOnly, "the file is read-only");
+        // Replacing by rename needs only the folder's permission; do not let that change
+        // a file this process could not have written in place.
+        if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+            if (errno == EROFS)
+                return Fail(ErrorCode::ReadOnly, "the file is on a read-only file system");
+            return Fail(ErrorCode::ReadOnly, "you have no permission to change the file");
+        }
         mode = st.st_mode & 07777;
     }
     std::string folder = ExtractFileDir(path);
     if (folder.empty()) folder = ".";
-    std::string tempPath;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        tempPath = path + ".tmp-" + RandomSuffix();
-        fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-        if (fd < 0 && errno != EEXIST) {
-            const int error = errno;
-            if (error == ENOENT)
-                return Fail(ErrorCode::WriteFailed, "the folder does not exist");
-            return Fail(ErrorCode::WriteFailed, "cannot create a file in the folder: " +
-                                                    ErrnoText(error));
+    RemoveStaleTemps(folder, path);
+
+    // An unnamed file leaves nothing behind if the process is killed while writing it.
+    bool named = false;
+    for (int round = 0; round < 2; ++round) {
+        TempFile temp;
+        if (!named) {
+            temp.fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+            if (temp.fd < 0) {
+                if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+                    return FolderError(errno);
+                named = true;
+            }
         }
+        if (named) {
+            if (auto opened = OpenNamedTemp(temp, path, mode); !opened) return opened;
+        }
+        auto failed = [&](int error, const std::string& what) -> Result<void> {
+            return Fail(ErrorCode::WriteFailed, what + ": " + ErrnoText(error));
+        };
+        if (exists) {
+            if (st.st_uid != geteuid() || st.st_gid != getegid()) {
+                if (fchown(temp.fd, st.st_uid, st.st_gid) != 0 && st.st_uid != geteuid() &&
+                    fchown(temp.fd, st.st_uid, static_cast<gid_t>(-1)) != 0)
+                    return Fail(ErrorCode::ReadOnly,
+                                "the file belongs to another user, and replacing it would "
+                                "make it yours");
+            }
+            fchmod(temp.fd, mode); // the umask, and a change of owner, touched the mode
+        }
+        int error = 0;
+        if (!WriteAll(temp.fd, content, error)) return failed(error, "cannot write the file");
+        if (durability == Durability::Durable && fsync(temp.fd) != 0)
+            return failed(errno, "cannot save the file to disk");
+        if (temp.path.empty() && !LinkTemp(temp, path)) {
+            named = true; // no way to name an unnamed file here: write a named one
+            continue;
+        }
+        const int closed = close(temp.fd);
+        temp.fd = -1;
+        if (closed != 0) return failed(errno, "cannot save the file");
+        if (rename(temp.path.c_str(), path.c_str()) != 0)
+            return failed(errno, "cannot replace the file");
+        temp.path.clear(); // it is the target now
+        break;
     }
-    if (fd < 0) return Fail(ErrorCode::WriteFailed, "cannot create a temporary file");
-    auto abort = [&](int error, const std::string& what) -> Result<void> {
-        if (fd >= 0) close(fd);
-        unlink(tempPath.c_str());
-        return Fail(ErrorCode::WriteFailed, what + ": " + ErrnoText(error));
-    };
-    if (exists) fchmod(fd, mode); // open() applied the umask; keep the target's mode
-    int error = 0;
-    if (!WriteAll(fd, content, error)) return abort(error, "cannot write the file");
-    if (durability == Durability::Durable && fsync(fd) != 0)
-        return abort(errno, "cannot save the file to disk");
-    const int closed = close(fd);
-    fd = -1;
-    if (closed != 0) return abort(errno, "cannot save the file");
-    if (rename(tempPath.c_str(), path.c_str()) != 0)
-        return abort(errno, "cannot replace the file");
     if (durability == Durability::Durable) {
         const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dirFd >= 0) {

@@ -12,7 +12,14 @@ namespace vlm {
 // Files larger than this are refused rather than read into memory.
 constexpr std::int64_t kMaxFileBytes = std::int64_t(1) << 30; // 1 GiB
 
-// Reads a whole regular file. NotFound when there is none; TooLarge past kMaxFileBytes.
+// NotFound when nothing is at `path`; NotAFile (with a message naming what is there: a
+// folder, a named pipe, a socket, a device) when it is not a regular file; success for a
+// regular file, symlinks followed. Never opens the path, so a pipe cannot block it.
+Result<void> CheckRegularFile(const std::string& path);
+
+// Reads a whole regular file. NotFound when there is none; NotAFile for a folder, pipe,
+// socket or device (checked on the opened descriptor, which is opened without blocking,
+// so a named pipe with no writer cannot hang the caller); TooLarge past kMaxFileBytes.
 Result<std::string> ReadWholeFile(const std::string& path);
 
 enum class Durability {
@@ -21,11 +28,14 @@ enum class Durability {
 };
 
 // Replaces `path` with `content` so that readers see either the old file or the new one
-// whole, never a mixture: a temporary file is created exclusively in the same folder with
-// the target's permissions, written in full, synced, closed and renamed over the target.
-// A symlinked target is resolved and the file it points at is replaced. On any failure
-// the temporary file is removed and the old file is left as it was. A target whose write
-// permission bits are all clear is refused as read-only.
+// whole, never a mixture. The new content is written to an unnamed file in the same
+// folder (or, where the file system has none, to "<name>.tmp-<pid>-<random>"), synced,
+// and renamed over the target, keeping the target's owner and permissions. A symlinked
+// target is resolved and the file it points at is replaced. On any failure the
+// temporary file is removed and the old file is left as it was. Refused: a target whose
+// write permission bits are all clear or that this process could not write in place
+// (ReadOnly), and one whose owner the replacement could not keep. Temporary files of the
+// same target left by writers that died are removed on the way.
 Result<void> WriteFileAtomically(const std::string& path, std::string_view content,
                                  Durability durability = Durability::Durable);
 
@@ -34,5 +44,8 @@ Result<void> RemoveFile(const std::string& path);
 
 // Describes errno for a message: "Permission denied" and the like.
 std::string ErrnoText(int error);
+
+// Whether the process `pid` still runs (a process we may not signal counts as running).
+bool ProcessIsAlive(long pid);
 
 } // namespace vlm

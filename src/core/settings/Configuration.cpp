@@ -1,5 +1,6 @@
 #include "settings/Configuration.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -21,6 +22,13 @@ char SeparatorOf(const std::string& path) {
 std::string WithSeparator(const std::string& folder, char separator) {
     if (folder.empty() || folder.back() == '/' || folder.back() == '\\') return folder;
     return folder + separator;
+}
+// A number a user or another program wrote, with the default for a value the reader
+// cannot work with (a font of 0 or 2,147,483,647 pixels, a negative width).
+std::int32_t ReadInRange(const TBigIniFile& config, const char* key, std::int32_t defaultValue,
+                         std::int32_t low, std::int32_t high) {
+    const std::int32_t value = config.ReadInteger(kOptions, key, defaultValue);
+    return value < low || value > high ? defaultValue : value;
 }
 } // namespace
 
@@ -58,11 +66,12 @@ TConfiguration ReadConfiguration(const TBigIniFile& config, const DataFolders& f
     o.BG = config.ReadColor(kOptions, "BG", d.BG);
     o.FontFace = config.ReadString(kOptions, "FontFace", d.FontFace);
     o.TypeFace = config.ReadString(kOptions, "TypeFace", d.TypeFace);
-    o.FontSize = config.ReadInteger(kOptions, "FontSize", d.FontSize);
+    o.FontSize = ReadInRange(config, "FontSize", d.FontSize, kMinFontSize, kMaxFontSize);
     o.Fore = config.ReadColor(kOptions, "Fore", d.Fore);
-    o.ScrollDist = config.ReadInteger(kOptions, "ScrollDist", d.ScrollDist);
+    o.ScrollDist = ReadInRange(config, "ScrollDist", d.ScrollDist, 1, kMaxDistance);
     o.AutoScroll = config.ReadBool(kOptions, "AutoScroll", d.AutoScroll);
-    o.ASInterval = config.ReadInteger(kOptions, "ASInterval", d.ASInterval);
+    o.ASInterval = std::clamp(config.ReadInteger(kOptions, "ASInterval", d.ASInterval),
+                              kMinScrollInterval, kMaxScrollInterval);
     o.ShowHeader = config.ReadBool(kOptions, "ShowHeader", d.ShowHeader);
     o.ShowFooter = config.ReadBool(kOptions, "ShowFooter", d.ShowFooter);
     o.Link = config.ReadColor(kOptions, "Link", d.Link);
@@ -76,20 +85,22 @@ TConfiguration ReadConfiguration(const TBigIniFile& config, const DataFolders& f
     o.FooterCenter = config.ReadInteger(kOptions, "FooterCenter", d.FooterCenter);
     o.FooterRight = config.ReadInteger(kOptions, "FooterRight", d.FooterRight);
     o.AutoCull = config.ReadBool(kOptions, "AutoCull", d.AutoCull);
-    o.CullCount = config.ReadInteger(kOptions, "CullCount", d.CullCount);
+    o.CullCount = ReadInRange(config, "CullCount", d.CullCount, 0, kMaxDistance);
     o.AskToMove = config.ReadBool(kOptions, "AskToMove", d.AskToMove);
     o.LastFile = config.ReadString(kOptions, "LastFile", d.LastFile);
     o.CurrentDir = config.ReadString(kOptions, "CurrentDir", FolderWithSeparator(o.LastFile));
     o.LibraryFile = config.ReadString(kOptions, "LibraryFile", folders.libraryFile);
     o.LibraryDir = config.ReadString(kOptions, "LibraryDir", folders.libraryFolder);
     o.LibraryAutoAdd = config.ReadBool(kOptions, "LibraryAutoAdd", d.LibraryAutoAdd);
-    o.LibraryHeight = config.ReadInteger(kOptions, "LibraryHeight", d.LibraryHeight);
+    o.LibraryHeight = ReadInRange(config, "LibraryHeight", d.LibraryHeight, 0, kMaxDistance);
     result.layout.LibraryHeight = o.LibraryHeight;
-    result.layout.TOCWidth = config.ReadInteger(kOptions, "TOCWidth", result.layout.TOCWidth);
+    result.layout.TOCWidth =
+        ReadInRange(config, "TOCWidth", result.layout.TOCWidth, 0, kMaxDistance);
     o.ShowToolbar = config.ReadBool(kOptions, "ShowToolbar", d.ShowToolbar);
     o.ShowTOC = config.ReadBool(kOptions, "ShowTOC", d.ShowTOC);
     o.ShowLibrary = config.ReadBool(kOptions, "ShowLibrary", d.ShowLibrary);
-    result.layout.QuickWidth = config.ReadInteger(kOptions, "QuickWidth", result.layout.QuickWidth);
+    result.layout.QuickWidth =
+        ReadInRange(config, "QuickWidth", result.layout.QuickWidth, 0, kMaxDistance);
     return result;
 }
 

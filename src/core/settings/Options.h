@@ -27,6 +27,14 @@ enum HeaderItem : std::int32_t {
     kItemAverageAndChapter = 11,
 };
 
+// What the reader accepts when it reads the configuration; a value outside takes the
+// key's default (the scroll interval is clamped instead).
+inline constexpr std::int32_t kMinFontSize = 6;     // pixels
+inline constexpr std::int32_t kMaxFontSize = 200;
+inline constexpr std::int32_t kMinScrollInterval = 250; // milliseconds
+inline constexpr std::int32_t kMaxScrollInterval = 1200000;
+inline constexpr std::int32_t kMaxDistance = 10000; // pixels or entries: widths, steps, counts
+
 struct TOptions {
     std::string FontFace = "Times New Roman";
     std::string TypeFace = "Courier New";
