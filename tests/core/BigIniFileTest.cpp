@@ -257,6 +257,22 @@ TEST(BigIniFile, HugeListCountIsCutToWhatTheSectionCanHold) {
     EXPECT_TRUE(list.empty()) << "a count out of range is no count";
 }
 
+TEST(BigIniFile, RewritingAListIgnoresAHugeStoredCount) {
+    // The old entries go by what the section holds: a damaged count of two billion must
+    // neither hang the write nor keep stale entries.
+    auto ini = Parse("[Favorites]\nCount=2147483647\n1=a\n2=b\n7=g\n01=kept\nName=kept\n");
+    ini->WriteList("Favorites", {"x"});
+    std::vector<std::string> lines;
+    ini->ReadSectionValues("Favorites", lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Count=1", "01=kept", "Name=kept", "1=x"}));
+    // Entries above the stored count were never part of the list and stay.
+    auto small = Parse("[L]\nCount=1\n1=a\n2=beyond\n");
+    small->WriteList("L", {});
+    lines.clear();
+    small->ReadSectionValues("L", lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Count=0", "2=beyond"}));
+}
+
 TEST(BigIniFile, LaterTextsAppendAndDropRepeatedSections) {
     TBigIniFile ini;
     {

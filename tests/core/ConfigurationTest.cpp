@@ -137,6 +137,10 @@ TEST_F(ConfigurationTest, ReadingIsForgiving) {
         {"underlinelinks=1\nFORE=clred\n", "", "", true, clRed, 32},
         {"Fore=purple-ish\nFontSize=big\n", "", "", false, clBlack, 32},
         {"Fore=$00FF0000\nFontSize=$10\n", "", "", false, clBlue, 16},
+        // Sizes the page cannot be built with take the default.
+        {"FontSize=0\n", "", "", false, clBlack, 32},
+        {"FontSize=-12\n", "", "", false, clBlack, 32},
+        {"FontSize=2147483647\n", "", "", false, clBlack, 32},
     };
     for (const auto& c : cases) {
         TBigIniFile config;
@@ -148,6 +152,30 @@ TEST_F(ConfigurationTest, ReadingIsForgiving) {
         EXPECT_EQ(o.Fore, c.fore) << c.options;
         EXPECT_EQ(o.FontSize, c.fontSize) << c.options;
     }
+}
+
+TEST_F(ConfigurationTest, OutOfRangeNumbersAreReplacedAndWrittenBackSane) {
+    const DataFolders folders = LocateDataFolders(dir.File("prog"), UserDataFolder());
+    CreateDataFolders(folders);
+    vlmtest::WriteFile(folders.configFile,
+                       "[Options]\nFontSize=2147483647\nASInterval=0\nScrollDist=-5\n"
+                       "CullCount=-1\nTOCWidth=99999999\nQuickWidth=-3\nLibraryHeight=-1\n");
+    auto loaded = LoadConfiguration(folders.configFile, folders);
+    ASSERT_TRUE(loaded);
+    const TOptions& o = loaded->options;
+    EXPECT_EQ(o.FontSize, 32);
+    EXPECT_EQ(o.ASInterval, 250) << "the interval is clamped to its range";
+    EXPECT_EQ(o.ScrollDist, 150);
+    EXPECT_EQ(o.CullCount, 30);
+    EXPECT_EQ(o.LibraryHeight, 275);
+    const TWindowLayout defaults;
+    EXPECT_EQ(loaded->layout.TOCWidth, defaults.TOCWidth);
+    EXPECT_EQ(loaded->layout.QuickWidth, defaults.QuickWidth);
+    auto favorites = loaded->fileFavList;
+    ASSERT_TRUE(SaveConfiguration(folders.configFile, o, loaded->layout, favorites, "", false));
+    TBigIniFile written(folders.configFile);
+    EXPECT_EQ(written.ReadInteger("Options", "FontSize", 0), 32);
+    EXPECT_EQ(written.ReadInteger("Options", "ASInterval", 0), 250);
 }
 
 TEST_F(ConfigurationTest, LibraryLayoutKeys) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
+
+#include <filesystem>
 
 #include "RecordingDialogs.h"
 #include "TempDir.h"
@@ -180,4 +184,35 @@ TEST(DocumentFiles, FailedWriteKeepsDocumentAndWorkingCopy) {
     EXPECT_TRUE(FileExists(*copy)) << "the working copy survives a failed write";
     EXPECT_EQ(f.files.CompressDocument(*copy, doc).value(), doc);
     EXPECT_EQ(InflateDocument(ReadFile(doc)).value(), "[Header]\r\nTitle=New\r\n");
+}
+
+TEST(DocumentFiles, SameNamedDocumentsNeverShareAWorkingCopy) {
+    Fixture f;
+    std::filesystem::create_directories(f.dir.File("a"));
+    std::filesystem::create_directories(f.dir.File("b"));
+    WriteFile(f.dir.File("a/book.vlm"), Compress("[Header]\nTitle=A\n"));
+    WriteFile(f.dir.File("b/book.vlm"), Compress("[Header]\nTitle=B\n"));
+    auto a = f.files.DecompressDocument(f.dir.File("a/book.vlm"));
+    auto b = f.files.DecompressDocument(f.dir.File("b/book.vlm"));
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(*a, *b);
+    ASSERT_TRUE(f.files.CompressDocument(*b, f.dir.File("b/book.vlm")));
+    ASSERT_TRUE(f.files.CompressDocument(*a, f.dir.File("a/book.vlm")));
+    EXPECT_EQ(*InflateDocument(ReadFile(f.dir.File("a/book.vlm"))), "[Header]\r\nTitle=A\r\n");
+    EXPECT_EQ(*InflateDocument(ReadFile(f.dir.File("b/book.vlm"))), "[Header]\r\nTitle=B\r\n");
+}
+
+TEST(DocumentFiles, StaleWorkingCopiesOfEndedProcessesAreRemoved) {
+    Fixture f;
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    const std::string dead = "Saga-" + std::to_string(child) + "-0a1b2c3d.~vlm";
+    const std::string alive = "Saga-" + std::to_string(getpid()) + "-0a1b2c3d.~vlm";
+    for (const char* name : {"Saga.~vlm", "notes.txt"}) WriteFile(f.dir.File("work/") + name, "x");
+    WriteFile(f.dir.File("work/" + dead), "x");
+    WriteFile(f.dir.File("work/" + alive), "x");
+    EXPECT_EQ(f.files.RemoveStaleWorkingCopies(), 2) << "the dead process's and the old-style copy";
+    EXPECT_TRUE(FileExists(f.dir.File("work/" + alive)));
+    EXPECT_TRUE(FileExists(f.dir.File("work/notes.txt")));
 }

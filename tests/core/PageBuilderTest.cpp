@@ -149,6 +149,38 @@ TEST(PageBuilder, SectionLinesAreReplacedByTheConvertedLines) {
     EXPECT_EQ(page.front(), "kept"); // appended to, never cleared
 }
 
+TEST(PageBuilder, PlaceholderValuesThatExpandIntoEachOtherAreBounded) {
+    TDocumentState state;
+    state.SectionList = {"Only"};
+    state.CurrentSection = 0;
+    // A value may still show a later placeholder's value...
+    state.DocumentProperties.Title = "Printed #CHAPTERCOUNT# times";
+    state.DocumentProperties.ChapterCount = 3;
+    std::vector<std::string> lines = {"#TITLE#"};
+    std::vector<std::string> page;
+    EXPECT_TRUE(BuildSectionPage(lines, page, PageContext{state, TOptions(), FixedFacts(), {}}));
+    EXPECT_EQ(page[2], "<P>Printed 3 times</P>");
+
+    // ...but eight values that each hold the next one sixteen times would make 16^8
+    // copies (a 200-byte document asking for gigabytes): the page says so instead.
+    TProperties& p = state.DocumentProperties;
+    std::string* chain[] = {&p.Title, &p.Author, &p.Subject, &p.Category,
+                            &p.Tags,  &p.Notes,  &p.Genre,   &p.Summary};
+    const char* next[] = {"#AUTHOR#", "#SUBJECT#", "#CATEGORY#", "#TAGS#",
+                          "#NOTES#",  "#GENRE#",   "#SUMMARY#",  "#RATING#"};
+    for (int i = 0; i < 8; ++i) {
+        chain[i]->clear();
+        for (int k = 0; k < 16; ++k) *chain[i] += next[i];
+    }
+    p.Rating = "boom";
+    lines = {"#TITLE#"};
+    page.clear();
+    EXPECT_FALSE(BuildSectionPage(lines, page, PageContext{state, TOptions(), FixedFacts(), {}}));
+    EXPECT_NE(JoinPage(page).find(kTooLargeText), std::string::npos);
+    EXPECT_LT(JoinPage(page).size(), std::size_t(1) << 20);
+    EXPECT_TRUE(lines.empty());
+}
+
 TEST(PageBuilder, ChapterWordsCountTheSectionTextNotThePage) {
     // The words of a section on show are counted as the document total counts them.
     const std::vector<std::string> lines = {"[H1]Chapter One[/H1]", "It was [B]dark[/B]."};

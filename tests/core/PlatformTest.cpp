@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 
 #include "TempDir.h"
 #include "platform/FileIo.h"
@@ -37,6 +39,56 @@ TEST(FileIo, AtomicReplaceKeepsModeAndFollowsLinks) {
     int entries = 0;
     for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(dir.Path())) ++entries;
     EXPECT_EQ(entries, 2);
+}
+
+namespace {
+// The pid of a process that has ended.
+long DeadPid() {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(0);
+    waitpid(pid, nullptr, 0);
+    return pid;
+}
+} // namespace
+
+TEST(FileIo, ReplaceRemovesTempsOfDeadWritersOnly) {
+    TempDir dir;
+    const std::string target = dir.File("book.vlm");
+    const std::string dead = std::to_string(DeadPid()), alive = std::to_string(getpid());
+    const std::string names[] = {"book.vlm.tmp-" + dead + "-0a1b2c3d",  // a killed writer's
+                                 "book.vlm.tmp-" + alive + "-0a1b2c3d", // a live writer's
+                                 "book.vlm.tmp-0a1b2c3d",               // no pid: not ours to judge
+                                 "other.vlm.tmp-" + dead + "-0a1b2c3d"}; // another file's
+    for (const auto& name : names) WriteFile(dir.File(name), "partial");
+    ASSERT_TRUE(WriteFileAtomically(target, "whole"));
+    EXPECT_FALSE(std::filesystem::exists(dir.File(names[0])));
+    for (int i = 1; i < 4; ++i) EXPECT_TRUE(std::filesystem::exists(dir.File(names[i]))) << names[i];
+    EXPECT_EQ(ReadFile(target), "whole");
+}
+
+TEST(FileIo, ReplaceKeepsTheOwnerOrRefuses) {
+    TempDir dir;
+    const std::string target = dir.File("shared.stxt");
+    WriteFile(target, "old");
+    chmod(target.c_str(), 0640);
+    if (geteuid() != 0) {
+        // Not ours to write in place: replacing it through the folder is refused too.
+        chmod(target.c_str(), 0440);
+        auto written = WriteFileAtomically(target, "new");
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.error().code, ErrorCode::ReadOnly);
+        EXPECT_EQ(ReadFile(target), "old");
+        return;
+    }
+    // As root, another user's file stays theirs, with its mode.
+    ASSERT_EQ(chown(target.c_str(), 4242, 4343), 0);
+    ASSERT_TRUE(WriteFileAtomically(target, "new"));
+    struct stat st {};
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4242u);
+    EXPECT_EQ(st.st_gid, 4343u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadFile(target), "new");
 }
 
 TEST(FileIo, ReadWholeFileErrors) {

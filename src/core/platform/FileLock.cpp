@@ -1,6 +1,7 @@
 #include "platform/FileLock.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +30,20 @@ struct HeldLock {
 };
 std::mutex g_mutex;
 std::map<Key, HeldLock> g_held;
+
+// A forked child does not take its parent's locks along: it starts with none, and its
+// copies of the descriptors are closed (the parent's locks stay as they are).
+void RegisterForkHandlers() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        pthread_atfork([] { g_mutex.lock(); }, [] { g_mutex.unlock(); },
+                       [] {
+                           for (auto& [key, held] : g_held) close(held.fd);
+                           g_held.clear();
+                           g_mutex.unlock();
+                       });
+    });
+}
 
 Key KeyOf(const struct stat& st) {
     return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
@@ -68,6 +83,7 @@ void FileLock::Release() {
 }
 
 Result<FileLock> LockFileForChange(const std::string& path, std::chrono::milliseconds wait) {
+    RegisterForkHandlers();
     const auto deadline = std::chrono::steady_clock::now() + wait;
     std::string folder = ExtractFileDir(path);
     if (folder.empty()) folder = ".";

@@ -7,7 +7,8 @@
 // its folder). Files are replaced by rename, so after taking the lock the holder checks
 // that the path still names what it locked, and starts over when it does not. Within one
 // process the lock is shared: a nested acquisition of a file this process already holds
-// succeeds at once (the process's own writes are ordered by its own code). Locks are
+// succeeds at once (the process's own writes are ordered by its own code); a forked child
+// starts without its parent's locks. Locks are
 // advisory: they order this program's writers, not other programs.
 
 #include <chrono>

@@ -1,0 +1,105 @@
+// The change lock between processes: a second writer waits, a lock held too long is a
+// clear Busy, and a waiter that wakes after the holder replaced the file locks the new one.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "TempDir.h"
+#include "platform/FileIo.h"
+#include "platform/FileLock.h"
+
+using namespace vlm;
+using namespace std::chrono_literals;
+using vlmtest::ReadFile;
+using vlmtest::TempDir;
+using vlmtest::WriteFile;
+
+namespace {
+// Runs `body` in a child process and returns its pid; the child ends with body's result.
+template <class Body> pid_t InChild(Body body) {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(body());
+    return pid;
+}
+
+int ExitCodeOf(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// 0 when `path` could be locked within `wait`, 1 when Busy, 2 for anything else.
+int TryLockInChild(const std::string& path, std::chrono::milliseconds wait) {
+    return ExitCodeOf(InChild([&] {
+        auto lock = LockFileForChange(path, wait);
+        if (lock) return 0;
+        return lock.error().code == ErrorCode::Busy ? 1 : 2;
+    }));
+}
+} // namespace
+
+TEST(FileLock, SecondWriterWaitsThenLocksTheReplacedFile) {
+    TempDir dir;
+    const std::string path = dir.File("book.stxt");
+    WriteFile(path, "old");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = InChild([&] {
+        auto lock = LockFileForChange(path);
+        if (!lock) return 3;
+        (void)!write(ready[1], "x", 1);
+        std::this_thread::sleep_for(300ms);
+        return WriteFileAtomically(path, "new") ? 0 : 4; // a new inode, then release
+    });
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+
+    auto impatient = LockFileForChange(path, 20ms);
+    ASSERT_FALSE(impatient);
+    EXPECT_EQ(impatient.error().code, ErrorCode::Busy);
+
+    auto patient = LockFileForChange(path, 10s);
+    ASSERT_TRUE(patient) << patient.error().message;
+    EXPECT_EQ(ReadFile(path), "new") << "the waiter reads what the holder wrote";
+    EXPECT_EQ(ExitCodeOf(holder), 0);
+    // What we hold is the file now at the path, not the one the holder replaced.
+    EXPECT_EQ(TryLockInChild(path, 20ms), 1);
+    patient->Release();
+    EXPECT_EQ(TryLockInChild(path, 20ms), 0);
+    close(ready[0]);
+    close(ready[1]);
+}
+
+TEST(FileLock, NestedUseInOneProcessSharesTheLock) {
+    TempDir dir;
+    const std::string path = dir.File("Library.vlmLIB");
+    WriteFile(path, "[Contents]\r\nCount=0\r\n");
+    auto outer = LockFileForChange(path);
+    ASSERT_TRUE(outer);
+    auto inner = LockFileForChange(path, 0ms);
+    ASSERT_TRUE(inner) << "a nested user in the same process does not wait for itself";
+    inner->Release();
+    EXPECT_EQ(TryLockInChild(path, 20ms), 1) << "the outer user still holds it";
+    outer->Release();
+    EXPECT_EQ(TryLockInChild(path, 20ms), 0);
+}
+
+TEST(FileLock, AFileNotYetThereLocksItsFolderAndPipesAreRefused) {
+    TempDir dir;
+    const std::string path = dir.File("VLMReader.cfg");
+    auto lock = LockFileForChange(path);
+    ASSERT_TRUE(lock);
+    EXPECT_EQ(TryLockInChild(path, 20ms), 1) << "two first writers of one file are ordered too";
+    lock->Release();
+
+    ASSERT_EQ(mkfifo(dir.File("pipe.cfg").c_str(), 0600), 0);
+    auto pipe = LockFileForChange(dir.File("pipe.cfg"), 20ms);
+    ASSERT_FALSE(pipe);
+    EXPECT_EQ(pipe.error().code, ErrorCode::NotAFile);
+}
