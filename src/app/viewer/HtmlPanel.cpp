@@ -1,6 +1,13 @@
 #include "viewer/HtmlPanel.h"
 
-#include <QFileInfo>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -15,6 +22,55 @@ QString Html(vlm::TColor color, const vlm::SystemColorTable& colors) {
 QColor ToQColor(vlm::TColor color, const vlm::SystemColorTable& colors) {
     const QString html = Html(color, colors);
     return html.isEmpty() ? QColor() : QColor(html);
+}
+
+// The whole of a regular file of at most `cap` bytes; false for anything else. The open
+// never waits (a FIFO or a device is refused after fstat, before any read) and never
+// follows a final symlink: the path was resolved before, so a symlink there now was put
+// there since.
+bool ReadRegularFile(const QString& path, qint64 cap, QByteArray& bytes) {
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= cap;
+    if (ok) {
+        // One byte more than fstat said, to notice a file that grows while we read it.
+        bytes.resize(qsizetype(info.st_size) + 1);
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t got = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) {
+                ok = got == 0;
+                break;
+            }
+            done += got;
+        }
+        ok = ok && done <= info.st_size;
+        bytes.truncate(done);
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool WithinPixelCaps(const QSize& size) {
+    return size.width() <= HtmlPanel::kMaxImageSide && size.height() <= HtmlPanel::kMaxImageSide &&
+           qint64(size.width()) * size.height() <= HtmlPanel::kMaxImagePixels;
+}
+
+QImage DecodeImage(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(HtmlPanel::kImageAllocationLimitMB);
+    // The header tells the size of most formats: refuse a huge picture before decoding it.
+    const QSize announced = reader.size();
+    if (announced.isValid() && !WithinPixelCaps(announced)) return {};
+    QImage image = reader.read();
+    if (image.isNull() || !WithinPixelCaps(image.size())) return {};
+    return image;
 }
 } // namespace
 
@@ -79,12 +135,23 @@ int HtmlPanel::ScrollStep() const { return verticalScrollBar()->singleStep(); }
 void HtmlPanel::SetScrollStep(int pixels) { verticalScrollBar()->setSingleStep(pixels); }
 
 QImage HtmlPanel::LoadImageFile(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > kMaxImageBytes) return {};
-    QImageReader reader(path);
-    reader.setAllocationLimit(256); // megabytes of decoded pixels
-    QImage image = reader.read();
-    return image;
+    QByteArray bytes;
+    if (path.startsWith(":/")) {
+        // The program's own pictures, compiled in.
+        QFile resource(path);
+        if (resource.size() > kMaxImageBytes || !resource.open(QIODevice::ReadOnly)) return {};
+        bytes = resource.read(kMaxImageBytes + 1);
+        if (bytes.size() > kMaxImageBytes) return {};
+    } else if (!QDir::isAbsolutePath(path) || !ReadRegularFile(path, kMaxImageBytes, bytes)) {
+        return {};
+    }
+    return DecodeImage(bytes);
+}
+
+QImage HtmlPanel::BlankImage() {
+    QImage blank(1, 1, QImage::Format_ARGB32);
+    blank.fill(Qt::transparent);
+    return blank;
 }
 
 void HtmlPanel::mousePressEvent(QMouseEvent* event) {
@@ -102,13 +169,26 @@ void HtmlPanel::focusOutEvent(QFocusEvent* event) {
     emit Touched();
 }
 
+QImage HtmlPanel::LoadImage(const QUrl& name) const {
+    // Pictures come from the book's folder or the program itself: never from the web,
+    // another host, a file: URL or a data: URL.
+    if (!m_resolver || !name.scheme().isEmpty() || !name.host().isEmpty()) return {};
+    const QString source = name.path(QUrl::FullyDecoded);
+    if (source.isEmpty()) return {};
+    const QString path = m_resolver(source);
+    return path.isEmpty() ? QImage() : LoadImageFile(path);
+}
+
 QVariant HtmlPanel::loadResource(int type, const QUrl& name) {
-    if (type != QTextDocument::ImageResource || !m_resolver) return {};
-    const QString path = m_resolver(name.toString());
-    if (path.isEmpty()) return {};
-    const QImage image = LoadImageFile(path);
-    if (image.isNull()) return {};
-    return image;
+    // An invalid QVariant would make QTextDocument open the URL itself, so a refusal is
+    // an empty answer of the requested kind (for a picture the blank one, see the
+    // header). Style sheets and everything else that is not a picture are always refused.
+    if (type == QTextDocument::ImageResource) {
+        const QImage image = LoadImage(name);
+        return image.isNull() ? BlankImage() : image;
+    }
+    if (type == QTextDocument::StyleSheetResource) return QString();
+    return QByteArray();
 }
 
 } // namespace vlmapp

@@ -1,7 +1,9 @@
 #pragma once
 // htmPreview: the page view. A QTextBrowser that never follows links or reads files by
 // itself: link clicks come out as HotClick, and the only resources it loads are images,
-// through the ImageRequest callback, from regular files under a size cap.
+// named through the image resolver, from regular files or the program's own resources,
+// under a size cap and a pixel cap. Every resource request gets an answer, a refusal
+// included, so Qt never falls back to reading a URL on its own.
 
 #include <QSet>
 #include <QTextBrowser>
@@ -28,10 +30,18 @@ class HtmlPanel : public QTextBrowser {
     Q_OBJECT
 public:
     static constexpr qint64 kMaxImageBytes = 64 << 20;
+    // Pictures larger than this are refused from their header, before decoding. The pixel
+    // cap keeps a 32-bit picture within the decoder's allocation limit.
+    static constexpr int kMaxImageSide = 16384;
+    static constexpr qint64 kMaxImagePixels = 64 << 20;
+    static constexpr int kImageAllocationLimitMB = 256;
 
     explicit HtmlPanel(QWidget* parent = nullptr);
 
-    // Resolves an image source to a file path (HTMLGetImageX); empty for none.
+    // Resolves an image source (the URL's decoded path; URLs with a scheme or a host never
+    // get here) to what may be loaded for it (HTMLGetImageX): the canonical path of a file
+    // in an allowed folder, or a ":/" path of the program's resources; empty for none.
+    // Called on the window's thread while a page is laid out.
     using ImageResolver = std::function<QString(const QString& source)>;
     void SetImageResolver(ImageResolver resolver) { m_resolver = std::move(resolver); }
 
@@ -45,8 +55,14 @@ public:
     int ScrollStep() const;
     void SetScrollStep(int pixels);
 
-    // Loads an image file with an allocation limit; a null image for anything unreadable.
+    // Loads a picture from an absolute path or a ":/" resource path: regular files only,
+    // opened without following a final symlink and without waiting on a FIFO or device,
+    // at most kMaxImageBytes, decoded from memory within the caps above. A null image for
+    // anything else.
     static QImage LoadImageFile(const QString& path);
+    // What the page shows for a picture it refused: one transparent pixel. Not a null
+    // image, which Qt's image handler takes as "not loaded" and then reads by name itself.
+    static QImage BlankImage();
 
 signals:
     void HotClick(const QString& target);
@@ -60,6 +76,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    QImage LoadImage(const QUrl& name) const;
     QString MarkVisited(const QString& html) const;
 
     ImageResolver m_resolver;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -204,16 +205,23 @@ void ViewerController::OpenAddress(const QString& target) {
 QString ViewerController::HTMLGetImageX(const QString& source) const {
     const auto& document = m_window.State().Document;
     QString path = source;
-    path.replace('\\', '/');
+    path.replace('\\', '/'); // books written on Windows name pictures with backslashes
     if (!document.HasDocument()) {
-        // The welcome page's logo is part of the program.
+        // The welcome page's logo is part of the program; nothing else is shown then.
         if (path.compare("help/img/VLMLogo.png", Qt::CaseInsensitive) == 0)
             return ":/logo/VLMLogo.png";
-        return QFileInfo(path).isFile() ? path : QString();
+        return {};
     }
-    // Pictures are named relative to the document's folder.
-    const QString full = QFileInfo(Q(document.DocumentPath)).absolutePath() + "/" + path;
-    return QFileInfo(full).isFile() ? full : QString();
+    // A book shows pictures from its own folder only. Symlinks and ".." are resolved
+    // before the check, so neither can lead out of it.
+    const QString folder =
+        QFileInfo(QFileInfo(Q(document.DocumentPath)).absolutePath()).canonicalFilePath();
+    if (folder.isEmpty() || path.isEmpty()) return {};
+    const QString inside = folder.endsWith('/') ? folder : folder + '/';
+    const QString named = QDir::isAbsolutePath(path) ? path : inside + path;
+    const QString canonical = QFileInfo(named).canonicalFilePath();
+    if (!canonical.startsWith(inside)) return {};
+    return canonical;
 }
 
 void ViewerController::ApplyViewerSettings(bool canSelect) {

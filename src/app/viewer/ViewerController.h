@@ -33,7 +33,9 @@ public:
     void actFileOpenExecute();
     void actFileNew();
     void htmPreviewHotClick(const QString& target);
-    // HTMLGetImageX: the file an image source names, or empty when there is none.
+    // HTMLGetImageX: the canonical path of the file an image source names inside the open
+    // book's folder (backslashes count as separators), the logo's resource path on the
+    // welcome page, or empty for anything else.
     QString HTMLGetImageX(const QString& source) const;
 
     // The viewer options applied to htmPreview; `canSelect` comes from the document.
