@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "LibraryTestSupport.h"
@@ -257,4 +259,18 @@ TEST(LibraryRefresh, UnlistedMissingAndNoLibrary) {
     EXPECT_EQ(f.state.rows[0].Cell(colTitle), before.Cell(colTitle));
     EXPECT_FALSE(FileExists(f.state.libraryFile));
     EXPECT_NE(ReadDocumentText(path).find("Title=Changed"), std::string::npos);
+}
+
+TEST(LibraryAdd, ALibraryThatCannotBeWrittenIsNamedNotTheDocument) {
+    LibraryFixture f;
+    const std::string path = f.dir.File("Book.vlm");
+    WriteDocument(path, Novel());
+    vlmtest::WriteFile(f.state.libraryFile, "[Contents]\r\nCount=0\r\n");
+    chmod(f.state.libraryFile.c_str(), 0444);
+    auto added = AddToLibrary(f.state, path, f.documents, f.dialogs);
+    ASSERT_FALSE(added);
+    EXPECT_EQ(added.error().message,
+              "the library Library.vlmLIB cannot be changed: the file is read-only");
+    EXPECT_TRUE(f.state.rows.empty());
+    EXPECT_EQ(ReadFile(f.state.libraryFile), "[Contents]\r\nCount=0\r\n");
 }
