@@ -10,7 +10,7 @@
 #include "BenchSupport.h"
 #include "document/Container.h"
 #include "document/PageBuilder.h"
-#include "ini/BigIniFile.h"
+#include "ini/IniFile.h"
 #include "library/LibraryAdd.h"
 #include "library/LibraryItem.h"
 #include "library/LibraryLoad.h"
@@ -82,9 +82,9 @@ int main(int argc, char** argv) {
         text = vlm::InflateDocument(compressed).value();
     });
     std::vector<std::string> lines;
-    vlm::TBigIniFile ini;
+    vlm::IniFile ini;
     const double read = vlmbench::MedianMs(runs, [&] {
-        vlm::TBigIniFile store;
+        vlm::IniFile store;
         store.LoadText(text);
         lines.clear();
         store.ReadList("Section_Chapter 500", lines, "");

@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
 
     SilentDialogs dialogs;
     const DocumentFiles files(folder, dialogs);
-    TDocumentState state;
+    DocumentState state;
     // The two are timed in turns so that a busy machine disturbs both alike.
     long floorWords = 0;
     double floorMs = 1e300, openMs = 1e300;
@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
         }));
     }
     std::printf("words counted: %d (floor pass saw %ld tokens in the whole file)\n",
-                state.DocumentProperties.TotalCount, floorWords);
+                state.Properties.TotalCount, floorWords);
     std::printf("floor (read + inflate + count, one pass): %8.2f ms\n", floorMs);
     std::printf("open (ReadDocumentIntoState, uncached):   %8.2f ms   ratio %.2fx\n", openMs,
                 openMs / floorMs);
@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
     const double inflateMs = BestMs(runs, [&] { (void)InflateDocument(compressed); });
     std::string copy;
     const double decompressMs = BestMs(runs, [&] { copy = *files.DecompressDocument(path); });
-    std::unique_ptr<TBigIniFile> ini;
+    std::unique_ptr<IniFile> ini;
     const double parseMs = BestMs(runs, [&] { ini = std::move(*OpenIniFile(copy)); });
     std::vector<std::vector<std::string>> lists(state.SectionList.size());
     const double listsMs = BestMs(runs, [&] {
@@ -213,7 +213,7 @@ int main(int argc, char** argv) {
     double loadMs = 1e300, firstListsMs = 1e300, freeMs = 1e300;
     for (int i = 0; i < runs; ++i) {
         auto t0 = Clock::now();
-        auto fresh = std::make_unique<TBigIniFile>();
+        auto fresh = std::make_unique<IniFile>();
         fresh->LoadText(plainText);
         auto t1 = Clock::now();
         for (std::size_t s = 0; s < lists.size(); ++s) {
@@ -241,11 +241,11 @@ int main(int argc, char** argv) {
     // The page of one long section.
     Prose prose(7);
     const std::vector<std::string> longSection = SectionLines(prose, 1, 40000);
-    TDocumentState pageState;
+    DocumentState pageState;
     pageState.DocumentPath = path;
     pageState.SectionList = {"Chapter 1", "Chapter 2"};
     pageState.CurrentSection = 0;
-    const TOptions options;
+    const ReaderOptions options;
     std::size_t pageBytes = 0;
     const double pageMs = BestMs(runs, [&] {
         std::vector<std::string> lines = longSection;

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "ini/BigIniFile.h"
+#include "ini/IniFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    vlm::TBigIniFile ini;
+    vlm::IniFile ini;
     ini.LoadText(text);
     std::vector<std::string> names, values;
     ini.ReadSections(names);
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // What we write we must read back the same.
     const std::string written = ini.ToText();
-    vlm::TBigIniFile again;
+    vlm::IniFile again;
     again.LoadText(written);
     if (again.ToText() != written) std::abort();
     if (!names.empty()) {

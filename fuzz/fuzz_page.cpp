@@ -9,16 +9,16 @@
 
 #include "document/PageBuilder.h"
 #include "document/Placeholders.h"
-#include "ini/BigIniFile.h"
+#include "ini/IniFile.h"
 #include "text/TextFunctions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     constexpr std::size_t kCap = 1 << 20; // small, so that each input stays quick
-    vlm::TBigIniFile ini;
+    vlm::IniFile ini;
     ini.LoadText(std::string(reinterpret_cast<const char*>(data), size));
-    vlm::TDocumentState state;
+    vlm::DocumentState state;
     state.DocumentPath = "/books/fuzz.vlm";
-    vlm::TProperties& p = state.DocumentProperties;
+    vlm::DocumentProperties& p = state.Properties;
     std::string* fields[] = {&p.Title, &p.Author, &p.Website, &p.EMail,  &p.Subject, &p.Category,
                              &p.Tags,  &p.Notes,  &p.Genre,   &p.Summary, &p.Rating, &p.GUIID};
     const char* keys[] = {"Title", "Author", "Website", "EMail",   "Subject", "Category",
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < 12; ++i) *fields[i] = ini.ReadString("Properties", keys[i], "");
     ini.ReadList("Sections", state.SectionList, "");
     const vlm::PlaceholderFacts facts{0, "HOST", "reader"};
-    const vlm::TOptions options;
+    const vlm::ReaderOptions options;
     for (std::size_t s = 0; s < state.SectionList.size() && s < 8; ++s) {
         state.CurrentSection = static_cast<std::int32_t>(s);
         std::vector<std::string> lines;

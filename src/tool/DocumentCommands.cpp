@@ -14,7 +14,7 @@ namespace vlmtool {
 
 namespace {
 struct OpenedForTool {
-    vlm::TOpenedDocument doc;
+    vlm::OpenedDocument doc;
     std::string lastChapter;
 };
 
@@ -25,7 +25,7 @@ vlm::Result<OpenedForTool> OpenForTool(const std::string& path, vlm::UserDialogs
     auto files = MakeDocumentFiles(dialogs);
     if (!files) return std::unexpected(files.error());
     OpenedForTool opened;
-    auto read = vlm::ReadDocumentStore(*files, path, [&](const vlm::TBigIniFile& ini) {
+    auto read = vlm::ReadDocumentStore(*files, path, [&](const vlm::IniFile& ini) {
         opened.doc = vlm::ReadOpenedDocument(ini, path, std::nullopt, dialogs);
         opened.lastChapter = ini.ReadString("Options", "LastChapter", "");
     });
@@ -40,7 +40,7 @@ vlm::Result<std::vector<std::string>> ReadSectionLines(const std::string& path,
     auto files = MakeDocumentFiles(dialogs);
     if (!files) return std::unexpected(files.error());
     std::vector<std::string> lines;
-    auto read = vlm::ReadDocumentStore(*files, path, [&](const vlm::TBigIniFile& ini) {
+    auto read = vlm::ReadDocumentStore(*files, path, [&](const vlm::IniFile& ini) {
         ini.ReadList("Section_" + name, lines, "");
     });
     if (!read) return std::unexpected(read.error());
@@ -53,7 +53,7 @@ int RunInfo(const Args& args) {
     ConsoleDialogs dialogs;
     auto opened = OpenForTool(args[0], dialogs);
     if (!opened) return FailInput(args[0], opened.error().message);
-    const vlm::TProperties& p = opened->doc.properties;
+    const vlm::DocumentProperties& p = opened->doc.properties;
     const std::pair<const char*, std::string> fields[] = {
         {"Title", p.Title},
         {"Author", p.Author},
@@ -111,9 +111,9 @@ int RunRender(const Args& args) {
     ConsoleDialogs dialogs;
     auto opened = OpenForTool(path, dialogs);
     if (!opened) return FailInput(path, opened.error().message);
-    vlm::TDocumentState state;
+    vlm::DocumentState state;
     state.DocumentPath = path;
-    state.DocumentProperties = opened->doc.properties;
+    state.Properties = opened->doc.properties;
     state.SectionList = opened->doc.sectionList;
     if (state.SectionList.empty()) return FailInput(path, "the document has no sections");
     const std::string wanted = positional.size() == 2 ? positional[1] : state.SectionList.front();

@@ -39,7 +39,7 @@ int RunIni(const Args& args) {
     ConsoleDialogs dialogs;
     auto target = IniTarget::Open(file, dialogs);
     if (!target) return FailInput(file, target.error().message);
-    vlm::TBigIniFile& ini = (*target)->Ini();
+    vlm::IniFile& ini = (*target)->Ini();
     const std::string name = command->name;
     if (name == "get") {
         std::cout << ini.ReadString(rest[0], rest[1], rest.size() > 2 ? rest[2] : "") << "\n";

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "document/DocumentFiles.h"
-#include "ini/BigIniFile.h"
+#include "ini/IniFile.h"
 #include "platform/FileLock.h"
 #include "platform/UserDialogs.h"
 
@@ -44,7 +44,7 @@ public:
     static vlm::Result<std::unique_ptr<IniTarget>> Open(const std::string& path,
                                                         vlm::UserDialogs& dialogs);
     ~IniTarget();
-    vlm::TBigIniFile& Ini() { return *m_ini; }
+    vlm::IniFile& Ini() { return *m_ini; }
     vlm::Result<void> Save();
 
 private:
@@ -54,7 +54,7 @@ private:
     vlm::FileLock m_lock; // a compressed document's change lock (plain files: the store's)
     std::string m_workingCopy;
     vlm::DocumentFiles m_files;
-    std::unique_ptr<vlm::TBigIniFile> m_ini;
+    std::unique_ptr<vlm::IniFile> m_ini;
 };
 
 int RunPack(const Args& args);

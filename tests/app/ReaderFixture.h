@@ -115,7 +115,7 @@ protected:
         std::string text = ReadFile(path);
         if (path.size() > 4 && path.substr(path.size() - 4) == ".vlm")
             text = vlm::InflateDocument(text).value();
-        vlm::TBigIniFile ini;
+        vlm::IniFile ini;
         ini.LoadText(text);
         return ini.ReadString(section, key, "");
     }

@@ -46,20 +46,20 @@ TEST_F(ReaderFixture, NavigationCountsWhatWasRead) {
     auto& w = StartWindow({QString::fromStdString(vlm)});
     auto& document = w.State().Document;
     // Section words: One has 3 (heading + 2), Two 4, Three 5.
-    EXPECT_EQ(document.DocumentProperties.ChapterWords, 3);
+    EXPECT_EQ(document.Properties.ChapterWords, 3);
     w.actNavForward->trigger();
     EXPECT_EQ(document.CurrentSection, 1);
     EXPECT_EQ(DocumentValue(vlm, "Options", "LastChapter"), "Two");
     w.htmPreview->HotClick("next://");
     EXPECT_EQ(document.CurrentSection, 2);
     EXPECT_EQ(DocumentValue(vlm, "Options", "LastChapter"), "Three");
-    EXPECT_EQ(document.DocumentProperties.CollectedCount, 3 + 4);
+    EXPECT_EQ(document.Properties.CollectedCount, 3 + 4);
     w.actNavForward->trigger(); // on the last section: nothing
     EXPECT_EQ(document.CurrentSection, 2);
 
     w.actNavBack->trigger();
     EXPECT_EQ(document.CurrentSection, 1);
-    EXPECT_EQ(document.DocumentProperties.CollectedCount, 3 + 4) << "going back counts nothing";
+    EXPECT_EQ(document.Properties.CollectedCount, 3 + 4) << "going back counts nothing";
     w.htmPreview->HotClick("back://");
     EXPECT_EQ(document.CurrentSection, 0);
     w.actNavBack->trigger(); // on the first section: nothing
@@ -68,7 +68,7 @@ TEST_F(ReaderFixture, NavigationCountsWhatWasRead) {
     w.lvTOC->setCurrentRow(2);
     w.Viewer().lvTOCClick();
     EXPECT_EQ(document.CurrentSection, 2);
-    EXPECT_EQ(document.DocumentProperties.CollectedCount, 3 + 4 + 3)
+    EXPECT_EQ(document.Properties.CollectedCount, 3 + 4 + 3)
         << "a table-of-contents jump counts the section left";
     EXPECT_EQ(DocumentValue(vlm, "Options", "LastChapter"), "Three");
 }

@@ -4,7 +4,7 @@
 #include "ScriptedDialogs.h"
 #include "bookmarks/Bookmarks.h"
 #include "document/DocumentLoader.h"
-#include "ini/BigIniFile.h"
+#include "ini/IniFile.h"
 #include "platform/FileIo.h"
 #include "platform/OsFacts.h"
 
@@ -23,22 +23,22 @@ protected:
         path = dir.File(std::string("book") + GetParam());
     }
     // Opens the document as the reader does, with `section` on show.
-    TDocumentState Open(std::int32_t section) {
-        TDocumentState state;
+    DocumentState Open(std::int32_t section) {
+        DocumentState state;
         EXPECT_TRUE(ReadDocumentIntoState(state, path, 0, files, dialogs));
         state.CurrentSection = section;
         return state;
     }
-    std::unique_ptr<TBigIniFile> StoredIni() {
-        auto ini = std::make_unique<TBigIniFile>();
+    std::unique_ptr<IniFile> StoredIni() {
+        auto ini = std::make_unique<IniFile>();
         ini->LoadText(vlmtest::DocumentText(path));
         return ini;
     }
-    const TBigIniFile& Stored() {
+    const IniFile& Stored() {
         stored = StoredIni();
         return *stored;
     }
-    std::unique_ptr<TBigIniFile> stored;
+    std::unique_ptr<IniFile> stored;
     std::vector<std::string> StoredList() {
         std::vector<std::string> list;
         Stored().ReadList("Favorites", list, "");
@@ -55,7 +55,7 @@ protected:
 
 TEST_P(BookmarksTest, AddTwiceKeepsOneEntryAndRefreshesThePosition) {
     vlmtest::WriteDocument(path, kBook);
-    TDocumentState state = Open(1);
+    DocumentState state = Open(1);
     EXPECT_EQ(*AddBookmark(state, files, 120, 32, dialogs), BookmarkChange::Added);
     EXPECT_EQ(dialogs.statuses.back(), "Bookmark added for (Two) At Position: (120)");
     EXPECT_EQ(*AddBookmark(state, files, 480, 20, dialogs), BookmarkChange::Refreshed);
@@ -71,7 +71,7 @@ TEST_P(BookmarksTest, AddTwiceKeepsOneEntryAndRefreshesThePosition) {
 
 TEST_P(BookmarksTest, RemoveKeepsTheSectionForALaterAdd) {
     vlmtest::WriteDocument(path, kBook);
-    TDocumentState state = Open(0);
+    DocumentState state = Open(0);
     ASSERT_TRUE(AddBookmark(state, files, 10, 32, dialogs));
     state.CurrentSection = 2;
     ASSERT_TRUE(AddBookmark(state, files, 30, 32, dialogs));
@@ -100,7 +100,7 @@ TEST_P(BookmarksTest, CheckDropsBookmarksOfVanishedSections) {
     vlmtest::WriteDocument(path, std::string(kBook) +
                                      "[Favorites]\nCount=3\n1=Two\n2=Old Name\n3=three\n"
                                      "[Favorite_Two]\nPos=5\n[Favorite_Old Name]\nPos=7\n");
-    TDocumentState state = Open(-1);
+    DocumentState state = Open(-1);
     EXPECT_EQ(*CheckBookmarks(state, files), BookmarkChange::Removed);
     EXPECT_EQ(state.BookmarkList, (std::vector<std::string>{"Two", "three"}));
     EXPECT_EQ(StoredList(), state.BookmarkList);
@@ -108,13 +108,13 @@ TEST_P(BookmarksTest, CheckDropsBookmarksOfVanishedSections) {
     EXPECT_TRUE(Stored().SectionExists("Favorite_Two"));
     EXPECT_EQ(*CheckBookmarks(state, files), BookmarkChange::Kept);
 
-    TDocumentState none;
+    DocumentState none;
     EXPECT_EQ(*CheckBookmarks(none, files), BookmarkChange::Nothing);
 }
 
 TEST_P(BookmarksTest, VanishedDocumentIsNeverRecreated) {
     vlmtest::WriteDocument(path, kBook);
-    TDocumentState state = Open(1);
+    DocumentState state = Open(1);
     ASSERT_TRUE(RemoveFile(path));
     auto added = AddBookmark(state, files, 1, 32, dialogs);
     ASSERT_FALSE(added);
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(BothForms, BookmarksTest, ::testing::Values(".vlm", ".s
                          [](const auto& info) { return std::string(info.param + 1); });
 
 TEST(BookmarkTexts, MenuAndStatus) {
-    TDocumentState state;
+    DocumentState state;
     state.SectionList = {"One"};
     EXPECT_EQ(AddBookmarkCaption(state), "Add");
     state.CurrentSection = 0;

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "TempDir.h"
-#include "ini/BigIniFile.h"
+#include "ini/IniFile.h"
 #include "platform/OsFacts.h"
 #include "settings/Configuration.h"
 
@@ -56,7 +56,7 @@ TEST_F(ConfigurationTest, FirstStartUsesDefaultsAndCloseWritesEveryKey) {
     CreateDataFolders(folders);
     auto config = LoadConfiguration(folders.configFile, folders);
     ASSERT_TRUE(config);
-    const TOptions& o = config->options;
+    const ReaderOptions& o = config->options;
     EXPECT_EQ(o.FontFace, "Times New Roman");
     EXPECT_EQ(o.FontSize, 32);
     EXPECT_EQ(o.BG, clWhite);
@@ -74,7 +74,7 @@ TEST_F(ConfigurationTest, FirstStartUsesDefaultsAndCloseWritesEveryKey) {
 
     ASSERT_TRUE(SaveConfiguration(folders.configFile, o, config->layout, config->fileFavList, "",
                                   false));
-    TBigIniFile written(folders.configFile);
+    IniFile written(folders.configFile);
     for (const char* key : kOptionKeys)
         EXPECT_NE(written.ReadString("Options", key, "<none>"), "<none>") << key;
     EXPECT_EQ(written.ReadString("FileFav", "Count", ""), "0");
@@ -85,19 +85,19 @@ TEST_F(ConfigurationTest, FirstStartUsesDefaultsAndCloseWritesEveryKey) {
 TEST_F(ConfigurationTest, ValuesSurviveAClose) {
     const DataFolders folders = LocateDataFolders(dir.File("prog"), UserDataFolder());
     CreateDataFolders(folders);
-    TOptions o;
+    ReaderOptions o;
     o.Fore = RGBColor(255, 128, 0);
     o.BG = clMaroon;
     o.ShowFooter = false;
     o.FontSize = 20;
     o.LibraryDir = "/data/books";
     o.CurrentDir = "/data/in/";
-    TWindowLayout layout{400, 300, 200};
+    WindowLayout layout{400, 300, 200};
     std::vector<std::string> favorites = {"/b/zeta.vlm", "/b/Alpha.vlm", "/b/beta.stxt"};
     ASSERT_TRUE(SaveConfiguration(folders.configFile, o, layout, favorites, "/b/open.vlm", false));
     EXPECT_EQ(favorites, (std::vector<std::string>{"/b/Alpha.vlm", "/b/beta.stxt", "/b/zeta.vlm"}));
 
-    TBigIniFile raw(folders.configFile);
+    IniFile raw(folders.configFile);
     EXPECT_EQ(raw.ReadString("Options", "Fore", ""), "$000080FF");
     EXPECT_EQ(raw.ReadString("Options", "BG", ""), "clMaroon");
     EXPECT_EQ(raw.ReadString("Options", "LibraryDir", ""), "/data/books/");
@@ -129,7 +129,7 @@ TEST_F(ConfigurationTest, ReadingIsForgiving) {
         const char* lastFile;
         const char* currentDir;
         bool underline;
-        TColor fore;
+        Color fore;
         std::int32_t fontSize;
     } cases[] = {
         {"LastFile=/books/sea/a.vlm\n", "/books/sea/a.vlm", "/books/sea/", false, clBlack, 32},
@@ -143,9 +143,9 @@ TEST_F(ConfigurationTest, ReadingIsForgiving) {
         {"FontSize=2147483647\n", "", "", false, clBlack, 32},
     };
     for (const auto& c : cases) {
-        TBigIniFile config;
+        IniFile config;
         config.LoadText(std::string("[Options]\n") + c.options);
-        const TOptions o = ReadConfiguration(config, folders).options;
+        const ReaderOptions o = ReadConfiguration(config, folders).options;
         EXPECT_EQ(o.LastFile, c.lastFile) << c.options;
         EXPECT_EQ(o.CurrentDir, c.currentDir) << c.options;
         EXPECT_EQ(o.UnderLineLinks, c.underline) << c.options;
@@ -162,18 +162,18 @@ TEST_F(ConfigurationTest, OutOfRangeNumbersAreReplacedAndWrittenBackSane) {
                        "CullCount=-1\nTOCWidth=99999999\nQuickWidth=-3\nLibraryHeight=-1\n");
     auto loaded = LoadConfiguration(folders.configFile, folders);
     ASSERT_TRUE(loaded);
-    const TOptions& o = loaded->options;
+    const ReaderOptions& o = loaded->options;
     EXPECT_EQ(o.FontSize, 32);
     EXPECT_EQ(o.ASInterval, 250) << "the interval is clamped to its range";
     EXPECT_EQ(o.ScrollDist, 150);
     EXPECT_EQ(o.CullCount, 30);
     EXPECT_EQ(o.LibraryHeight, 275);
-    const TWindowLayout defaults;
+    const WindowLayout defaults;
     EXPECT_EQ(loaded->layout.TOCWidth, defaults.TOCWidth);
     EXPECT_EQ(loaded->layout.QuickWidth, defaults.QuickWidth);
     auto favorites = loaded->fileFavList;
     ASSERT_TRUE(SaveConfiguration(folders.configFile, o, loaded->layout, favorites, "", false));
-    TBigIniFile written(folders.configFile);
+    IniFile written(folders.configFile);
     EXPECT_EQ(written.ReadInteger("Options", "FontSize", 0), 32);
     EXPECT_EQ(written.ReadInteger("Options", "ASInterval", 0), 250);
 }
@@ -183,7 +183,7 @@ TEST_F(ConfigurationTest, LibraryLayoutKeys) {
     std::vector<std::int32_t> widths(17);
     for (int i = 0; i < 17; ++i) widths[static_cast<std::size_t>(i)] = 50 + i;
     ASSERT_TRUE(SaveLibraryLayout(library, widths, 4));
-    TBigIniFile raw(library);
+    IniFile raw(library);
     EXPECT_EQ(raw.ReadInteger("Columns", "00", 0), 50);
     EXPECT_EQ(raw.ReadInteger("Columns", "16", 0), 66);
     EXPECT_EQ(raw.ReadInteger("Options", "SortColumn", -1), 4);

@@ -55,7 +55,7 @@ TEST(DocumentRules, CachedWordCountAndOpenCount) {
 }
 
 TEST(DocumentRules, ReadingStateForTheLibrary) {
-    TDocumentState state;
+    DocumentState state;
     EXPECT_TRUE(ReadingStateForLibrary(state, 10, 32).empty());
     state.DocumentPath = "/b/a.vlm";
     state.SectionList = {"One", "Two"};
@@ -73,12 +73,12 @@ TEST_F(DocumentLoaderTest, ReadsPropertiesWithDefaultsAndCountsWords) {
                                      "[Favorites]\nCount=1\n1=S2\n"
                                      "[Properties_Notes]\nCount=2\n1=a\n2=b\n");
     auto files = vlmtest::MakeFiles(dialogs);
-    TDocumentState state;
+    DocumentState state;
     state.CurrentSection = 3;
     auto width = ReadDocumentIntoState(state, path, std::nullopt, files, dialogs);
     ASSERT_TRUE(width) << width.error().message;
     EXPECT_EQ(*width, 256);
-    const TProperties& p = state.DocumentProperties;
+    const DocumentProperties& p = state.Properties;
     EXPECT_EQ(p.Title, "My Story");
     EXPECT_EQ(p.Author, CurrentUserName());
     EXPECT_EQ(p.Genre, "Noir");
@@ -104,10 +104,10 @@ TEST_F(DocumentLoaderTest, CachedTotalIsUsedAsItStands) {
     const std::string path = dir.File("cached.vlm");
     vlmtest::WriteDocument(path, kTenSections);
     auto files = vlmtest::MakeFiles(dialogs);
-    TDocumentState state;
+    DocumentState state;
     ASSERT_TRUE(ReadDocumentIntoState(state, path, ParseCachedWordCount("12,345"), files, dialogs));
-    EXPECT_EQ(state.DocumentProperties.TotalCount, 12345);
-    EXPECT_EQ(state.DocumentProperties.AvgChapterCount, 1234);
+    EXPECT_EQ(state.Properties.TotalCount, 12345);
+    EXPECT_EQ(state.Properties.AvgChapterCount, 1234);
     EXPECT_EQ(dialogs.processed, 1); // no section was read
 }
 
@@ -126,11 +126,11 @@ TEST_F(DocumentLoaderTest, HeaderAndOptionValues) {
     for (const auto& c : cases) {
         const std::string path = dir.File("h.stxt");
         vlmtest::WriteDocument(path, c.lines);
-        TDocumentState state;
+        DocumentState state;
         auto width = ReadDocumentIntoState(state, path, std::nullopt, files, dialogs);
         ASSERT_TRUE(width);
         EXPECT_EQ(*width, c.panelWidth) << c.lines;
-        EXPECT_EQ(state.DocumentProperties.CanSelect, c.canSelect) << c.lines;
+        EXPECT_EQ(state.Properties.CanSelect, c.canSelect) << c.lines;
     }
 }
 
@@ -138,12 +138,12 @@ TEST_F(DocumentLoaderTest, DocumentWithoutSectionsHasNoAverage) {
     const std::string path = dir.File("empty.stxt");
     vlmtest::WriteDocument(path, "[Properties]\nTitle=Nothing Here\n");
     auto files = vlmtest::MakeFiles(dialogs);
-    TDocumentState state;
+    DocumentState state;
     ASSERT_TRUE(ReadDocumentIntoState(state, path, std::nullopt, files, dialogs));
-    EXPECT_EQ(state.DocumentProperties.ChapterCount, 0);
-    EXPECT_EQ(state.DocumentProperties.AvgChapterCount, 0);
+    EXPECT_EQ(state.Properties.ChapterCount, 0);
+    EXPECT_EQ(state.Properties.AvgChapterCount, 0);
     ASSERT_TRUE(ReadDocumentIntoState(state, path, 500, files, dialogs));
-    EXPECT_EQ(state.DocumentProperties.AvgChapterCount, 0);
+    EXPECT_EQ(state.Properties.AvgChapterCount, 0);
     EXPECT_TRUE(FileExists(path)) << "a plain document is its own working copy and stays";
 }
 
@@ -153,7 +153,7 @@ TEST_F(DocumentLoaderTest, DamagedDocumentKeepsTheOpenOne) {
     const std::string bad = dir.File("bad.vlm");
     vlmtest::WriteFile(bad, "this is not compressed");
     auto files = vlmtest::MakeFiles(dialogs);
-    TDocumentState state;
+    DocumentState state;
     ASSERT_TRUE(ReadDocumentIntoState(state, good, std::nullopt, files, dialogs));
     state.CurrentSection = 1;
     auto result = ReadDocumentIntoState(state, bad, std::nullopt, files, dialogs);

@@ -3,7 +3,7 @@
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "bookmarks/FileLists.h"
-#include "ini/BigIniFile.h"
+#include "ini/IniFile.h"
 
 using namespace vlm;
 using vlmtest::ScriptedDialogs;
@@ -22,13 +22,13 @@ protected:
         return paths;
     }
     FileList StoredRecent() {
-        TBigIniFile config(configFile);
+        IniFile config(configFile);
         FileList list;
         config.ReadList("FileMRU", list, "");
         return list;
     }
     void StoreRecent(const FileList& list) {
-        TBigIniFile config(configFile);
+        IniFile config(configFile);
         config.WriteList("FileMRU", list);
     }
     vlmtest::TempDir dir;
@@ -126,7 +126,7 @@ TEST_F(FileListsTest, FavoritePromptOnTheRightOpensOnly) {
     dialogs.answers = {true};
     EXPECT_TRUE(*OfferFavoriteFile(favorites, doc, 60, configFile, dialogs));
     EXPECT_EQ(favorites, (FileList{doc, dir.File("zz.vlm")}));
-    TBigIniFile config(configFile);
+    IniFile config(configFile);
     FileList stored;
     config.ReadList("FileFav", stored, "");
     EXPECT_EQ(stored, favorites) << "saved at once, sorted";

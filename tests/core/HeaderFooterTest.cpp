@@ -5,11 +5,11 @@
 using namespace vlm;
 
 TEST(HeaderFooter, ItemTexts) {
-    TDocumentState state;
+    DocumentState state;
     state.DocumentPath = "/b/Saga.vlm";
     state.SectionList = {"One", "Two", "Three", "4", "5", "6", "7", "8", "9", "10"};
     state.CurrentSection = 2;
-    TProperties& p = state.DocumentProperties;
+    DocumentProperties& p = state.Properties;
     p.Title = "Saga";
     p.Author = "Ann";
     p.ChapterWords = 1234;
@@ -37,13 +37,13 @@ TEST(HeaderFooter, ItemTexts) {
 }
 
 TEST(HeaderFooter, SixSlotsFollowTheOptionsAndNeedADocument) {
-    TDocumentState state;
+    DocumentState state;
     state.SectionList = {"One", "Two"};
     state.CurrentSection = 1;
-    state.DocumentProperties.Title = "Saga";
-    state.DocumentProperties.Author = "Ann";
-    state.DocumentProperties.ChapterWords = 2500;
-    const TOptions defaults;
+    state.Properties.Title = "Saga";
+    state.Properties.Author = "Ann";
+    state.Properties.ChapterWords = 2500;
+    const ReaderOptions defaults;
     EXPECT_EQ(UpdateHeaderFooter(state, defaults, 300), std::nullopt) << "no document open";
 
     state.DocumentPath = "/b/Saga.vlm";

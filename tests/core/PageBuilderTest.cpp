@@ -7,7 +7,7 @@
 #include "document/DocumentLoader.h"
 #include "document/PageBuilder.h"
 #include "document/StripMarkup.h"
-#include "ini/BigIniFile.h"
+#include "ini/IniFile.h"
 #include "platform/UserDialogs.h"
 
 using namespace vlm;
@@ -22,30 +22,30 @@ PlaceholderFacts FixedFacts() {
 }
 
 // The fixture book, opened as the reader opens it, with a fixed path and counts.
-TDocumentState FixtureState() {
-    TBigIniFile ini;
+DocumentState FixtureState() {
+    IniFile ini;
     ini.LoadText(vlmtest::ReadFile(kPages + "book.stxt"));
     SilentDialogs dialogs;
-    TOpenedDocument doc = ReadOpenedDocument(ini, "/books/Saga.stxt", std::nullopt, dialogs);
-    TDocumentState state;
+    OpenedDocument doc = ReadOpenedDocument(ini, "/books/Saga.stxt", std::nullopt, dialogs);
+    DocumentState state;
     state.DocumentPath = "/books/Saga.stxt";
-    state.DocumentProperties = doc.properties;
-    state.DocumentProperties.ChapterWords = 1234;
-    state.DocumentProperties.CollectedCount = 1234567;
+    state.Properties = doc.properties;
+    state.Properties.ChapterWords = 1234;
+    state.Properties.CollectedCount = 1234567;
     state.SectionList = doc.sectionList;
     return state;
 }
 
 std::vector<std::string> SectionLines(const std::string& name) {
-    TBigIniFile ini;
+    IniFile ini;
     ini.LoadText(vlmtest::ReadFile(kPages + "book.stxt"));
     std::vector<std::string> lines;
     ini.ReadList("Section_" + name, lines, "");
     return lines;
 }
 
-std::string BuildPage(TDocumentState& state, std::int32_t current, std::vector<std::string> lines,
-                      const TOptions& options = TOptions()) {
+std::string BuildPage(DocumentState& state, std::int32_t current, std::vector<std::string> lines,
+                      const ReaderOptions& options = ReaderOptions()) {
     state.CurrentSection = current;
     std::vector<std::string> page;
     BuildSectionPage(lines, page, PageContext{state, options, FixedFacts(), {}});
@@ -65,7 +65,7 @@ void ExpectGolden(const std::string& fileName, const std::string& actual) {
 } // namespace
 
 TEST(PageBuilder, WholePagesMatchGoldenFiles) {
-    TDocumentState state = FixtureState();
+    DocumentState state = FixtureState();
     struct Case {
         const char* section;
         std::int32_t index;
@@ -83,7 +83,7 @@ TEST(PageBuilder, WholePagesMatchGoldenFiles) {
     ExpectGolden("no-section.html", BuildPage(state, -1, {}));
 
     // Another size and colours move the whole style block and the colours of the page.
-    TOptions options;
+    ReaderOptions options;
     options.FontSize = 12;
     options.Fore = RGBColor(255, 128, 0);
     options.BG = clNavy;
@@ -93,7 +93,7 @@ TEST(PageBuilder, WholePagesMatchGoldenFiles) {
 }
 
 TEST(PageBuilder, LinesBecomeEntries) {
-    TDocumentState state;
+    DocumentState state;
     state.DocumentPath = "/b.vlm";
     state.SectionList = {"Only"};
     struct Case {
@@ -119,7 +119,7 @@ TEST(PageBuilder, LinesBecomeEntries) {
         state.CurrentSection = 0;
         std::vector<std::string> lines = {c.line};
         std::vector<std::string> page;
-        BuildSectionPage(lines, page, PageContext{state, TOptions(), FixedFacts(), {}});
+        BuildSectionPage(lines, page, PageContext{state, ReaderOptions(), FixedFacts(), {}});
         ASSERT_EQ(page.size(), 8u) << c.line;
         EXPECT_EQ(page[2], c.entry) << c.line;
         // A document of one section offers neither Back nor Next.
@@ -137,33 +137,33 @@ TEST(PageBuilder, StyleBlockStepsHeadingsFromTheBaseSize) {
 }
 
 TEST(PageBuilder, SectionLinesAreReplacedByTheConvertedLines) {
-    TDocumentState state;
+    DocumentState state;
     state.SectionList = {"A", "B"};
-    state.DocumentProperties.ChapterCount = 2;
+    state.Properties.ChapterCount = 2;
     state.CurrentSection = 1;
     std::vector<std::string> lines = {" [H1]Title[/H1] ", "", "#CHAPTERCOUNT# parts"};
     std::vector<std::string> page = {"kept"};
-    BuildSectionPage(lines, page, PageContext{state, TOptions(), FixedFacts(), {}});
+    BuildSectionPage(lines, page, PageContext{state, ReaderOptions(), FixedFacts(), {}});
     EXPECT_EQ(lines, (std::vector<std::string>{"<p align=\"center\"><I><B><U>Title</u></b></i></p>",
                                                "", "2 parts"}));
     EXPECT_EQ(page.front(), "kept"); // appended to, never cleared
 }
 
 TEST(PageBuilder, PlaceholderValuesThatExpandIntoEachOtherAreBounded) {
-    TDocumentState state;
+    DocumentState state;
     state.SectionList = {"Only"};
     state.CurrentSection = 0;
     // A value may still show a later placeholder's value...
-    state.DocumentProperties.Title = "Printed #CHAPTERCOUNT# times";
-    state.DocumentProperties.ChapterCount = 3;
+    state.Properties.Title = "Printed #CHAPTERCOUNT# times";
+    state.Properties.ChapterCount = 3;
     std::vector<std::string> lines = {"#TITLE#"};
     std::vector<std::string> page;
-    EXPECT_TRUE(BuildSectionPage(lines, page, PageContext{state, TOptions(), FixedFacts(), {}}));
+    EXPECT_TRUE(BuildSectionPage(lines, page, PageContext{state, ReaderOptions(), FixedFacts(), {}}));
     EXPECT_EQ(page[2], "<P>Printed 3 times</P>");
 
     // ...but eight values that each hold the next one sixteen times would make 16^8
     // copies (a 200-byte document asking for gigabytes): the page says so instead.
-    TProperties& p = state.DocumentProperties;
+    DocumentProperties& p = state.Properties;
     std::string* chain[] = {&p.Title, &p.Author, &p.Subject, &p.Category,
                             &p.Tags,  &p.Notes,  &p.Genre,   &p.Summary};
     const char* next[] = {"#AUTHOR#", "#SUBJECT#", "#CATEGORY#", "#TAGS#",
@@ -175,7 +175,7 @@ TEST(PageBuilder, PlaceholderValuesThatExpandIntoEachOtherAreBounded) {
     p.Rating = "boom";
     lines = {"#TITLE#"};
     page.clear();
-    EXPECT_FALSE(BuildSectionPage(lines, page, PageContext{state, TOptions(), FixedFacts(), {}}));
+    EXPECT_FALSE(BuildSectionPage(lines, page, PageContext{state, ReaderOptions(), FixedFacts(), {}}));
     EXPECT_NE(JoinPage(page).find(kTooLargeText), std::string::npos);
     EXPECT_LT(JoinPage(page).size(), std::size_t(1) << 20);
     EXPECT_TRUE(lines.empty());

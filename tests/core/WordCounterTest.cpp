@@ -4,7 +4,7 @@
 
 #include "document/StripMarkup.h"
 #include "document/WordCounter.h"
-#include "ini/BigIniFile.h"
+#include "ini/IniFile.h"
 #include "text/TextFunctions.h"
 
 using namespace vlm;

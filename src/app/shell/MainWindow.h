@@ -14,7 +14,7 @@
 #include "document/DocumentModel.h"
 #include "library/LibraryState.h"
 #include "settings/Configuration.h"
-#include "settings/Options.h"
+#include "options/ReaderOptions.h"
 #include "shell/AppDialogs.h"
 #include "text/Color.h"
 
@@ -47,9 +47,9 @@ class SingleInstance;
 struct ReaderState {
     vlm::DataFolders folders;
     std::string ConfigFile;
-    vlm::TOptions Options;
-    vlm::TWindowLayout Layout;
-    vlm::TDocumentState Document;
+    vlm::ReaderOptions Options;
+    vlm::WindowLayout Layout;
+    vlm::DocumentState Document;
     std::vector<std::string> FileFavList;
     vlm::LibraryState Library;
     bool Busy = false;

@@ -35,7 +35,7 @@ void TfrmMain::FormCreate() {
     m_state.LibraryMaximized = false;
     m_state.Busy = false;
     m_state.FirstShow = true;
-    m_state.Document = vlm::TDocumentState{};
+    m_state.Document = vlm::DocumentState{};
     vlm::CreateDataFolders(m_state.folders);
     m_state.ConfigFile = m_state.folders.configFile;
     pcTOC->setCurrentIndex(0);
@@ -50,7 +50,7 @@ void TfrmMain::FormCreate() {
     } else {
         // An unreadable configuration is not overwritten at close (the save fails the
         // same way); the user is told once and the defaults are used meanwhile.
-        vlm::TConfiguration defaults = vlm::ReadConfiguration(vlm::TBigIniFile(), m_state.folders);
+        vlm::Configuration defaults = vlm::ReadConfiguration(vlm::IniFile(), m_state.folders);
         m_state.Options = defaults.options;
         m_state.Layout = defaults.layout;
         m_pendingWarning = "The settings file " + m_state.ConfigFile +

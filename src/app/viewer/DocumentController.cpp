@@ -67,7 +67,7 @@ void DocumentController::LoadDocument(const std::string& path) {
 
     // The document is read before anything of the open one is replaced, so a damaged
     // file leaves the reader as it was (with a warning from the reader).
-    vlm::TDocumentState opened;
+    vlm::DocumentState opened;
     std::optional<std::int32_t> panelWidth;
     // Anything at the path is read, so that a folder or a pipe is named in a warning
     // rather than passed over as a missing file.

@@ -16,10 +16,10 @@
 namespace vlmapp {
 
 namespace {
-QString Html(vlm::TColor color, const vlm::SystemColorTable& colors) {
+QString Html(vlm::Color color, const vlm::SystemColorTable& colors) {
     return QString::fromStdString(vlm::ColorToHtml(color, colors));
 }
-QColor ToQColor(vlm::TColor color, const vlm::SystemColorTable& colors) {
+QColor ToQColor(vlm::Color color, const vlm::SystemColorTable& colors) {
     const QString html = Html(color, colors);
     return html.isEmpty() ? QColor() : QColor(html);
 }

@@ -14,14 +14,14 @@
 namespace vlmapp {
 
 struct ViewerSettings {
-    vlm::TColor fore = vlm::clBlack;
-    vlm::TColor background = vlm::clWhite;
+    vlm::Color fore = vlm::clBlack;
+    vlm::Color background = vlm::clWhite;
     int fontSize = 12;
     QString fontFace = "Times New Roman";
     QString typeFace = "Courier New";
-    vlm::TColor link = vlm::clBlue;
-    vlm::TColor activeLink = vlm::clRed;
-    vlm::TColor visitedLink = vlm::clPurple;
+    vlm::Color link = vlm::clBlue;
+    vlm::Color activeLink = vlm::clRed;
+    vlm::Color visitedLink = vlm::clPurple;
     bool underlineLinks = true;
     bool canSelect = true;
 };

@@ -52,7 +52,7 @@ void ViewerController::ShowSection(const std::string& name) {
         if (name.empty() || !document.HasDocument() || !vlm::FileExists(document.DocumentPath))
             return;
         if (!document.NoCollect)
-            document.DocumentProperties.CollectedCount += document.DocumentProperties.ChapterWords;
+            document.Properties.CollectedCount += document.Properties.ChapterWords;
         w.tmrScroll.stop();
         const std::int32_t index = vlm::IndexOfText(document.SectionList, name);
         if (index < 0) return;
@@ -65,15 +65,15 @@ void ViewerController::ShowSection(const std::string& name) {
 
         bool built = false;
         auto written = vlm::ChangeDocumentStore(
-            w.Files(), document.DocumentPath, [&](vlm::TBigIniFile& ini) {
+            w.Files(), document.DocumentPath, [&](vlm::IniFile& ini) {
                 std::vector<std::string> lines;
                 ini.ReadList("Section_" + name, lines, "");
-                document.DocumentProperties.ChapterWords = vlm::CountSectionWords(lines);
+                document.Properties.ChapterWords = vlm::CountSectionWords(lines);
                 std::vector<std::string> page;
                 const vlm::PageContext context{document, state.Options,
                                                vlm::CurrentPlaceholderFacts(), w.SystemColors()};
                 vlm::BuildSectionPage(lines, page, context);
-                ApplyViewerSettings(document.DocumentProperties.CanSelect);
+                ApplyViewerSettings(document.Properties.CanSelect);
                 w.htmPreview->ShowPage(Q(vlm::JoinPage(page)));
                 built = true;
                 UpdateHeaderFooter();

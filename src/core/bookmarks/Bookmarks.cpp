@@ -11,7 +11,7 @@ constexpr const char* kListSection = "Favorites";
 std::string BookmarkSection(const std::string& name) { return "Favorite_" + name; }
 } // namespace
 
-Result<BookmarkChange> AddBookmark(TDocumentState& state, const DocumentFiles& files,
+Result<BookmarkChange> AddBookmark(DocumentState& state, const DocumentFiles& files,
                                    std::int32_t scrollPosition, std::int32_t fontSize,
                                    UserDialogs& dialogs) {
     const std::string name = state.CurrentSectionName();
@@ -20,7 +20,7 @@ Result<BookmarkChange> AddBookmark(TDocumentState& state, const DocumentFiles& f
     std::vector<std::string> bookmarks = state.BookmarkList;
     const bool isNew = IndexOfText(bookmarks, name) < 0;
     if (isNew) bookmarks.push_back(name);
-    auto path = ChangeDocumentStore(files, state.DocumentPath, [&](TBigIniFile& ini) {
+    auto path = ChangeDocumentStore(files, state.DocumentPath, [&](IniFile& ini) {
         ini.WriteInteger(BookmarkSection(name), "Pos", scrollPosition);
         ini.WriteInteger(BookmarkSection(name), "FontSize", fontSize);
         ini.WriteList(kListSection, bookmarks);
@@ -33,7 +33,7 @@ Result<BookmarkChange> AddBookmark(TDocumentState& state, const DocumentFiles& f
     return isNew ? BookmarkChange::Added : BookmarkChange::Refreshed;
 }
 
-Result<BookmarkChange> RemoveBookmark(TDocumentState& state, const DocumentFiles& files,
+Result<BookmarkChange> RemoveBookmark(DocumentState& state, const DocumentFiles& files,
                                       const std::string& selected, UserDialogs& dialogs) {
     if (!state.HasDocument()) return BookmarkChange::Nothing;
     std::string target = selected;
@@ -48,7 +48,7 @@ Result<BookmarkChange> RemoveBookmark(TDocumentState& state, const DocumentFiles
     std::vector<std::string> bookmarks = state.BookmarkList;
     const std::int32_t index = IndexOfText(bookmarks, target);
     if (index >= 0) bookmarks.erase(bookmarks.begin() + index);
-    auto path = ChangeDocumentStore(files, state.DocumentPath, [&](TBigIniFile& ini) {
+    auto path = ChangeDocumentStore(files, state.DocumentPath, [&](IniFile& ini) {
         ini.WriteList(kListSection, bookmarks);
     });
     if (!path) return std::unexpected(path.error());
@@ -60,7 +60,7 @@ Result<BookmarkChange> RemoveBookmark(TDocumentState& state, const DocumentFiles
     return BookmarkChange::Removed;
 }
 
-Result<BookmarkChange> CheckBookmarks(TDocumentState& state, const DocumentFiles& files) {
+Result<BookmarkChange> CheckBookmarks(DocumentState& state, const DocumentFiles& files) {
     if (!state.HasDocument() || state.SectionList.empty() || state.BookmarkList.empty())
         return BookmarkChange::Nothing;
     std::vector<std::string> bookmarks = state.BookmarkList;
@@ -71,7 +71,7 @@ Result<BookmarkChange> CheckBookmarks(TDocumentState& state, const DocumentFiles
             bookmarks.erase(bookmarks.begin() + static_cast<std::ptrdiff_t>(i - 1));
         }
     }
-    auto path = ChangeDocumentStore(files, state.DocumentPath, [&](TBigIniFile& ini) {
+    auto path = ChangeDocumentStore(files, state.DocumentPath, [&](IniFile& ini) {
         for (const std::string& name : vanished) ini.EraseSection(BookmarkSection(name));
         ini.WriteList(kListSection, bookmarks);
     });
@@ -85,7 +85,7 @@ Result<std::int32_t> ReadBookmarkPosition(const DocumentFiles& files,
                                           const std::string& documentPath,
                                           const std::string& name) {
     std::int32_t position = -1;
-    auto read = ReadDocumentStore(files, documentPath, [&](const TBigIniFile& ini) {
+    auto read = ReadDocumentStore(files, documentPath, [&](const IniFile& ini) {
         position = ini.ReadInteger(BookmarkSection(name), "Pos", -1);
     });
     if (!read) return std::unexpected(read.error());
@@ -96,7 +96,7 @@ std::string BookmarkLoadedMessage(const std::string& name, std::int32_t position
     return "Favorite Loaded (" + name + ") At positon: (" + std::to_string(position) + ")";
 }
 
-std::string AddBookmarkCaption(const TDocumentState& state) {
+std::string AddBookmarkCaption(const DocumentState& state) {
     const std::string shown = state.CurrentSectionName();
     return shown.empty() ? std::string("Add") : "Add: " + shown;
 }

@@ -31,7 +31,7 @@ enum class BookmarkChange {
 
 // Adds (or refreshes) the bookmark of the section on show at `scrollPosition` and says
 // so in the status line. Nothing happens without a document or a section on show.
-Result<BookmarkChange> AddBookmark(TDocumentState& state, const DocumentFiles& files,
+Result<BookmarkChange> AddBookmark(DocumentState& state, const DocumentFiles& files,
                                    std::int32_t scrollPosition, std::int32_t fontSize,
                                    UserDialogs& dialogs);
 
@@ -39,13 +39,13 @@ Result<BookmarkChange> AddBookmark(TDocumentState& state, const DocumentFiles& f
 // selected, in which case the bookmark of the section on show is taken when the list
 // holds one spelled exactly like it). Warns "Bookmark removed!" when one went. The list
 // is written back even when nothing was removed.
-Result<BookmarkChange> RemoveBookmark(TDocumentState& state, const DocumentFiles& files,
+Result<BookmarkChange> RemoveBookmark(DocumentState& state, const DocumentFiles& files,
                                       const std::string& selected, UserDialogs& dialogs);
 
 // Drops the bookmarks whose section is not in SectionList, erasing their "Favorite_"
 // sections. Does nothing without a document, sections or bookmarks; otherwise the list
 // is written back (a ".vlm" is recompressed) even when nothing was dropped.
-Result<BookmarkChange> CheckBookmarks(TDocumentState& state, const DocumentFiles& files);
+Result<BookmarkChange> CheckBookmarks(DocumentState& state, const DocumentFiles& files);
 
 // The stored position of the bookmark of section `name`; -1 when none is stored.
 Result<std::int32_t> ReadBookmarkPosition(const DocumentFiles& files,
@@ -55,6 +55,6 @@ Result<std::int32_t> ReadBookmarkPosition(const DocumentFiles& files,
 std::string BookmarkLoadedMessage(const std::string& name, std::int32_t position);
 
 // Caption of the first bookmark-menu entry: "Add" or "Add: " + the section on show.
-std::string AddBookmarkCaption(const TDocumentState& state);
+std::string AddBookmarkCaption(const DocumentState& state);
 
 } // namespace vlm

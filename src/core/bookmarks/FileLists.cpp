@@ -50,18 +50,18 @@ bool FileListContains(const FileList& list, const std::string& path) {
                        [&](const std::string& entry) { return SameText(entry, path); });
 }
 
-void ReadFavoriteFiles(const TBigIniFile& config, FileList& favorites) {
+void ReadFavoriteFiles(const IniFile& config, FileList& favorites) {
     favorites.clear();
     config.ReadList(kFavoritesSection, favorites, "");
 }
 
-void WriteFavoriteFiles(TBigIniFile& config, FileList& favorites) {
+void WriteFavoriteFiles(IniFile& config, FileList& favorites) {
     SortFileList(favorites);
     config.WriteList(kFavoritesSection, favorites);
 }
 
 Result<void> SaveFavoriteFiles(const std::string& configFile, FileList& favorites) {
-    return ChangeConfig(configFile, [&](TBigIniFile& config) { WriteFavoriteFiles(config, favorites); });
+    return ChangeConfig(configFile, [&](IniFile& config) { WriteFavoriteFiles(config, favorites); });
 }
 
 bool AddFavoriteFile(FileList& favorites, const std::string& documentPath) {
@@ -139,7 +139,7 @@ std::string ManagerDeletedMessage(int count) { return std::to_string(count) + " 
 
 Result<void> AddRecentFile(const std::string& configFile, const std::string& path,
                            bool autoCull, std::int32_t cullCount) {
-    return ChangeConfig(configFile, [&](TBigIniFile& config) {
+    return ChangeConfig(configFile, [&](IniFile& config) {
         FileList recent;
         config.ReadList(kRecentSection, recent, "");
         const auto it = std::find_if(recent.begin(), recent.end(),
@@ -159,7 +159,7 @@ Result<void> AddRecentFile(const std::string& configFile, const std::string& pat
 
 Result<std::vector<FileMenuItem>> PrepareRecentFilesMenu(const std::string& configFile) {
     FileList recent;
-    auto saved = ChangeConfig(configFile, [&](TBigIniFile& config) {
+    auto saved = ChangeConfig(configFile, [&](IniFile& config) {
         config.ReadList(kRecentSection, recent, "");
         RemoveMissingFiles(recent);
         if (recent.size() > 21) recent.resize(20);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ini/BigIniFile.h"
+#include "ini/IniFile.h"
 #include "platform/Error.h"
 #include "platform/UserDialogs.h"
 
@@ -25,9 +25,9 @@ bool FileListContains(const FileList& list, const std::string& path);
 
 // ---- Favourite files ------------------------------------------------------------------
 
-void ReadFavoriteFiles(const TBigIniFile& config, FileList& favorites);
+void ReadFavoriteFiles(const IniFile& config, FileList& favorites);
 // Sorts `favorites` and writes them as "FileFav" into the store.
-void WriteFavoriteFiles(TBigIniFile& config, FileList& favorites);
+void WriteFavoriteFiles(IniFile& config, FileList& favorites);
 // The same on the configuration file, saved at once.
 Result<void> SaveFavoriteFiles(const std::string& configFile, FileList& favorites);
 

@@ -20,7 +20,7 @@ Result<std::string> MakeWorkingCopy(const DocumentFiles& files, const std::strin
 } // namespace
 
 Result<void> ReadDocumentStore(const DocumentFiles& files, const std::string& documentPath,
-                               const std::function<void(const TBigIniFile&)>& read) {
+                               const std::function<void(const IniFile&)>& read) {
     if (IsCompressedDocumentExt(documentPath)) {
         // A reader needs no working copy on disk: the inflated text is parsed where it
         // lies, which saves writing the whole book out and reading it back in.
@@ -30,7 +30,7 @@ Result<void> ReadDocumentStore(const DocumentFiles& files, const std::string& do
         if (!plain) return std::unexpected(plain.error());
         compressed->clear();
         compressed->shrink_to_fit();
-        TBigIniFile ini; // no file behind it: nothing can ever be written
+        IniFile ini; // no file behind it: nothing can ever be written
         ini.LoadText(std::move(*plain)); // the store keeps the text its lines point into
         read(ini);
         return {};
@@ -50,7 +50,7 @@ Result<void> ReadDocumentStore(const DocumentFiles& files, const std::string& do
 
 Result<std::string> ChangeDocumentStore(const DocumentFiles& files,
                                         const std::string& documentPath,
-                                        const std::function<void(TBigIniFile&)>& change) {
+                                        const std::function<void(IniFile&)>& change) {
     // Held from reading the document to replacing it: a second writer waits, and reads
     // what this one wrote instead of overwriting it with its own older copy.
     auto lock = LockFileForChange(documentPath);

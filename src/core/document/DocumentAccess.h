@@ -12,7 +12,7 @@
 #include <string>
 
 #include "document/DocumentFiles.h"
-#include "ini/BigIniFile.h"
+#include "ini/IniFile.h"
 #include "platform/Error.h"
 
 namespace vlm {
@@ -20,7 +20,7 @@ namespace vlm {
 // Runs `read` on the document's content. A missing document is NotFound and an
 // unsupported extension BadArgument; `read` does not run then.
 Result<void> ReadDocumentStore(const DocumentFiles& files, const std::string& documentPath,
-                               const std::function<void(const TBigIniFile&)>& read);
+                               const std::function<void(const IniFile&)>& read);
 
 // Runs `change` on the document's content and writes it back, holding the document's
 // change lock throughout (Busy when another program holds it too long); returns the path of the
@@ -30,6 +30,6 @@ Result<void> ReadDocumentStore(const DocumentFiles& files, const std::string& do
 // left as it was and the error is returned.
 Result<std::string> ChangeDocumentStore(const DocumentFiles& files,
                                         const std::string& documentPath,
-                                        const std::function<void(TBigIniFile&)>& change);
+                                        const std::function<void(IniFile&)>& change);
 
 } // namespace vlm

@@ -44,7 +44,7 @@ std::optional<std::int32_t> ParseCachedWordCount(std::string_view text) {
 }
 
 std::vector<std::pair<std::string, std::string>> ReadingStateForLibrary(
-    const TDocumentState& state, std::int32_t scrollPosition, std::int32_t fontSize) {
+    const DocumentState& state, std::int32_t scrollPosition, std::int32_t fontSize) {
     std::vector<std::pair<std::string, std::string>> values;
     if (!state.HasDocument()) return values;
     if (state.CurrentSection != -1 && !state.CurrentSectionName().empty())
@@ -54,11 +54,11 @@ std::vector<std::pair<std::string, std::string>> ReadingStateForLibrary(
     return values;
 }
 
-TOpenedDocument ReadOpenedDocument(const TBigIniFile& ini, const std::string& documentPath,
+OpenedDocument ReadOpenedDocument(const IniFile& ini, const std::string& documentPath,
                                    std::optional<std::int32_t> cachedWordCount,
                                    UserDialogs& dialogs) {
-    TOpenedDocument doc;
-    TProperties& p = doc.properties;
+    OpenedDocument doc;
+    DocumentProperties& p = doc.properties;
     p.Title = ini.ReadString("Properties", "Title",
                              ChangeFileExt(ExtractFileName(documentPath), ""));
     p.Author = ini.ReadString("Properties", "Author", CurrentUserName());
@@ -93,11 +93,11 @@ TOpenedDocument ReadOpenedDocument(const TBigIniFile& ini, const std::string& do
     return doc;
 }
 
-Result<std::int32_t> ReadDocumentIntoState(TDocumentState& state, const std::string& path,
+Result<std::int32_t> ReadDocumentIntoState(DocumentState& state, const std::string& path,
                                            std::optional<std::int32_t> cachedWordCount,
                                            const DocumentFiles& files, UserDialogs& dialogs) {
-    TOpenedDocument doc;
-    auto read = ReadDocumentStore(files, path, [&](const TBigIniFile& ini) {
+    OpenedDocument doc;
+    auto read = ReadDocumentStore(files, path, [&](const IniFile& ini) {
         dialogs.ShowStatus("Reading properties and doing calculations...");
         doc = ReadOpenedDocument(ini, path, cachedWordCount, dialogs);
     });
@@ -106,7 +106,7 @@ Result<std::int32_t> ReadDocumentIntoState(TDocumentState& state, const std::str
         return std::unexpected(read.error());
     }
     state.DocumentPath = path;
-    state.DocumentProperties = std::move(doc.properties);
+    state.Properties = std::move(doc.properties);
     state.SectionList = std::move(doc.sectionList);
     state.BookmarkList = std::move(doc.bookmarkList);
     state.CurrentSection = -1;

@@ -18,7 +18,7 @@
 
 #include "document/DocumentFiles.h"
 #include "document/DocumentModel.h"
-#include "ini/BigIniFile.h"
+#include "ini/IniFile.h"
 #include "platform/Error.h"
 #include "platform/UserDialogs.h"
 
@@ -27,8 +27,8 @@ namespace vlm {
 constexpr std::int32_t kDefaultPanelWidth = 256;
 
 // What the document itself holds, read from its store.
-struct TOpenedDocument {
-    TProperties properties;
+struct OpenedDocument {
+    DocumentProperties properties;
     std::vector<std::string> sectionList;
     std::vector<std::string> bookmarkList;
     std::int32_t panelWidth = kDefaultPanelWidth; // width of the contents panel
@@ -51,14 +51,14 @@ std::optional<std::int32_t> ParseCachedWordCount(std::string_view text);
 // "LastChapter" (only while a section is on show), "LastPos" and "LastFontSize", in
 // that order. Empty when no document is open.
 std::vector<std::pair<std::string, std::string>> ReadingStateForLibrary(
-    const TDocumentState& state, std::int32_t scrollPosition, std::int32_t fontSize);
+    const DocumentState& state, std::int32_t scrollPosition, std::int32_t fontSize);
 
 // Reads properties, notes, sections, bookmarks and the panel width from a document's
 // store, with their defaults; the title defaults to the file name of `documentPath`
 // without its extension. The words are counted section by section unless
 // `cachedWordCount` holds the total. The window may process pending messages once the
 // lists are read and after each counted section (dialogs.ProcessMessages).
-TOpenedDocument ReadOpenedDocument(const TBigIniFile& ini, const std::string& documentPath,
+OpenedDocument ReadOpenedDocument(const IniFile& ini, const std::string& documentPath,
                                    std::optional<std::int32_t> cachedWordCount,
                                    UserDialogs& dialogs);
 
@@ -67,7 +67,7 @@ TOpenedDocument ReadOpenedDocument(const TBigIniFile& ini, const std::string& do
 // Returns the width of the contents panel. Status texts go to `dialogs`. A document that
 // cannot be read is reported by a warning and returned as an error; the state is then
 // left as it was.
-Result<std::int32_t> ReadDocumentIntoState(TDocumentState& state, const std::string& path,
+Result<std::int32_t> ReadDocumentIntoState(DocumentState& state, const std::string& path,
                                            std::optional<std::int32_t> cachedWordCount,
                                            const DocumentFiles& files, UserDialogs& dialogs);
 

@@ -4,7 +4,7 @@
 
 namespace vlm {
 
-std::string TDocumentState::CurrentSectionName() const {
+std::string DocumentState::CurrentSectionName() const {
     if (CurrentSection < 0 || static_cast<std::size_t>(CurrentSection) >= SectionList.size())
         return {};
     return SectionList[static_cast<std::size_t>(CurrentSection)];

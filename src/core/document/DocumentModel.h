@@ -1,7 +1,7 @@
 #pragma once
 // The open document as the reader holds it in memory: its properties and word counts,
 // its sections and bookmarks, and which section is on show. The window owns one
-// TDocumentState and hands it to the operations that read or change it.
+// DocumentState and hands it to the operations that read or change it.
 
 #include <cstdint>
 #include <string>
@@ -9,7 +9,7 @@
 
 namespace vlm {
 
-struct TProperties {
+struct DocumentProperties {
     std::string Title;
     std::string Author;
     std::string Website;
@@ -30,9 +30,9 @@ struct TProperties {
     bool CanSelect = true;
 };
 
-struct TDocumentState {
+struct DocumentState {
     std::string DocumentPath; // empty when no document is open
-    TProperties DocumentProperties;
+    DocumentProperties Properties;
     std::vector<std::string> SectionList;  // reading order; duplicates allowed
     std::vector<std::string> BookmarkList; // bookmarked section names, stored order
     std::int32_t CurrentSection = -1;      // index into SectionList; -1 for none

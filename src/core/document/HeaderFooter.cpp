@@ -4,9 +4,9 @@
 
 namespace vlm {
 
-std::optional<std::string> HeaderItemText(std::int32_t code, const TDocumentState& state,
+std::optional<std::string> HeaderItemText(std::int32_t code, const DocumentState& state,
                                           std::int32_t scrollPosition) {
-    const TProperties& p = state.DocumentProperties;
+    const DocumentProperties& p = state.Properties;
     switch (code) {
     case kItemAuthor:
         return p.Author;
@@ -59,8 +59,8 @@ std::string HeaderItemLabel(std::int32_t code) {
     return kLabels[code];
 }
 
-std::optional<HeaderFooterTexts> UpdateHeaderFooter(const TDocumentState& state,
-                                                    const TOptions& options,
+std::optional<HeaderFooterTexts> UpdateHeaderFooter(const DocumentState& state,
+                                                    const ReaderOptions& options,
                                                     std::int32_t scrollPosition) {
     if (!state.HasDocument()) return std::nullopt;
     const std::int32_t codes[6] = {options.HeaderLeft, options.HeaderCenter,

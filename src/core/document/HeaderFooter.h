@@ -9,7 +9,7 @@
 #include <string>
 
 #include "document/DocumentModel.h"
-#include "settings/Options.h"
+#include "options/ReaderOptions.h"
 
 namespace vlm {
 
@@ -17,7 +17,7 @@ namespace vlm {
 // text it has (the chapter title while no section is on show). `scrollPosition` is the
 // viewer's vertical position in pixels, -1 when it holds no page. A code outside 0..11
 // shows the title.
-std::optional<std::string> HeaderItemText(std::int32_t code, const TDocumentState& state,
+std::optional<std::string> HeaderItemText(std::int32_t code, const DocumentState& state,
                                           std::int32_t scrollPosition);
 
 // The label under which the settings dialog offers item `code` (0..11); empty otherwise.
@@ -29,8 +29,8 @@ using HeaderFooterTexts = std::array<std::optional<std::string>, 6>;
 
 // The six texts, or nothing at all while no document is open (every label keeps its
 // caption then).
-std::optional<HeaderFooterTexts> UpdateHeaderFooter(const TDocumentState& state,
-                                                    const TOptions& options,
+std::optional<HeaderFooterTexts> UpdateHeaderFooter(const DocumentState& state,
+                                                    const ReaderOptions& options,
                                                     std::int32_t scrollPosition);
 
 } // namespace vlm

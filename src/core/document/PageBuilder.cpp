@@ -27,7 +27,7 @@ bool HasLineBreakInside(const std::vector<std::string>& lines) {
 }
 } // namespace
 
-bool ConvertMarkup(std::string& text, const TOptions& options, const SystemColorTable& colors,
+bool ConvertMarkup(std::string& text, const ReaderOptions& options, const SystemColorTable& colors,
                    std::size_t maxSize) {
     const std::string fore = ColorToHtml(options.Fore, colors);
     const std::string scene = "<table width=100% border=1><tr><td valign=\"middle\"><B><I><center>"
@@ -127,8 +127,8 @@ std::string JoinPage(const std::vector<std::string>& page) {
 
 bool BuildSectionPage(std::vector<std::string>& sectionLines, std::vector<std::string>& page,
                       const PageContext& context) {
-    const TDocumentState& state = context.state;
-    const TOptions& options = context.options;
+    const DocumentState& state = context.state;
+    const ReaderOptions& options = context.options;
     const std::string fore = ColorToHtml(options.Fore, context.colors);
     const std::string bg = ColorToHtml(options.BG, context.colors);
 
@@ -149,7 +149,7 @@ bool BuildSectionPage(std::vector<std::string>& sectionLines, std::vector<std::s
     }
     if (!whole) sectionLines = {"<P><B>" + std::string(kTooLargeText) + "</B></P>"};
 
-    page.push_back("<HTML><HEAD><TITLE>" + state.DocumentProperties.Title + "</TITLE>" +
+    page.push_back("<HTML><HEAD><TITLE>" + state.Properties.Title + "</TITLE>" +
                    std::string(kLineBreak) + StyleBlock(options.FontSize, fore) + "</HEAD>");
     page.push_back("<body bgcolor=\"" + bg + "\" color=\"" + fore + "\">");
     bool anyLine = false;

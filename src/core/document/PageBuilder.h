@@ -18,15 +18,15 @@
 
 #include "document/DocumentModel.h"
 #include "document/Placeholders.h"
-#include "settings/Options.h"
+#include "options/ReaderOptions.h"
 #include "text/Color.h"
 
 namespace vlm {
 
 // Everything the page depends on besides the section's lines.
 struct PageContext {
-    const TDocumentState& state; // properties, SectionList and CurrentSection
-    const TOptions& options;     // FontSize, TypeFace, Fore and BG
+    const DocumentState& state; // properties, SectionList and CurrentSection
+    const ReaderOptions& options;     // FontSize, TypeFace, Fore and BG
     PlaceholderFacts facts;
     SystemColorTable colors;
 };
@@ -49,7 +49,7 @@ bool BuildSectionPage(std::vector<std::string>& sectionLines, std::vector<std::s
 
 // The markup and character repairs alone, applied to a text whose lines end in CR LF.
 // False, with `text` partly converted, when the result would pass `maxSize` bytes.
-bool ConvertMarkup(std::string& text, const TOptions& options, const SystemColorTable& colors,
+bool ConvertMarkup(std::string& text, const ReaderOptions& options, const SystemColorTable& colors,
                    std::size_t maxSize = kMaxPageBytes);
 
 // The style block of the page head: heading and paragraph sizes from `fontSize`, the

@@ -39,13 +39,13 @@ std::string WebsiteLink(const std::string& website) {
     return "<a href=\"http://" + website + "\">" + website + "</a>";
 }
 
-std::optional<std::string> ExpandPlaceholders(std::string text, const TDocumentState& state,
+std::optional<std::string> ExpandPlaceholders(std::string text, const DocumentState& state,
                                               const PlaceholderFacts& facts,
                                               std::size_t maxSize) {
     if (text.size() > maxSize) return std::nullopt;
     // Every placeholder contains '#'; a text without one (the usual case) is done.
     if (text.find('#') == std::string::npos) return text;
-    const TProperties& p = state.DocumentProperties;
+    const DocumentProperties& p = state.Properties;
     // Values are made only for placeholders that occur.
     const std::pair<std::string_view, std::function<std::string()>> rows[] = {
         {"#TITLE#", [&] { return p.Title; }},

@@ -26,7 +26,7 @@ PlaceholderFacts CurrentPlaceholderFacts();
 // Because values are expanded again by the later placeholders, values that hold
 // placeholders can multiply a text many times over: the result is bounded by `maxSize`
 // bytes, and nullopt tells that it would have been larger.
-std::optional<std::string> ExpandPlaceholders(std::string text, const TDocumentState& state,
+std::optional<std::string> ExpandPlaceholders(std::string text, const DocumentState& state,
                                               const PlaceholderFacts& facts,
                                               std::size_t maxSize);
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "document/StripMarkup.h"
-#include "ini/BigIniFile.h"
+#include "ini/IniFile.h"
 #include "text/TextFunctions.h"
 
 namespace vlm {

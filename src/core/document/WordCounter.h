@@ -21,7 +21,7 @@
 
 namespace vlm {
 
-class TBigIniFile;
+class IniFile;
 
 class WordCounter {
 public:
@@ -56,17 +56,17 @@ private:
 // numbered list "Section_" + name, as CountSectionWords counts them. `afterSection` runs
 // after each one so a caller can report progress.
 template <typename AfterSection>
-std::int32_t CountDocumentWords(const TBigIniFile& ini, const std::vector<std::string>& sections,
+std::int32_t CountDocumentWords(const IniFile& ini, const std::vector<std::string>& sections,
                                     AfterSection&& afterSection);
 
 } // namespace vlm
 
-#include "ini/BigIniFile.h"
+#include "ini/IniFile.h"
 
 namespace vlm {
 
 template <typename AfterSection>
-std::int32_t CountDocumentWords(const TBigIniFile& ini, const std::vector<std::string>& sections,
+std::int32_t CountDocumentWords(const IniFile& ini, const std::vector<std::string>& sections,
                                     AfterSection&& afterSection) {
     WordCounter counter;
     std::int32_t total = 0;

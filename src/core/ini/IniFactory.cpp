@@ -4,13 +4,13 @@
 
 namespace vlm {
 
-Result<std::unique_ptr<TBigIniFile>> OpenIniFile(const std::string& path, IfMissing ifMissing) {
+Result<std::unique_ptr<IniFile>> OpenIniFile(const std::string& path, IfMissing ifMissing) {
     auto lock = LockFileForChange(path);
     if (!lock) return std::unexpected(lock.error());
     if (ifMissing == IfMissing::Fail) {
         if (auto present = CheckRegularFile(path); !present) return std::unexpected(present.error());
     }
-    auto ini = std::make_unique<TBigIniFile>(path);
+    auto ini = std::make_unique<IniFile>(path);
     if (ini->LoadError()) {
         Error error = *ini->LoadError();
         // Forget the name so that destroying the store can never write over the file.

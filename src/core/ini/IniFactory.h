@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "ini/BigIniFile.h"
+#include "ini/IniFile.h"
 
 namespace vlm {
 
@@ -20,7 +20,7 @@ enum class IfMissing {
 // A file that exists but cannot be read is an error, so a caller never overwrites what
 // it could not read; so is a lock that another program holds too long (Busy) and a path
 // that is not a regular file (NotAFile).
-Result<std::unique_ptr<TBigIniFile>> OpenIniFile(const std::string& path,
+Result<std::unique_ptr<IniFile>> OpenIniFile(const std::string& path,
                                                  IfMissing ifMissing = IfMissing::Empty);
 
 } // namespace vlm

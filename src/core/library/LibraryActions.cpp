@@ -35,7 +35,7 @@ Result<std::vector<std::string>> RemoveRows(LibraryState& state,
     if (doomed.empty()) return removed;
     auto opened = OpenIniFile(state.libraryFile);
     if (!opened) return std::unexpected(opened.error());
-    TBigIniFile& library = **opened;
+    IniFile& library = **opened;
     std::vector<std::string> contents;
     library.ReadList(kContentsSection, contents, "");
     for (std::size_t index : doomed) {

@@ -52,7 +52,7 @@ public:
         m_ini = std::move(*ini);
         return {};
     }
-    TBigIniFile& Ini() { return *m_ini; }
+    IniFile& Ini() { return *m_ini; }
     const std::string& Path() const { return m_path; }
     // Closes the store and writes the copy back into `document`; the copy is gone after.
     Result<void> CompressInto(const std::string& document) {
@@ -66,7 +66,7 @@ private:
     const DocumentFiles& m_documents;
     std::string m_path;
     FileLock m_documentLock; // released last: after the copy is written back or discarded
-    std::unique_ptr<TBigIniFile> m_ini;
+    std::unique_ptr<IniFile> m_ini;
 };
 
 Result<std::unique_ptr<WorkingCopy>> OpenWorkingCopy(const DocumentFiles& documents,
@@ -136,13 +136,13 @@ Result<AddOutcome> AddToLibrary(LibraryState& state, const std::string& path,
 
     auto copy = OpenWorkingCopy(documents, path);
     if (!copy) return std::unexpected(copy.error());
-    const TBigIniFile& document = (*copy)->Ini();
+    const IniFile& document = (*copy)->Ini();
     std::vector<std::string> sections;
     document.ReadList("Sections", sections, "");
 
     auto opened = OpenIniFile(state.libraryFile);
     if (!opened) return LibraryFileError(state, opened.error());
-    TBigIniFile& library = **opened;
+    IniFile& library = **opened;
     std::vector<std::string> contents;
     library.ReadList(kContentsSection, contents, "");
     const std::string key = ItemKey(path, state.libraryFile, state.pathMode);
@@ -207,7 +207,7 @@ Result<RefreshOutcome> RefreshLibraryItem(LibraryState& state, const std::string
 
     auto copy = OpenWorkingCopy(documents, path);
     if (!copy) return std::unexpected(copy.error());
-    TBigIniFile& document = (*copy)->Ini();
+    IniFile& document = (*copy)->Ini();
     std::vector<std::string> sections;
     document.ReadList("Sections", sections, "");
 
@@ -254,7 +254,7 @@ Result<RefreshOutcome> RefreshLibraryItem(LibraryState& state, const std::string
 
         auto opened = OpenIniFile(state.libraryFile);
         if (!opened) return LibraryFileError(state, opened.error());
-        TBigIniFile& library = **opened;
+        IniFile& library = **opened;
         const std::string section = ItemSection(fresh.key);
         for (const auto& [name, column] : kCopiedProperties)
             library.WriteString(section, name, fresh.Cell(column));

@@ -21,7 +21,7 @@ std::string TitleFromKey(const std::string& key) {
 }
 
 // Fills `row` as the loader shows the item section of `key`, which it takes over.
-void ReadLibraryRow(const TBigIniFile& library, std::string&& key,
+void ReadLibraryRow(const IniFile& library, std::string&& key,
                     const KeyResolver& resolver, LibraryRow& row) {
     // The item keys the loader shows, with their cells and the text of an absent key. A
     // large library is loaded row after row, so the section is visited once and its lines
@@ -78,7 +78,7 @@ Result<void> LoadLibrary(LibraryState& state, const std::string& path, UserDialo
     state.rows.clear();
     auto opened = OpenIniFile(path);
     if (!opened) return std::unexpected(opened.error());
-    TBigIniFile& library = **opened;
+    IniFile& library = **opened;
     if (!FileExists(path)) {
         library.WriteString("Header", "Created", NowText());
         library.WriteString("Header", "CreatedBy", CurrentUserName());

@@ -25,7 +25,7 @@ std::string WithSeparator(const std::string& folder, char separator) {
 }
 // A number a user or another program wrote, with the default for a value the reader
 // cannot work with (a font of 0 or 2,147,483,647 pixels, a negative width).
-std::int32_t ReadInRange(const TBigIniFile& config, const char* key, std::int32_t defaultValue,
+std::int32_t ReadInRange(const IniFile& config, const char* key, std::int32_t defaultValue,
                          std::int32_t low, std::int32_t high) {
     const std::int32_t value = config.ReadInteger(kOptions, key, defaultValue);
     return value < low || value > high ? defaultValue : value;
@@ -58,11 +58,11 @@ void CreateDataFolders(const DataFolders& folders) {
         std::filesystem::create_directories(folders.libraryFolder, ignored);
 }
 
-TConfiguration ReadConfiguration(const TBigIniFile& config, const DataFolders& folders) {
-    TConfiguration result;
+Configuration ReadConfiguration(const IniFile& config, const DataFolders& folders) {
+    Configuration result;
     ReadFavoriteFiles(config, result.fileFavList);
-    TOptions& o = result.options;
-    const TOptions d; // the defaults
+    ReaderOptions& o = result.options;
+    const ReaderOptions d; // the defaults
     o.BG = config.ReadColor(kOptions, "BG", d.BG);
     o.FontFace = config.ReadString(kOptions, "FontFace", d.FontFace);
     o.TypeFace = config.ReadString(kOptions, "TypeFace", d.TypeFace);
@@ -104,14 +104,14 @@ TConfiguration ReadConfiguration(const TBigIniFile& config, const DataFolders& f
     return result;
 }
 
-Result<TConfiguration> LoadConfiguration(const std::string& configFile,
+Result<Configuration> LoadConfiguration(const std::string& configFile,
                                          const DataFolders& folders) {
     auto config = OpenIniFile(configFile);
     if (!config) return std::unexpected(config.error());
     return ReadConfiguration(**config, folders);
 }
 
-void WriteConfiguration(TBigIniFile& config, const TOptions& o, const TWindowLayout& layout,
+void WriteConfiguration(IniFile& config, const ReaderOptions& o, const WindowLayout& layout,
                         std::vector<std::string>& fileFavList, const std::string& documentPath,
                         bool libraryMaximized) {
     WriteFavoriteFiles(config, fileFavList);
@@ -151,8 +151,8 @@ void WriteConfiguration(TBigIniFile& config, const TOptions& o, const TWindowLay
     config.WriteInteger(kOptions, "QuickWidth", layout.QuickWidth);
 }
 
-Result<void> SaveConfiguration(const std::string& configFile, const TOptions& options,
-                               const TWindowLayout& layout, std::vector<std::string>& fileFavList,
+Result<void> SaveConfiguration(const std::string& configFile, const ReaderOptions& options,
+                               const WindowLayout& layout, std::vector<std::string>& fileFavList,
                                const std::string& documentPath, bool libraryMaximized) {
     auto config = OpenIniFile(configFile);
     if (!config) return std::unexpected(config.error());

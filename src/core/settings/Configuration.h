@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "ini/BigIniFile.h"
+#include "ini/IniFile.h"
 #include "platform/Error.h"
-#include "settings/Options.h"
+#include "options/ReaderOptions.h"
 
 namespace vlm {
 
@@ -34,36 +34,36 @@ DataFolders CurrentDataFolders();
 // is not an error here (the files simply cannot be written later).
 void CreateDataFolders(const DataFolders& folders);
 
-// Sizes of window parts that the configuration keeps but TOptions does not.
-struct TWindowLayout {
+// Sizes of window parts that the configuration keeps but ReaderOptions does not.
+struct WindowLayout {
     std::int32_t LibraryHeight = 275; // current height of the library panel
     std::int32_t TOCWidth = 240;
     std::int32_t QuickWidth = 230;
 };
 
-struct TConfiguration {
-    TOptions options;
-    TWindowLayout layout;
+struct Configuration {
+    ReaderOptions options;
+    WindowLayout layout;
     std::vector<std::string> fileFavList;
 };
 
 // Every option with its default; paths default from `folders`, CurrentDir from the
 // folder of LastFile. Unreadable numbers and colours give the key's default.
-TConfiguration ReadConfiguration(const TBigIniFile& config, const DataFolders& folders);
+Configuration ReadConfiguration(const IniFile& config, const DataFolders& folders);
 // Reads the configuration file; a missing one gives every default. A file that exists
 // but cannot be read is an error.
-Result<TConfiguration> LoadConfiguration(const std::string& configFile, const DataFolders& folders);
+Result<Configuration> LoadConfiguration(const std::string& configFile, const DataFolders& folders);
 
 // What the close sequence writes: the favourite files sorted as "FileFav", then every
 // key of "Options". LastFile is the document open now (`documentPath`, empty for none);
 // LibraryDir gets a trailing separator; LibraryHeight is written only while the library
 // panel is not maximised. `fileFavList` is sorted in place.
-void WriteConfiguration(TBigIniFile& config, const TOptions& options, const TWindowLayout& layout,
+void WriteConfiguration(IniFile& config, const ReaderOptions& options, const WindowLayout& layout,
                         std::vector<std::string>& fileFavList, const std::string& documentPath,
                         bool libraryMaximized);
 // The same on the configuration file, saved (only when a line changed).
-Result<void> SaveConfiguration(const std::string& configFile, const TOptions& options,
-                               const TWindowLayout& layout, std::vector<std::string>& fileFavList,
+Result<void> SaveConfiguration(const std::string& configFile, const ReaderOptions& options,
+                               const WindowLayout& layout, std::vector<std::string>& fileFavList,
                                const std::string& documentPath, bool libraryMaximized);
 
 // The layout of the library list that the close sequence keeps in the library file:

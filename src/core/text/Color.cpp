@@ -9,7 +9,7 @@ namespace vlm {
 namespace {
 struct NamedColor {
     std::string_view name;
-    TColor value;
+    Color value;
 };
 
 constexpr NamedColor kNamedColors[] = {
@@ -49,17 +49,17 @@ SystemColorTable::SystemColorTable() {
     for (int i = 0; i < kSystemColorCount; ++i) m_values[i] = MakeColor(kDefaults[i]);
 }
 
-void SystemColorTable::Set(int index, TColor plain) {
+void SystemColorTable::Set(int index, Color plain) {
     if (index >= 0 && index < kSystemColorCount) m_values[index] = plain;
 }
 
-TColor SystemColorTable::Resolve(TColor color) const {
+Color SystemColorTable::Resolve(Color color) const {
     if (!IsSystemColor(color)) return color;
     const auto index = static_cast<std::uint32_t>(color) & 0xFFu;
     return index < kSystemColorCount ? m_values[index] : clBlack;
 }
 
-std::string ColorToString(TColor color) {
+std::string ColorToString(Color color) {
     for (const auto& named : kNamedColors)
         if (named.value == color) return std::string(named.name);
     char buffer[16];
@@ -67,14 +67,14 @@ std::string ColorToString(TColor color) {
     return buffer;
 }
 
-std::optional<TColor> StringToColor(std::string_view text) {
+std::optional<Color> StringToColor(std::string_view text) {
     for (const auto& named : kNamedColors)
         if (SameText(named.name, text)) return named.value;
     if (auto number = ParseInt32(text)) return *number;
     return std::nullopt;
 }
 
-std::string ColorToHtml(TColor color, const SystemColorTable& table) {
+std::string ColorToHtml(Color color, const SystemColorTable& table) {
     if (color == clNone) return {};
     const auto bits = static_cast<std::uint32_t>(table.Resolve(color));
     char buffer[8];

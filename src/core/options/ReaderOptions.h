@@ -2,7 +2,8 @@
 // The reader's user settings. Every field has the name of its key in section "Options"
 // of the configuration file; the member initialisers are the values a first start uses.
 // The three path defaults depend on the data folder and are filled in by
-// ReadOptions (see Configuration.h).
+// ReadConfiguration (settings/Configuration.h). It sits below the document layer, which
+// builds pages from its font and colours, and the settings layer, which stores it.
 
 #include <cstdint>
 #include <string>
@@ -35,15 +36,15 @@ inline constexpr std::int32_t kMinScrollInterval = 250; // milliseconds
 inline constexpr std::int32_t kMaxScrollInterval = 1200000;
 inline constexpr std::int32_t kMaxDistance = 10000; // pixels or entries: widths, steps, counts
 
-struct TOptions {
+struct ReaderOptions {
     std::string FontFace = "Times New Roman";
     std::string TypeFace = "Courier New";
     std::int32_t FontSize = 32;
-    TColor BG = clWhite;
-    TColor Fore = clBlack;
-    TColor Link = clBlue;
-    TColor ALink = clRed;
-    TColor VLink = clMaroon;
+    Color BG = clWhite;
+    Color Fore = clBlack;
+    Color Link = clBlue;
+    Color ALink = clRed;
+    Color VLink = clMaroon;
     bool UnderLineLinks = false;
     bool ShowTOC = true;
     bool ShowLibrary = true;

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "TempDir.h"
-#include "ini/BigIniFile.h"
+#include "ini/IniFile.h"
 #include "ini/IniFactory.h"
 
 using namespace vlm;
@@ -13,14 +13,14 @@ using vlmtest::WriteFile;
 
 namespace {
 // A store parsed from text without a file behind it.
-std::unique_ptr<TBigIniFile> Parse(const std::string& text) {
-    auto ini = std::make_unique<TBigIniFile>();
+std::unique_ptr<IniFile> Parse(const std::string& text) {
+    auto ini = std::make_unique<IniFile>();
     ini->LoadText(text);
     return ini;
 }
 } // namespace
 
-TEST(BigIniFile, ParsesLinesVerbatim) {
+TEST(IniFile, ParsesLinesVerbatim) {
     auto ini = Parse(
         "lost=before any header\r\n[Props]\r\nTitle = X\r\nKey=a=b\r\n;note=kept\r\n"
         "Empty=\r\nnoequals\r\n\x1A\r\n[ Spaced ]\nA=1\rB=2\n\n[]\nE=3\n");
@@ -45,7 +45,7 @@ TEST(BigIniFile, ParsesLinesVerbatim) {
               "[ Spaced ]\r\nA=1\r\nB=2\r\n\r\n[]\r\nE=3\r\n\r\n");
 }
 
-TEST(BigIniFile, NumbersBooleansAndColours) {
+TEST(IniFile, NumbersBooleansAndColours) {
     auto ini = Parse("[S]\nhex=0x1F\ndollar=$1F\ndec=31\nblank=31 \nfrac=3.5\nnone=\n"
                      "two=2\nword=true\nbig=99999999999\nneg=-12\ncolor=clRed\nbad=reddish\n");
     struct Case {
@@ -72,7 +72,7 @@ TEST(BigIniFile, NumbersBooleansAndColours) {
     EXPECT_EQ(ini->ReadString("S", "n", ""), "-5");
 }
 
-TEST(BigIniFile, WritesChangeOnlyWhatDiffers) {
+TEST(IniFile, WritesChangeOnlyWhatDiffers) {
     auto ini = Parse("[S]\r\ntitle=old\r\nother=1\r\n");
     EXPECT_FALSE(ini->Dirty());
     ini->WriteString("S", "other", "1");
@@ -94,7 +94,7 @@ TEST(BigIniFile, WritesChangeOnlyWhatDiffers) {
     EXPECT_FALSE(ini->SectionExists("S"));
 }
 
-TEST(BigIniFile, EmptyKeyErasesTheSection) {
+TEST(IniFile, EmptyKeyErasesTheSection) {
     auto ini = Parse("[S]\nk=v\n[T]\nk=v\n");
     ini->WriteString("S", "", "");
     EXPECT_FALSE(ini->SectionExists("S"));
@@ -102,7 +102,7 @@ TEST(BigIniFile, EmptyKeyErasesTheSection) {
     EXPECT_TRUE(ini->SectionExists("T"));
 }
 
-TEST(BigIniFile, DuplicateSectionsKeepTheFirst) {
+TEST(IniFile, DuplicateSectionsKeepTheFirst) {
     TempDir dir;
     const std::string path = dir.File("dup.ini");
     const std::string original = "[Options]\r\nA=1\r\n[options]\r\nA=2\r\nB=3\r\n";
@@ -122,7 +122,7 @@ TEST(BigIniFile, DuplicateSectionsKeepTheFirst) {
     EXPECT_EQ(ReadFile(path), "[Options]\r\nA=1\r\nC=4\r\n\r\n");
 }
 
-TEST(BigIniFile, ListsRoundTripAndStayCleanWhenUnchanged) {
+TEST(IniFile, ListsRoundTripAndStayCleanWhenUnchanged) {
     auto ini = Parse("[L]\nCount=3\n1=a\n3=c\n[Empty]\nx=1\n");
     std::vector<std::string> list{"pre"};
     ini->ReadList("L", list, "?");
@@ -141,9 +141,9 @@ TEST(BigIniFile, ListsRoundTripAndStayCleanWhenUnchanged) {
     EXPECT_EQ(ini->ReadInteger("L", "Count", -1), 0);
 }
 
-TEST(BigIniFile, LargeListsWithEditsStayConsistent) {
+TEST(IniFile, LargeListsWithEditsStayConsistent) {
     // Exercises the lookup index across deletions, compaction and re-appends.
-    TBigIniFile ini;
+    IniFile ini;
     std::vector<std::string> big;
     for (int i = 0; i < 5000; ++i) big.push_back("line " + std::to_string(i));
     ini.WriteList("Big", big);
@@ -160,7 +160,7 @@ TEST(BigIniFile, LargeListsWithEditsStayConsistent) {
     EXPECT_EQ(ini.ReadString("Big", "3", "gone"), "gone");
 }
 
-TEST(BigIniFile, RepeatedKeysFirstWins) {
+TEST(IniFile, RepeatedKeysFirstWins) {
     auto ini = Parse("[S]\nk=1\nK=2\n");
     EXPECT_EQ(ini->ReadString("S", "k", ""), "1");
     ini->DeleteKey("S", "K");
@@ -169,14 +169,14 @@ TEST(BigIniFile, RepeatedKeysFirstWins) {
     EXPECT_EQ(ini->ToText(), "[S]\r\nk=3\r\n\r\n");
 }
 
-TEST(BigIniFile, GetStringsInFileForm) {
+TEST(IniFile, GetStringsInFileForm) {
     auto ini = Parse("[A]\nx=1\n[B]\n[C]\ny=2\n");
     std::vector<std::string> lines{"keep"};
     ini->GetStrings(lines);
     EXPECT_EQ(lines, (std::vector<std::string>{"keep", "[A]", "x=1", "", "[C]", "y=2", ""}));
 }
 
-TEST(BigIniFile, FilesAreCreatedAndReplacedWhole) {
+TEST(IniFile, FilesAreCreatedAndReplacedWhole) {
     TempDir dir;
     const std::string path = dir.File("new.cfg");
     {
@@ -188,7 +188,7 @@ TEST(BigIniFile, FilesAreCreatedAndReplacedWhole) {
     EXPECT_EQ(ReadFile(path), "[Options]\r\nFontSize=12\r\n\r\n");
 
     // A folder that does not exist: the save fails clearly and nothing is lost in memory.
-    TBigIniFile orphan(dir.File("no/such/folder.cfg"));
+    IniFile orphan(dir.File("no/such/folder.cfg"));
     orphan.WriteString("S", "k", "v");
     auto saved = orphan.UpdateFile();
     ASSERT_FALSE(saved);
@@ -198,7 +198,7 @@ TEST(BigIniFile, FilesAreCreatedAndReplacedWhole) {
     (void)orphan.SetFileName("");
 }
 
-TEST(BigIniFile, ReadOnlyFileIsRefusedAndKept) {
+TEST(IniFile, ReadOnlyFileIsRefusedAndKept) {
     TempDir dir;
     const std::string path = dir.File("ro.stxt");
     WriteFile(path, "[S]\r\nk=v\r\n");
@@ -213,14 +213,14 @@ TEST(BigIniFile, ReadOnlyFileIsRefusedAndKept) {
     EXPECT_EQ(ReadFile(path), "[S]\r\nk=v\r\n");
 }
 
-TEST(BigIniFile, UnreadableFileIsAnErrorNotAnEmptyStore) {
+TEST(IniFile, UnreadableFileIsAnErrorNotAnEmptyStore) {
     TempDir dir;
     auto ini = OpenIniFile(dir.Path()); // a folder cannot be read as a file
     ASSERT_FALSE(ini);
     EXPECT_EQ(ini.error().code, ErrorCode::NotAFile);
 }
 
-TEST(BigIniFile, ListEntriesAreTheirExactNumbers) {
+TEST(IniFile, ListEntriesAreTheirExactNumbers) {
     // Only the key spelled as the number itself is an entry, the first such line wins,
     // and "Count" is found in any case, whether or not keys were looked up before.
     const std::string text =
@@ -243,11 +243,11 @@ TEST(BigIniFile, ListEntriesAreTheirExactNumbers) {
     EXPECT_EQ(list.front(), "dup") << "a deleted entry gives way to the next line of its key";
 }
 
-TEST(BigIniFile, HugeListCountIsCutToWhatTheSectionCanHold) {
+TEST(IniFile, HugeListCountIsCutToWhatTheSectionCanHold) {
     auto ini = Parse("[L]\nCount=20000000\n1=a\n3=c\n[Wide]\nCount=99999999999\n1=x\n");
     std::vector<std::string> list;
     ini->ReadList("L", list, "?");
-    ASSERT_EQ(list.size(), 3 + TBigIniFile::kMaxMissingListEntries);
+    ASSERT_EQ(list.size(), 3 + IniFile::kMaxMissingListEntries);
     EXPECT_EQ(list[0], "a");
     EXPECT_EQ(list[1], "?");
     EXPECT_EQ(list[2], "c");
@@ -257,7 +257,7 @@ TEST(BigIniFile, HugeListCountIsCutToWhatTheSectionCanHold) {
     EXPECT_TRUE(list.empty()) << "a count out of range is no count";
 }
 
-TEST(BigIniFile, RewritingAListIgnoresAHugeStoredCount) {
+TEST(IniFile, RewritingAListIgnoresAHugeStoredCount) {
     // The old entries go by what the section holds: a damaged count of two billion must
     // neither hang the write nor keep stale entries.
     auto ini = Parse("[Favorites]\nCount=2147483647\n1=a\n2=b\n7=g\n01=kept\nName=kept\n");
@@ -273,8 +273,8 @@ TEST(BigIniFile, RewritingAListIgnoresAHugeStoredCount) {
     EXPECT_EQ(lines, (std::vector<std::string>{"Count=0", "2=beyond"}));
 }
 
-TEST(BigIniFile, LaterTextsAppendAndDropRepeatedSections) {
-    TBigIniFile ini;
+TEST(IniFile, LaterTextsAppendAndDropRepeatedSections) {
+    IniFile ini;
     {
         std::string first = "[A]\r\nx=1\r\n";
         ini.LoadText(first);
@@ -293,7 +293,7 @@ TEST(BigIniFile, LaterTextsAppendAndDropRepeatedSections) {
     EXPECT_FALSE(ini.VisitSectionValues("C", [&](std::string_view) { ADD_FAILURE(); }));
 }
 
-TEST(BigIniFile, EditsOfLoadedLinesKeepEveryOtherLineIntact) {
+TEST(IniFile, EditsOfLoadedLinesKeepEveryOtherLineIntact) {
     auto ini = Parse("[S]\nKey=old\nk2=v2\nkey=second\n[T]\na=1\n");
     ini->WriteString("S", "KEY", "new");     // replaced in place, new spelling
     ini->WriteString("S", "kEy", "newer");   // and again, over a line the store owns

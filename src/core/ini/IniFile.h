@@ -31,17 +31,17 @@
 
 namespace vlm {
 
-class TBigIniFile {
+class IniFile {
 public:
-    TBigIniFile() = default; // no backing file: nothing is ever written
+    IniFile() = default; // no backing file: nothing is ever written
     // Loads `fileName`; a missing file reads as an empty store. A file that exists but
     // cannot be read leaves the store empty and is reported by LoadError().
-    explicit TBigIniFile(const std::string& fileName);
+    explicit IniFile(const std::string& fileName);
     // Saves when dirty. A failed save here cannot be reported; callers that must know
     // call UpdateFile() first.
-    ~TBigIniFile();
-    TBigIniFile(const TBigIniFile&) = delete;
-    TBigIniFile& operator=(const TBigIniFile&) = delete;
+    ~IniFile();
+    IniFile(const IniFile&) = delete;
+    IniFile& operator=(const IniFile&) = delete;
 
     // Saves the current file if dirty, drops everything and loads `fileName`. Dirty is
     // clear afterwards, even when the load dropped duplicate sections.
@@ -74,7 +74,7 @@ public:
                              std::int32_t defaultValue) const;
     bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
     // An unreadable colour text gives the default rather than stopping the caller.
-    TColor ReadColor(std::string_view section, std::string_view key, TColor defaultValue) const;
+    Color ReadColor(std::string_view section, std::string_view key, Color defaultValue) const;
     void ReadSection(std::string_view section, std::vector<std::string>& keys) const;
     void ReadSections(std::vector<std::string>& names) const;
     void ReadSectionValues(std::string_view section, std::vector<std::string>& lines) const;
@@ -101,7 +101,7 @@ public:
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
     void WriteBool(std::string_view section, std::string_view key, bool value);
-    void WriteColor(std::string_view section, std::string_view key, TColor value);
+    void WriteColor(std::string_view section, std::string_view key, Color value);
     void EraseSection(std::string_view section);
     void DeleteKey(std::string_view section, std::string_view key);
     void WriteList(std::string_view section, const std::vector<std::string>& list);

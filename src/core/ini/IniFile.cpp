@@ -1,4 +1,4 @@
-#include "ini/BigIniFile.h"
+#include "ini/IniFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,7 +33,7 @@ std::size_t ListNumberOf(std::string_view key, std::size_t limit) {
 }
 } // namespace
 
-TBigIniFile::Line TBigIniFile::Line::Joined(std::string_view key, std::string_view value) {
+IniFile::Line IniFile::Line::Joined(std::string_view key, std::string_view value) {
     const std::size_t size = key.size() + 1 + value.size();
     char* data = new char[size];
     std::copy(key.begin(), key.end(), data);
@@ -42,12 +42,12 @@ TBigIniFile::Line TBigIniFile::Line::Joined(std::string_view key, std::string_vi
     return Line(data, size, true);
 }
 
-TBigIniFile::Line::Line(Line&& other) noexcept
+IniFile::Line::Line(Line&& other) noexcept
     : dead(other.dead), m_data(other.m_data), m_size(other.m_size), m_owned(other.m_owned) {
     other.m_owned = false;
 }
 
-TBigIniFile::Line& TBigIniFile::Line::operator=(Line&& other) noexcept {
+IniFile::Line& IniFile::Line::operator=(Line&& other) noexcept {
     if (this != &other) {
         Free();
         dead = other.dead;
@@ -59,16 +59,16 @@ TBigIniFile::Line& TBigIniFile::Line::operator=(Line&& other) noexcept {
     return *this;
 }
 
-void TBigIniFile::Line::Free() noexcept {
+void IniFile::Line::Free() noexcept {
     if (m_owned) delete[] m_data;
     m_owned = false;
 }
 
-TBigIniFile::TBigIniFile(const std::string& fileName) { (void)SetFileName(fileName); }
+IniFile::IniFile(const std::string& fileName) { (void)SetFileName(fileName); }
 
-TBigIniFile::~TBigIniFile() { (void)UpdateFile(); }
+IniFile::~IniFile() { (void)UpdateFile(); }
 
-Result<void> TBigIniFile::SetFileName(const std::string& fileName) {
+Result<void> IniFile::SetFileName(const std::string& fileName) {
     Result<void> saved = UpdateFile();
     m_lock.Release();
     m_byName.Clear();
@@ -85,7 +85,7 @@ Result<void> TBigIniFile::SetFileName(const std::string& fileName) {
     return {};
 }
 
-Result<void> TBigIniFile::Reload(const std::string& fileName) {
+Result<void> IniFile::Reload(const std::string& fileName) {
     auto content = ReadWholeFile(fileName);
     if (!content) {
         if (content.error().code == ErrorCode::NotFound) return {};
@@ -95,9 +95,9 @@ Result<void> TBigIniFile::Reload(const std::string& fileName) {
     return {};
 }
 
-void TBigIniFile::LoadText(std::string_view text) { LoadText(std::string(text)); }
+void IniFile::LoadText(std::string_view text) { LoadText(std::string(text)); }
 
-void TBigIniFile::LoadText(std::string&& text) {
+void IniFile::LoadText(std::string&& text) {
     if (text.empty()) return;
     // A deque never moves its elements, so views into this text (even one short enough
     // to sit inside the string object) stay valid while the store holds it.
@@ -108,7 +108,7 @@ void TBigIniFile::LoadText(std::string&& text) {
     if (m_sections.size() == sectionsBefore) m_texts.pop_back();
 }
 
-void TBigIniFile::Parse(std::string_view text) {
+void IniFile::Parse(std::string_view text) {
     Section* current = nullptr; // null before the first header and inside a repeat
     std::vector<Line> pending;  // the current section's lines, handed over at its end
     const auto flush = [&] {
@@ -161,7 +161,7 @@ void TBigIniFile::Parse(std::string_view text) {
     flush();
 }
 
-std::string TBigIniFile::ToText() const {
+std::string IniFile::ToText() const {
     std::size_t size = 0;
     for (const Section& section : m_sections) {
         if (section.live == 0) continue;
@@ -186,7 +186,7 @@ std::string TBigIniFile::ToText() const {
     return out;
 }
 
-Result<void> TBigIniFile::UpdateFile() {
+Result<void> IniFile::UpdateFile() {
     if (!m_dirty || m_fileName.empty()) {
         m_dirty = false;
         return {};
@@ -197,17 +197,17 @@ Result<void> TBigIniFile::UpdateFile() {
     return {};
 }
 
-const TBigIniFile::Section* TBigIniFile::Find(std::string_view name) const {
+const IniFile::Section* IniFile::Find(std::string_view name) const {
     const auto* slot = m_byName.Find(name);
     return slot ? &*slot->value : nullptr;
 }
 
-TBigIniFile::Section* TBigIniFile::Find(std::string_view name) {
+IniFile::Section* IniFile::Find(std::string_view name) {
     auto* slot = m_byName.Find(name);
     return slot ? &*slot->value : nullptr;
 }
 
-TBigIniFile::Section& TBigIniFile::FindOrAdd(std::string_view name) {
+IniFile::Section& IniFile::FindOrAdd(std::string_view name) {
     if (Section* found = Find(name)) return *found;
     Section& section = m_sections.emplace_back();
     // A name from a caller is copied: the section's own copy is what the table views.
@@ -217,7 +217,7 @@ TBigIniFile::Section& TBigIniFile::FindOrAdd(std::string_view name) {
     return section;
 }
 
-void TBigIniFile::EnsureIndex(const Section& section) {
+void IniFile::EnsureIndex(const Section& section) {
     if (section.indexed) return;
     section.index.Clear();
     section.index.Reserve(section.live);
@@ -231,13 +231,13 @@ void TBigIniFile::EnsureIndex(const Section& section) {
     section.indexed = true;
 }
 
-long TBigIniFile::FindKey(const Section& section, std::string_view key) {
+long IniFile::FindKey(const Section& section, std::string_view key) {
     EnsureIndex(section);
     const auto* slot = section.index.Find(key);
     return slot ? static_cast<long>(slot->value) : -1;
 }
 
-void TBigIniFile::AppendLine(Section& section, Line line) {
+void IniFile::AppendLine(Section& section, Line line) {
     section.lines.push_back(std::move(line));
     ++section.live;
     if (section.indexed) {
@@ -248,14 +248,14 @@ void TBigIniFile::AppendLine(Section& section, Line line) {
 }
 
 // `pos` is the first live line of its key; the new line has the same key in any case.
-void TBigIniFile::ReplaceLine(Section& section, std::size_t pos, Line line) {
+void IniFile::ReplaceLine(Section& section, std::size_t pos, Line line) {
     auto* slot = section.indexed ? section.index.Find(KeyOf(section.lines[pos].Text())) : nullptr;
     section.lines[pos] = std::move(line);
     // The index viewed the old line's key: point it at the new spelling.
     if (slot) slot->name = KeyOf(section.lines[pos].Text());
 }
 
-void TBigIniFile::KillLine(Section& section, std::size_t pos) {
+void IniFile::KillLine(Section& section, std::size_t pos) {
     Line& victim = section.lines[pos];
     victim.dead = true;
     --section.live;
@@ -286,7 +286,7 @@ void TBigIniFile::KillLine(Section& section, std::size_t pos) {
     }
 }
 
-std::optional<std::string_view> TBigIniFile::FindValue(std::string_view section,
+std::optional<std::string_view> IniFile::FindValue(std::string_view section,
                                                        std::string_view key) const {
     const Section* found = Find(section);
     if (!found) return std::nullopt;
@@ -295,44 +295,44 @@ std::optional<std::string_view> TBigIniFile::FindValue(std::string_view section,
     return ValueOf(found->lines[static_cast<std::size_t>(pos)].Text());
 }
 
-std::string TBigIniFile::ReadString(std::string_view section, std::string_view key,
+std::string IniFile::ReadString(std::string_view section, std::string_view key,
                                     std::string_view defaultValue) const {
     return std::string(FindValue(section, key).value_or(defaultValue));
 }
 
-std::int32_t TBigIniFile::ReadInteger(std::string_view section, std::string_view key,
+std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key,
                                       std::int32_t defaultValue) const {
     const auto number = ParseInt32(FindValue(section, key).value_or(std::string_view()));
     return number ? *number : defaultValue;
 }
 
-bool TBigIniFile::ReadBool(std::string_view section, std::string_view key,
+bool IniFile::ReadBool(std::string_view section, std::string_view key,
                            bool defaultValue) const {
     return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-TColor TBigIniFile::ReadColor(std::string_view section, std::string_view key,
-                              TColor defaultValue) const {
+Color IniFile::ReadColor(std::string_view section, std::string_view key,
+                              Color defaultValue) const {
     const auto color = StringToColor(ReadString(section, key, ColorToString(defaultValue)));
     return color ? *color : defaultValue;
 }
 
-void TBigIniFile::ReadSection(std::string_view section, std::vector<std::string>& keys) const {
+void IniFile::ReadSection(std::string_view section, std::vector<std::string>& keys) const {
     VisitSectionValues(section, [&](std::string_view line) { keys.emplace_back(KeyOf(line)); });
 }
 
-void TBigIniFile::ReadSections(std::vector<std::string>& names) const {
+void IniFile::ReadSections(std::vector<std::string>& names) const {
     names.clear();
     names.reserve(m_sections.size());
     for (const Section& section : m_sections) names.emplace_back(section.name);
 }
 
-void TBigIniFile::ReadSectionValues(std::string_view section,
+void IniFile::ReadSectionValues(std::string_view section,
                                     std::vector<std::string>& lines) const {
     VisitSectionValues(section, [&](std::string_view line) { lines.emplace_back(line); });
 }
 
-void TBigIniFile::ReadList(std::string_view section, std::vector<std::string>& list,
+void IniFile::ReadList(std::string_view section, std::vector<std::string>& list,
                            std::string_view defaultValue) const {
     const Section* found = Find(section);
     if (!found) return;
@@ -372,7 +372,7 @@ void TBigIniFile::ReadList(std::string_view section, std::vector<std::string>& l
     }
 }
 
-void TBigIniFile::GetStrings(std::vector<std::string>& lines) const {
+void IniFile::GetStrings(std::vector<std::string>& lines) const {
     for (const Section& section : m_sections) {
         if (section.live == 0) continue;
         std::string header;
@@ -385,11 +385,11 @@ void TBigIniFile::GetStrings(std::vector<std::string>& lines) const {
     }
 }
 
-bool TBigIniFile::SectionExists(std::string_view section) const {
+bool IniFile::SectionExists(std::string_view section) const {
     return Find(section) != nullptr;
 }
 
-void TBigIniFile::WriteString(std::string_view section, std::string_view key,
+void IniFile::WriteString(std::string_view section, std::string_view key,
                               std::string_view value) {
     if (key.empty()) {
         // Kept from the store's original contract: an empty key erases the section, and
@@ -416,20 +416,20 @@ void TBigIniFile::WriteString(std::string_view section, std::string_view key,
     m_dirty = true;
 }
 
-void TBigIniFile::WriteInteger(std::string_view section, std::string_view key,
+void IniFile::WriteInteger(std::string_view section, std::string_view key,
                                std::int32_t value) {
     WriteString(section, key, std::to_string(value));
 }
 
-void TBigIniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
+void IniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
     WriteString(section, key, value ? "1" : "0");
 }
 
-void TBigIniFile::WriteColor(std::string_view section, std::string_view key, TColor value) {
+void IniFile::WriteColor(std::string_view section, std::string_view key, Color value) {
     WriteString(section, key, ColorToString(value));
 }
 
-void TBigIniFile::EraseSection(std::string_view section) {
+void IniFile::EraseSection(std::string_view section) {
     auto* slot = m_byName.Find(section);
     if (!slot) return;
     const SectionIter victim = slot->value;
@@ -438,7 +438,7 @@ void TBigIniFile::EraseSection(std::string_view section) {
     m_dirty = true;
 }
 
-void TBigIniFile::DeleteKey(std::string_view section, std::string_view key) {
+void IniFile::DeleteKey(std::string_view section, std::string_view key) {
     Section& target = FindOrAdd(section);
     const long pos = FindKey(target, key);
     if (pos < 0) return;
@@ -446,7 +446,7 @@ void TBigIniFile::DeleteKey(std::string_view section, std::string_view key) {
     m_dirty = true;
 }
 
-void TBigIniFile::WriteList(std::string_view section, const std::vector<std::string>& list) {
+void IniFile::WriteList(std::string_view section, const std::vector<std::string>& list) {
     // The live lines before the change, in one block, to tell afterwards whether the
     // section really changed.
     std::string before;
