@@ -8,18 +8,18 @@
 #include <cstdio>
 
 #include "BenchSupport.h"
-#include "document/Container.h"
-#include "document/PageBuilder.h"
-#include "ini/IniFile.h"
-#include "library/LibraryAdd.h"
-#include "library/LibraryItem.h"
-#include "library/LibraryLoad.h"
-#include "platform/FileIo.h"
-#include "platform/OsFacts.h"
-#include "settings/Configuration.h"
-#include "shell/AppDialogs.h"
-#include "shell/MainWindow.h"
-#include "viewer/HtmlPanel.h"
+#include "core/document/Container.h"
+#include "core/document/PageBuilder.h"
+#include "core/ini/IniFile.h"
+#include "core/library/LibraryAdd.h"
+#include "core/library/LibraryItem.h"
+#include "core/library/LibraryLoad.h"
+#include "core/platform/FileIo.h"
+#include "core/platform/OsFacts.h"
+#include "core/settings/Configuration.h"
+#include "app/shell/AppDialogs.h"
+#include "app/shell/MainWindow.h"
+#include "app/viewer/HtmlPanel.h"
 
 namespace {
 class QuietDialogs : public vlmapp::AppDialogs {

@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "ini/IniFactory.h"
-#include "library/LibraryItem.h"
-#include "library/LibraryLoad.h"
-#include "library/LibrarySearch.h"
-#include "platform/FileIo.h"
-#include "platform/UserDialogs.h"
-#include "text/TextFunctions.h"
+#include "core/ini/IniFactory.h"
+#include "core/library/LibraryItem.h"
+#include "core/library/LibraryLoad.h"
+#include "core/library/LibrarySearch.h"
+#include "core/platform/FileIo.h"
+#include "core/platform/UserDialogs.h"
+#include "core/text/TextFunctions.h"
 
 namespace {
 

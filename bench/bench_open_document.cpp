@@ -19,16 +19,16 @@
 #include <string>
 #include <vector>
 
-#include "document/Container.h"
-#include "document/DocumentFiles.h"
-#include "document/DocumentLoader.h"
-#include "document/PageBuilder.h"
-#include "document/StripMarkup.h"
-#include "document/WordCounter.h"
-#include "ini/IniFactory.h"
-#include "platform/FileIo.h"
-#include "platform/PrivateFolder.h"
-#include "text/TextFunctions.h"
+#include "core/document/Container.h"
+#include "core/document/DocumentFiles.h"
+#include "core/document/DocumentLoader.h"
+#include "core/document/PageBuilder.h"
+#include "core/document/StripMarkup.h"
+#include "core/document/WordCounter.h"
+#include "core/ini/IniFactory.h"
+#include "core/platform/FileIo.h"
+#include "core/platform/PrivateFolder.h"
+#include "core/text/TextFunctions.h"
 
 using namespace vlm;
 using Clock = std::chrono::steady_clock;

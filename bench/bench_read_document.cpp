@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "document/Container.h"
-#include "document/DocumentFiles.h"
-#include "ini/IniFactory.h"
-#include "platform/FileIo.h"
-#include "platform/PrivateFolder.h"
-#include "text/TextFunctions.h"
+#include "core/document/Container.h"
+#include "core/document/DocumentFiles.h"
+#include "core/ini/IniFactory.h"
+#include "core/platform/FileIo.h"
+#include "core/platform/PrivateFolder.h"
+#include "core/text/TextFunctions.h"
 
 using namespace vlm;
 

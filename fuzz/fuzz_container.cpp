@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "document/Container.h"
+#include "core/document/Container.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "document/PageBuilder.h"
-#include "document/Placeholders.h"
-#include "ini/IniFile.h"
-#include "text/TextFunctions.h"
+#include "core/document/PageBuilder.h"
+#include "core/document/Placeholders.h"
+#include "core/ini/IniFile.h"
+#include "core/text/TextFunctions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     constexpr std::size_t kCap = 1 << 20; // small, so that each input stays quick

@@ -3,12 +3,12 @@
 #include <iostream>
 
 #include "ToolSupport.h"
-#include "document/DocumentAccess.h"
-#include "document/DocumentLoader.h"
-#include "document/PageBuilder.h"
-#include "platform/OsFacts.h"
-#include "settings/Configuration.h"
-#include "text/TextFunctions.h"
+#include "core/document/DocumentAccess.h"
+#include "core/document/DocumentLoader.h"
+#include "core/document/PageBuilder.h"
+#include "core/platform/OsFacts.h"
+#include "core/settings/Configuration.h"
+#include "core/text/TextFunctions.h"
 
 namespace vlmtool {
 

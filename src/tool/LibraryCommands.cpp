@@ -6,12 +6,12 @@
 #include <iostream>
 
 #include "ToolSupport.h"
-#include "library/LibraryActions.h"
-#include "library/LibraryAdd.h"
-#include "library/LibraryLoad.h"
-#include "library/LibrarySearch.h"
-#include "platform/FileIo.h"
-#include "platform/OsFacts.h"
+#include "core/library/LibraryActions.h"
+#include "core/library/LibraryAdd.h"
+#include "core/library/LibraryLoad.h"
+#include "core/library/LibrarySearch.h"
+#include "core/platform/FileIo.h"
+#include "core/platform/OsFacts.h"
 
 namespace vlmtool {
 

@@ -3,9 +3,9 @@
 #include <iostream>
 
 #include "ToolSupport.h"
-#include "document/Container.h"
-#include "platform/FileIo.h"
-#include "platform/OsFacts.h"
+#include "core/document/Container.h"
+#include "core/platform/FileIo.h"
+#include "core/platform/OsFacts.h"
 
 namespace vlmtool {
 

@@ -2,10 +2,10 @@
 
 #include <iostream>
 
-#include "ini/IniFactory.h"
-#include "platform/FileIo.h"
-#include "platform/OsFacts.h"
-#include "platform/PrivateFolder.h"
+#include "core/ini/IniFactory.h"
+#include "core/platform/FileIo.h"
+#include "core/platform/OsFacts.h"
+#include "core/platform/PrivateFolder.h"
 
 namespace vlmtool {
 

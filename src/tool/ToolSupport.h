@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "document/DocumentFiles.h"
-#include "ini/IniFile.h"
-#include "platform/FileLock.h"
-#include "platform/UserDialogs.h"
+#include "core/document/DocumentFiles.h"
+#include "core/ini/IniFile.h"
+#include "core/platform/FileLock.h"
+#include "core/platform/UserDialogs.h"
 
 namespace vlmtool {
 

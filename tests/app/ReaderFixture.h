@@ -11,11 +11,11 @@
 
 #include "RecordingDialogs.h"
 #include "TempDir.h"
-#include "document/Container.h"
-#include "ini/IniFactory.h"
-#include "settings/Configuration.h"
-#include "shell/AppDialogs.h"
-#include "shell/MainWindow.h"
+#include "core/document/Container.h"
+#include "core/ini/IniFactory.h"
+#include "core/settings/Configuration.h"
+#include "app/shell/AppDialogs.h"
+#include "app/shell/MainWindow.h"
 
 namespace vlmtest {
 

@@ -8,9 +8,9 @@
 #include <sys/stat.h>
 
 #include "ReaderFixture.h"
-#include "library/LibraryItem.h"
-#include "viewer/HtmlPanel.h"
-#include "viewer/ViewerController.h"
+#include "core/library/LibraryItem.h"
+#include "app/viewer/HtmlPanel.h"
+#include "app/viewer/ViewerController.h"
 
 using namespace vlmtest;
 

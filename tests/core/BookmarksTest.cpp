@@ -2,11 +2,11 @@
 
 #include "DocumentFixture.h"
 #include "ScriptedDialogs.h"
-#include "bookmarks/Bookmarks.h"
-#include "document/DocumentLoader.h"
-#include "ini/IniFile.h"
-#include "platform/FileIo.h"
-#include "platform/OsFacts.h"
+#include "core/bookmarks/Bookmarks.h"
+#include "core/document/DocumentLoader.h"
+#include "core/ini/IniFile.h"
+#include "core/platform/FileIo.h"
+#include "core/platform/OsFacts.h"
 
 using namespace vlm;
 using vlmtest::ScriptedDialogs;

@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "TempDir.h"
-#include "ini/IniFile.h"
-#include "platform/OsFacts.h"
-#include "settings/Configuration.h"
+#include "core/ini/IniFile.h"
+#include "core/platform/OsFacts.h"
+#include "core/settings/Configuration.h"
 
 using namespace vlm;
 

@@ -9,10 +9,10 @@
 
 #include "RecordingDialogs.h"
 #include "TempDir.h"
-#include "document/Container.h"
-#include "document/DocumentFiles.h"
-#include "ini/IniFactory.h"
-#include "platform/OsFacts.h"
+#include "core/document/Container.h"
+#include "core/document/DocumentFiles.h"
+#include "core/ini/IniFactory.h"
+#include "core/platform/OsFacts.h"
 
 using namespace vlm;
 using vlmtest::ReadFile;

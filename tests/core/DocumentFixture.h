@@ -4,10 +4,10 @@
 #include <string>
 
 #include "TempDir.h"
-#include "document/Container.h"
-#include "document/DocumentFiles.h"
-#include "platform/PrivateFolder.h"
-#include "platform/UserDialogs.h"
+#include "core/document/Container.h"
+#include "core/document/DocumentFiles.h"
+#include "core/platform/PrivateFolder.h"
+#include "core/platform/UserDialogs.h"
 
 namespace vlmtest {
 

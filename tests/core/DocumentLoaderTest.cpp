@@ -2,8 +2,8 @@
 
 #include "DocumentFixture.h"
 #include "ScriptedDialogs.h"
-#include "document/DocumentLoader.h"
-#include "platform/OsFacts.h"
+#include "core/document/DocumentLoader.h"
+#include "core/platform/OsFacts.h"
 
 using namespace vlm;
 using vlmtest::ScriptedDialogs;

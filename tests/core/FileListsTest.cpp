@@ -2,8 +2,8 @@
 
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
-#include "bookmarks/FileLists.h"
-#include "ini/IniFile.h"
+#include "core/bookmarks/FileLists.h"
+#include "core/ini/IniFile.h"
 
 using namespace vlm;
 using vlmtest::ScriptedDialogs;

@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "TempDir.h"
-#include "platform/FileIo.h"
-#include "platform/FileLock.h"
+#include "core/platform/FileIo.h"
+#include "core/platform/FileLock.h"
 
 using namespace vlm;
 using namespace std::chrono_literals;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "document/HeaderFooter.h"
+#include "core/document/HeaderFooter.h"
 
 using namespace vlm;
 

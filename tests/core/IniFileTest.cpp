@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 
 #include "TempDir.h"
-#include "ini/IniFile.h"
-#include "ini/IniFactory.h"
+#include "core/ini/IniFile.h"
+#include "core/ini/IniFactory.h"
 
 using namespace vlm;
 using vlmtest::ReadFile;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "library/ItemKey.h"
-#include "library/LibraryRows.h"
+#include "core/library/ItemKey.h"
+#include "core/library/LibraryRows.h"
 
 using namespace vlm;
 

@@ -6,10 +6,10 @@
 #include <filesystem>
 
 #include "LibraryTestSupport.h"
-#include "ini/IniFactory.h"
-#include "library/LibraryActions.h"
-#include "library/LibraryLoad.h"
-#include "platform/OsFacts.h"
+#include "core/ini/IniFactory.h"
+#include "core/library/LibraryActions.h"
+#include "core/library/LibraryLoad.h"
+#include "core/platform/OsFacts.h"
 
 using namespace vlm;
 using namespace vlmtest;

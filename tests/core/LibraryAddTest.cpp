@@ -7,11 +7,11 @@
 #include <filesystem>
 
 #include "LibraryTestSupport.h"
-#include "ini/IniFactory.h"
-#include "library/LibraryAdd.h"
-#include "library/LibraryItem.h"
-#include "library/LibraryLoad.h"
-#include "platform/OsFacts.h"
+#include "core/ini/IniFactory.h"
+#include "core/library/LibraryAdd.h"
+#include "core/library/LibraryItem.h"
+#include "core/library/LibraryLoad.h"
+#include "core/platform/OsFacts.h"
 
 using namespace vlm;
 using namespace vlmtest;

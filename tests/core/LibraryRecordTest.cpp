@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "LibraryTestSupport.h"
-#include "ini/IniFactory.h"
-#include "library/LibraryItem.h"
-#include "library/LibraryLoad.h"
-#include "platform/OsFacts.h"
+#include "core/ini/IniFactory.h"
+#include "core/library/LibraryItem.h"
+#include "core/library/LibraryLoad.h"
+#include "core/platform/OsFacts.h"
 
 using namespace vlm;
 using namespace vlmtest;

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "LibraryTestSupport.h"
-#include "ini/IniFactory.h"
-#include "library/LibraryClouds.h"
-#include "library/LibrarySearch.h"
-#include "library/SavedSearches.h"
+#include "core/ini/IniFactory.h"
+#include "core/library/LibraryClouds.h"
+#include "core/library/LibrarySearch.h"
+#include "core/library/SavedSearches.h"
 
 using namespace vlm;
 using namespace vlmtest;

@@ -9,11 +9,11 @@
 
 #include "RecordingDialogs.h"
 #include "TempDir.h"
-#include "document/Container.h"
-#include "document/DocumentFiles.h"
-#include "library/LibraryState.h"
-#include "platform/PrivateFolder.h"
-#include "platform/UserDialogs.h"
+#include "core/document/Container.h"
+#include "core/document/DocumentFiles.h"
+#include "core/library/LibraryState.h"
+#include "core/platform/PrivateFolder.h"
+#include "core/platform/UserDialogs.h"
 
 namespace vlmtest {
 

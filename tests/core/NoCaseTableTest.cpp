@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ini/NoCaseTable.h"
+#include "core/ini/NoCaseTable.h"
 
 using namespace vlm;
 

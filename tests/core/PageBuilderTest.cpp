@@ -4,11 +4,11 @@
 #include <fstream>
 
 #include "TempDir.h"
-#include "document/DocumentLoader.h"
-#include "document/PageBuilder.h"
-#include "document/StripMarkup.h"
-#include "ini/IniFile.h"
-#include "platform/UserDialogs.h"
+#include "core/document/DocumentLoader.h"
+#include "core/document/PageBuilder.h"
+#include "core/document/StripMarkup.h"
+#include "core/ini/IniFile.h"
+#include "core/platform/UserDialogs.h"
 
 using namespace vlm;
 

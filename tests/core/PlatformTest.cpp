@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "TempDir.h"
-#include "platform/FileIo.h"
-#include "platform/OsFacts.h"
-#include "platform/PrivateFolder.h"
+#include "core/platform/FileIo.h"
+#include "core/platform/OsFacts.h"
+#include "core/platform/PrivateFolder.h"
 
 using namespace vlm;
 using vlmtest::ReadFile;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "text/Color.h"
-#include "text/TextFunctions.h"
+#include "core/text/Color.h"
+#include "core/text/TextFunctions.h"
 
 using namespace vlm;
 

@@ -2,10 +2,10 @@
 
 #include <random>
 
-#include "document/StripMarkup.h"
-#include "document/WordCounter.h"
-#include "ini/IniFile.h"
-#include "text/TextFunctions.h"
+#include "core/document/StripMarkup.h"
+#include "core/document/WordCounter.h"
+#include "core/ini/IniFile.h"
+#include "core/text/TextFunctions.h"
 
 using namespace vlm;
 

@@ -7,7 +7,7 @@
 
 #include "RunProcess.h"
 #include "TempDir.h"
-#include "document/Container.h"
+#include "core/document/Container.h"
 
 using vlmtest::ProcessResult;
 using vlmtest::ReadFile;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/UserDialogs.h"
+#include "core/platform/UserDialogs.h"
 
 namespace vlmtest {
 

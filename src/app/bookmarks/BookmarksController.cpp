@@ -1,14 +1,14 @@
-#include "bookmarks/BookmarksController.h"
+#include "app/bookmarks/BookmarksController.h"
 
 #include <QListWidget>
 
-#include "bookmarks/Bookmarks.h"
-#include "library/LibraryController.h"
-#include "shell/Icons.h"
-#include "shell/MainWindow.h"
-#include "viewer/DocumentController.h"
-#include "viewer/HtmlPanel.h"
-#include "viewer/ViewerController.h"
+#include "core/bookmarks/Bookmarks.h"
+#include "app/library/LibraryController.h"
+#include "app/shell/Icons.h"
+#include "app/shell/MainWindow.h"
+#include "app/viewer/DocumentController.h"
+#include "app/viewer/HtmlPanel.h"
+#include "app/viewer/ViewerController.h"
 
 namespace vlmapp {
 

@@ -1,4 +1,4 @@
-#include "library/LibraryController.h"
+#include "app/library/LibraryController.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -8,17 +8,17 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
-#include "library/LibraryActions.h"
-#include "library/LibraryAdd.h"
-#include "library/LibraryClouds.h"
-#include "library/LibraryItem.h"
-#include "library/LibraryLoad.h"
-#include "library/LibraryTableModel.h"
-#include "platform/OsFacts.h"
-#include "shell/Icons.h"
-#include "shell/MainWindow.h"
-#include "text/TextFunctions.h"
-#include "viewer/DocumentController.h"
+#include "core/library/LibraryActions.h"
+#include "core/library/LibraryAdd.h"
+#include "core/library/LibraryClouds.h"
+#include "core/library/LibraryItem.h"
+#include "core/library/LibraryLoad.h"
+#include "app/library/LibraryTableModel.h"
+#include "core/platform/OsFacts.h"
+#include "app/shell/Icons.h"
+#include "app/shell/MainWindow.h"
+#include "core/text/TextFunctions.h"
+#include "app/viewer/DocumentController.h"
 
 namespace vlmapp {
 

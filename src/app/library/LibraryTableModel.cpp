@@ -1,6 +1,6 @@
-#include "library/LibraryTableModel.h"
+#include "app/library/LibraryTableModel.h"
 
-#include "shell/Icons.h"
+#include "app/shell/Icons.h"
 
 namespace vlmapp {
 

@@ -4,7 +4,7 @@
 
 #include <QAbstractTableModel>
 
-#include "library/LibraryState.h"
+#include "core/library/LibraryState.h"
 
 namespace vlmapp {
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/UserDialogs.h"
+#include "core/platform/UserDialogs.h"
 
 class QWidget;
 

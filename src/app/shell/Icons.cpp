@@ -1,4 +1,4 @@
-#include "shell/Icons.h"
+#include "app/shell/Icons.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "shell/MainWindow.h"
+#include "app/shell/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,15 +18,15 @@
 #include <QToolButton>
 #include <QTreeView>
 
-#include "bookmarks/BookmarksController.h"
-#include "library/LibraryController.h"
-#include "library/LibraryTableModel.h"
-#include "platform/PrivateFolder.h"
-#include "shell/Icons.h"
-#include "shell/SingleInstance.h"
-#include "viewer/DocumentController.h"
-#include "viewer/HtmlPanel.h"
-#include "viewer/ViewerController.h"
+#include "app/bookmarks/BookmarksController.h"
+#include "app/library/LibraryController.h"
+#include "app/library/LibraryTableModel.h"
+#include "core/platform/PrivateFolder.h"
+#include "app/shell/Icons.h"
+#include "app/shell/SingleInstance.h"
+#include "app/viewer/DocumentController.h"
+#include "app/viewer/HtmlPanel.h"
+#include "app/viewer/ViewerController.h"
 
 namespace vlmapp {
 

@@ -10,13 +10,13 @@
 #include <QTimer>
 #include <memory>
 
-#include "document/DocumentFiles.h"
-#include "document/DocumentModel.h"
-#include "library/LibraryState.h"
-#include "settings/Configuration.h"
-#include "options/ReaderOptions.h"
-#include "shell/AppDialogs.h"
-#include "text/Color.h"
+#include "core/document/DocumentFiles.h"
+#include "core/document/DocumentModel.h"
+#include "core/library/LibraryState.h"
+#include "core/settings/Configuration.h"
+#include "core/options/ReaderOptions.h"
+#include "app/shell/AppDialogs.h"
+#include "core/text/Color.h"
 
 class QAction;
 class QLabel;

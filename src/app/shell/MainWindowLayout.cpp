@@ -16,10 +16,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "library/LibraryTableModel.h"
-#include "shell/Icons.h"
-#include "shell/MainWindow.h"
-#include "viewer/HtmlPanel.h"
+#include "app/library/LibraryTableModel.h"
+#include "app/shell/Icons.h"
+#include "app/shell/MainWindow.h"
+#include "app/viewer/HtmlPanel.h"
 
 namespace vlmapp {
 

@@ -6,16 +6,16 @@
 #include <QListWidget>
 #include <QMenu>
 
-#include "bookmarks/BookmarksController.h"
-#include "bookmarks/FileLists.h"
-#include "bookmarks/Bookmarks.h"
-#include "ini/IniFactory.h"
-#include "platform/OsFacts.h"
-#include "shell/Icons.h"
-#include "shell/MainWindow.h"
-#include "text/TextFunctions.h"
-#include "viewer/DocumentController.h"
-#include "viewer/ViewerController.h"
+#include "app/bookmarks/BookmarksController.h"
+#include "core/bookmarks/FileLists.h"
+#include "core/bookmarks/Bookmarks.h"
+#include "core/ini/IniFactory.h"
+#include "core/platform/OsFacts.h"
+#include "app/shell/Icons.h"
+#include "app/shell/MainWindow.h"
+#include "core/text/TextFunctions.h"
+#include "app/viewer/DocumentController.h"
+#include "app/viewer/ViewerController.h"
 
 namespace vlmapp {
 

@@ -8,11 +8,11 @@
 #include <QToolBar>
 #include <QTreeView>
 
-#include "library/LibraryController.h"
-#include "shell/MainWindow.h"
-#include "viewer/DocumentController.h"
-#include "viewer/HtmlPanel.h"
-#include "viewer/ViewerController.h"
+#include "app/library/LibraryController.h"
+#include "app/shell/MainWindow.h"
+#include "app/viewer/DocumentController.h"
+#include "app/viewer/HtmlPanel.h"
+#include "app/viewer/ViewerController.h"
 
 namespace vlmapp {
 

@@ -1,4 +1,4 @@
-#include "shell/MessageDialogs.h"
+#include "app/shell/MessageDialogs.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-#include "shell/AppDialogs.h"
+#include "app/shell/AppDialogs.h"
 
 class QLabel;
 class QPlainTextEdit;

@@ -1,4 +1,4 @@
-#include "shell/SignalBridge.h"
+#include "app/shell/SignalBridge.h"
 
 #include <signal.h>
 #include <sys/socket.h>

@@ -1,6 +1,6 @@
-#include "viewer/DocumentController.h"
+#include "app/viewer/DocumentController.h"
 
-#include "platform/FileIo.h"
+#include "core/platform/FileIo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -9,17 +9,17 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include "bookmarks/BookmarksController.h"
-#include "bookmarks/FileLists.h"
-#include "document/DocumentLoader.h"
-#include "library/LibraryController.h"
-#include "library/LibraryItem.h"
-#include "platform/FileIo.h"
-#include "platform/OsFacts.h"
-#include "shell/Icons.h"
-#include "shell/MainWindow.h"
-#include "viewer/HtmlPanel.h"
-#include "viewer/ViewerController.h"
+#include "app/bookmarks/BookmarksController.h"
+#include "core/bookmarks/FileLists.h"
+#include "core/document/DocumentLoader.h"
+#include "app/library/LibraryController.h"
+#include "core/library/LibraryItem.h"
+#include "core/platform/FileIo.h"
+#include "core/platform/OsFacts.h"
+#include "app/shell/Icons.h"
+#include "app/shell/MainWindow.h"
+#include "app/viewer/HtmlPanel.h"
+#include "app/viewer/ViewerController.h"
 
 namespace vlmapp {
 

@@ -1,4 +1,4 @@
-#include "viewer/HtmlPanel.h"
+#include "app/viewer/HtmlPanel.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

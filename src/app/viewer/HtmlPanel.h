@@ -9,7 +9,7 @@
 #include <QTextBrowser>
 #include <functional>
 
-#include "text/Color.h"
+#include "core/text/Color.h"
 
 namespace vlmapp {
 

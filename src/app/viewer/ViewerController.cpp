@@ -1,4 +1,4 @@
-#include "viewer/ViewerController.h"
+#include "app/viewer/ViewerController.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -11,15 +11,15 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include "document/DocumentAccess.h"
-#include "document/HeaderFooter.h"
-#include "document/PageBuilder.h"
-#include "document/StripMarkup.h"
-#include "library/LibraryController.h"
-#include "platform/OsFacts.h"
-#include "shell/MainWindow.h"
-#include "text/TextFunctions.h"
-#include "viewer/HtmlPanel.h"
+#include "core/document/DocumentAccess.h"
+#include "core/document/HeaderFooter.h"
+#include "core/document/PageBuilder.h"
+#include "core/document/StripMarkup.h"
+#include "app/library/LibraryController.h"
+#include "core/platform/OsFacts.h"
+#include "app/shell/MainWindow.h"
+#include "core/text/TextFunctions.h"
+#include "app/viewer/HtmlPanel.h"
 
 namespace vlmapp {
 

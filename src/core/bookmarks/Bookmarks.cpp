@@ -1,8 +1,8 @@
-#include "bookmarks/Bookmarks.h"
+#include "core/bookmarks/Bookmarks.h"
 
 #include <algorithm>
 
-#include "document/DocumentAccess.h"
+#include "core/document/DocumentAccess.h"
 
 namespace vlm {
 

@@ -14,10 +14,10 @@
 #include <cstdint>
 #include <string>
 
-#include "document/DocumentFiles.h"
-#include "document/DocumentModel.h"
-#include "platform/Error.h"
-#include "platform/UserDialogs.h"
+#include "core/document/DocumentFiles.h"
+#include "core/document/DocumentModel.h"
+#include "core/platform/Error.h"
+#include "core/platform/UserDialogs.h"
 
 namespace vlm {
 

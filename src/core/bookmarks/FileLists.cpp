@@ -1,10 +1,10 @@
-#include "bookmarks/FileLists.h"
+#include "core/bookmarks/FileLists.h"
 
 #include <algorithm>
 
-#include "ini/IniFactory.h"
-#include "platform/OsFacts.h"
-#include "text/TextFunctions.h"
+#include "core/ini/IniFactory.h"
+#include "core/platform/OsFacts.h"
+#include "core/text/TextFunctions.h"
 
 namespace vlm {
 

@@ -1,4 +1,4 @@
-#include "document/Container.h"
+#include "core/document/Container.h"
 
 #include <zlib.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Error.h"
+#include "core/platform/Error.h"
 
 namespace vlm {
 

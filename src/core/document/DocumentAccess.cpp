@@ -1,10 +1,10 @@
-#include "document/DocumentAccess.h"
+#include "core/document/DocumentAccess.h"
 
-#include "document/Container.h"
-#include "ini/IniFactory.h"
-#include "platform/FileIo.h"
-#include "platform/FileLock.h"
-#include "platform/OsFacts.h"
+#include "core/document/Container.h"
+#include "core/ini/IniFactory.h"
+#include "core/platform/FileIo.h"
+#include "core/platform/FileLock.h"
+#include "core/platform/OsFacts.h"
 
 namespace vlm {
 

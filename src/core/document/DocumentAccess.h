@@ -11,9 +11,9 @@
 #include <functional>
 #include <string>
 
-#include "document/DocumentFiles.h"
-#include "ini/IniFile.h"
-#include "platform/Error.h"
+#include "core/document/DocumentFiles.h"
+#include "core/ini/IniFile.h"
+#include "core/platform/Error.h"
 
 namespace vlm {
 

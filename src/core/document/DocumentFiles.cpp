@@ -1,14 +1,14 @@
-#include "document/DocumentFiles.h"
+#include "core/document/DocumentFiles.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "document/Container.h"
-#include "platform/FileIo.h"
-#include "platform/OsFacts.h"
-#include "text/TextFunctions.h"
+#include "core/document/Container.h"
+#include "core/platform/FileIo.h"
+#include "core/platform/OsFacts.h"
+#include "core/text/TextFunctions.h"
 
 namespace vlm {
 

@@ -14,8 +14,8 @@
 
 #include <string>
 
-#include "platform/Error.h"
-#include "platform/UserDialogs.h"
+#include "core/platform/Error.h"
+#include "core/platform/UserDialogs.h"
 
 namespace vlm {
 

@@ -1,9 +1,9 @@
-#include "document/DocumentLoader.h"
+#include "core/document/DocumentLoader.h"
 
-#include "document/DocumentAccess.h"
-#include "document/WordCounter.h"
-#include "platform/OsFacts.h"
-#include "text/TextFunctions.h"
+#include "core/document/DocumentAccess.h"
+#include "core/document/WordCounter.h"
+#include "core/platform/OsFacts.h"
+#include "core/text/TextFunctions.h"
 
 namespace vlm {
 

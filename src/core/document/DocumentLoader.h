@@ -16,11 +16,11 @@
 #include <utility>
 #include <vector>
 
-#include "document/DocumentFiles.h"
-#include "document/DocumentModel.h"
-#include "ini/IniFile.h"
-#include "platform/Error.h"
-#include "platform/UserDialogs.h"
+#include "core/document/DocumentFiles.h"
+#include "core/document/DocumentModel.h"
+#include "core/ini/IniFile.h"
+#include "core/platform/Error.h"
+#include "core/platform/UserDialogs.h"
 
 namespace vlm {
 

@@ -1,6 +1,6 @@
-#include "document/DocumentModel.h"
+#include "core/document/DocumentModel.h"
 
-#include "text/TextFunctions.h"
+#include "core/text/TextFunctions.h"
 
 namespace vlm {
 

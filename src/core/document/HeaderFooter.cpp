@@ -1,6 +1,6 @@
-#include "document/HeaderFooter.h"
+#include "core/document/HeaderFooter.h"
 
-#include "text/TextFunctions.h"
+#include "core/text/TextFunctions.h"
 
 namespace vlm {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "document/DocumentModel.h"
-#include "options/ReaderOptions.h"
+#include "core/document/DocumentModel.h"
+#include "core/options/ReaderOptions.h"
 
 namespace vlm {
 

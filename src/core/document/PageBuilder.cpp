@@ -1,7 +1,7 @@
-#include "document/PageBuilder.h"
+#include "core/document/PageBuilder.h"
 
-#include "document/TextReplace.h"
-#include "text/TextFunctions.h"
+#include "core/document/TextReplace.h"
+#include "core/text/TextFunctions.h"
 
 namespace vlm {
 

@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "document/DocumentModel.h"
-#include "document/Placeholders.h"
-#include "options/ReaderOptions.h"
-#include "text/Color.h"
+#include "core/document/DocumentModel.h"
+#include "core/document/Placeholders.h"
+#include "core/options/ReaderOptions.h"
+#include "core/text/Color.h"
 
 namespace vlm {
 

@@ -1,10 +1,10 @@
-#include "document/Placeholders.h"
+#include "core/document/Placeholders.h"
 
 #include <functional>
 
-#include "document/TextReplace.h"
-#include "platform/OsFacts.h"
-#include "text/TextFunctions.h"
+#include "core/document/TextReplace.h"
+#include "core/platform/OsFacts.h"
+#include "core/text/TextFunctions.h"
 
 namespace vlm {
 

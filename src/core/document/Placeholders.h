@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "document/DocumentModel.h"
+#include "core/document/DocumentModel.h"
 
 namespace vlm {
 

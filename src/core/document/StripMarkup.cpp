@@ -1,8 +1,8 @@
-#include "document/StripMarkup.h"
+#include "core/document/StripMarkup.h"
 
 #include <cstring>
 
-#include "text/TextFunctions.h"
+#include "core/text/TextFunctions.h"
 
 namespace vlm {
 

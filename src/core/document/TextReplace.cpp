@@ -1,9 +1,9 @@
-#include "document/TextReplace.h"
+#include "core/document/TextReplace.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "text/TextFunctions.h"
+#include "core/text/TextFunctions.h"
 
 namespace vlm {
 

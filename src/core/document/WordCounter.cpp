@@ -1,10 +1,10 @@
-#include "document/WordCounter.h"
+#include "core/document/WordCounter.h"
 
 #include <cstring>
 
-#include "document/StripMarkup.h"
-#include "ini/IniFile.h"
-#include "text/TextFunctions.h"
+#include "core/document/StripMarkup.h"
+#include "core/ini/IniFile.h"
+#include "core/text/TextFunctions.h"
 
 namespace vlm {
 

@@ -61,7 +61,7 @@ std::int32_t CountDocumentWords(const IniFile& ini, const std::vector<std::strin
 
 } // namespace vlm
 
-#include "ini/IniFile.h"
+#include "core/ini/IniFile.h"
 
 namespace vlm {
 

@@ -1,6 +1,6 @@
-#include "ini/IniFactory.h"
+#include "core/ini/IniFactory.h"
 
-#include "platform/FileIo.h"
+#include "core/platform/FileIo.h"
 
 namespace vlm {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "ini/IniFile.h"
+#include "core/ini/IniFile.h"
 
 namespace vlm {
 

@@ -1,11 +1,11 @@
-#include "ini/IniFile.h"
+#include "core/ini/IniFile.h"
 
 #include <algorithm>
 #include <cstring>
 #include <unordered_set>
 
-#include "platform/FileIo.h"
-#include "text/TextFunctions.h"
+#include "core/platform/FileIo.h"
+#include "core/text/TextFunctions.h"
 
 namespace vlm {
 

@@ -24,10 +24,10 @@
 #include <string_view>
 #include <vector>
 
-#include "ini/NoCaseTable.h"
-#include "platform/Error.h"
-#include "platform/FileLock.h"
-#include "text/Color.h"
+#include "core/ini/NoCaseTable.h"
+#include "core/platform/Error.h"
+#include "core/platform/FileLock.h"
+#include "core/text/Color.h"
 
 namespace vlm {
 

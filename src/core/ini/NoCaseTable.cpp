@@ -1,4 +1,4 @@
-#include "ini/NoCaseTable.h"
+#include "core/ini/NoCaseTable.h"
 
 namespace vlm {
 

@@ -1,8 +1,8 @@
-#include "library/ItemKey.h"
+#include "core/library/ItemKey.h"
 
 #include <vector>
 
-#include "text/TextFunctions.h"
+#include "core/text/TextFunctions.h"
 
 namespace vlm {
 

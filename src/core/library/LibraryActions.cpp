@@ -1,13 +1,13 @@
-#include "library/LibraryActions.h"
+#include "core/library/LibraryActions.h"
 
 #include <filesystem>
 
-#include "ini/IniFactory.h"
-#include "library/LibraryItem.h"
-#include "library/LibraryLoad.h"
-#include "platform/FileIo.h"
-#include "platform/OsFacts.h"
-#include "text/TextFunctions.h"
+#include "core/ini/IniFactory.h"
+#include "core/library/LibraryItem.h"
+#include "core/library/LibraryLoad.h"
+#include "core/platform/FileIo.h"
+#include "core/platform/OsFacts.h"
+#include "core/text/TextFunctions.h"
 
 namespace vlm {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "document/DocumentFiles.h"
-#include "library/LibraryAdd.h"
-#include "library/LibraryState.h"
-#include "platform/Error.h"
-#include "platform/UserDialogs.h"
+#include "core/document/DocumentFiles.h"
+#include "core/library/LibraryAdd.h"
+#include "core/library/LibraryState.h"
+#include "core/platform/Error.h"
+#include "core/platform/UserDialogs.h"
 
 namespace vlm {
 

@@ -1,14 +1,14 @@
-#include "library/LibraryAdd.h"
+#include "core/library/LibraryAdd.h"
 
 #include <array>
 #include <memory>
 
-#include "document/WordCounter.h"
-#include "ini/IniFactory.h"
-#include "platform/FileLock.h"
-#include "library/LibraryItem.h"
-#include "platform/OsFacts.h"
-#include "text/TextFunctions.h"
+#include "core/document/WordCounter.h"
+#include "core/ini/IniFactory.h"
+#include "core/platform/FileLock.h"
+#include "core/library/LibraryItem.h"
+#include "core/platform/OsFacts.h"
+#include "core/text/TextFunctions.h"
 
 namespace vlm {
 

@@ -8,10 +8,10 @@
 
 #include <string>
 
-#include "document/DocumentFiles.h"
-#include "library/LibraryState.h"
-#include "platform/Error.h"
-#include "platform/UserDialogs.h"
+#include "core/document/DocumentFiles.h"
+#include "core/library/LibraryState.h"
+#include "core/platform/Error.h"
+#include "core/platform/UserDialogs.h"
 
 namespace vlm {
 

@@ -1,10 +1,10 @@
-#include "library/LibraryClouds.h"
+#include "core/library/LibraryClouds.h"
 
 #include <unordered_set>
 
-#include "library/LibrarySearch.h"
-#include "library/LibraryState.h"
-#include "text/TextFunctions.h"
+#include "core/library/LibrarySearch.h"
+#include "core/library/LibraryState.h"
+#include "core/text/TextFunctions.h"
 
 namespace vlm {
 

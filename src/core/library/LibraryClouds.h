@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/UserDialogs.h"
+#include "core/platform/UserDialogs.h"
 
 namespace vlm {
 

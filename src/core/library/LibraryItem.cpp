@@ -1,9 +1,9 @@
-#include "library/LibraryItem.h"
+#include "core/library/LibraryItem.h"
 
 #include <ctime>
 
-#include "ini/IniFactory.h"
-#include "platform/OsFacts.h"
+#include "core/ini/IniFactory.h"
+#include "core/platform/OsFacts.h"
 
 namespace vlm {
 

@@ -20,8 +20,8 @@
 #include <string>
 #include <string_view>
 
-#include "library/ItemKey.h"
-#include "platform/Error.h"
+#include "core/library/ItemKey.h"
+#include "core/platform/Error.h"
 
 namespace vlm {
 

@@ -1,11 +1,11 @@
-#include "library/LibraryLoad.h"
+#include "core/library/LibraryLoad.h"
 
 #include <cstdio>
 
-#include "ini/IniFactory.h"
-#include "library/LibraryItem.h"
-#include "platform/OsFacts.h"
-#include "text/TextFunctions.h"
+#include "core/ini/IniFactory.h"
+#include "core/library/LibraryItem.h"
+#include "core/platform/OsFacts.h"
+#include "core/text/TextFunctions.h"
 
 namespace vlm {
 

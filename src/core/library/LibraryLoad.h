@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "library/LibraryState.h"
-#include "platform/Error.h"
-#include "platform/UserDialogs.h"
+#include "core/library/LibraryState.h"
+#include "core/platform/Error.h"
+#include "core/platform/UserDialogs.h"
 
 namespace vlm {
 

@@ -1,9 +1,9 @@
-#include "library/LibraryRows.h"
+#include "core/library/LibraryRows.h"
 
 #include <algorithm>
 
-#include "platform/OsFacts.h"
-#include "text/TextFunctions.h"
+#include "core/platform/OsFacts.h"
+#include "core/text/TextFunctions.h"
 
 namespace vlm {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "library/ItemKey.h"
+#include "core/library/ItemKey.h"
 
 namespace vlm {
 

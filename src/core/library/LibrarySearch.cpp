@@ -1,9 +1,9 @@
-#include "library/LibrarySearch.h"
+#include "core/library/LibrarySearch.h"
 
-#include "ini/IniFactory.h"
-#include "library/LibraryItem.h"
-#include "library/LibraryState.h"
-#include "text/TextFunctions.h"
+#include "core/ini/IniFactory.h"
+#include "core/library/LibraryItem.h"
+#include "core/library/LibraryState.h"
+#include "core/text/TextFunctions.h"
 
 namespace vlm {
 

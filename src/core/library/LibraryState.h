@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "library/ItemKey.h"
-#include "library/LibraryClouds.h"
-#include "library/LibraryRows.h"
+#include "core/library/ItemKey.h"
+#include "core/library/LibraryClouds.h"
+#include "core/library/LibraryRows.h"
 
 namespace vlm {
 

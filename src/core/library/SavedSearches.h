@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Error.h"
-#include "platform/UserDialogs.h"
+#include "core/platform/Error.h"
+#include "core/platform/UserDialogs.h"
 
 namespace vlm {
 

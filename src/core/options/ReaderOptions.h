@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "text/Color.h"
+#include "core/text/Color.h"
 
 namespace vlm {
 

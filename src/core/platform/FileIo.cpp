@@ -1,4 +1,4 @@
-#include "platform/FileIo.h"
+#include "core/platform/FileIo.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/OsFacts.h"
+#include "core/platform/OsFacts.h"
 
 namespace vlm {
 

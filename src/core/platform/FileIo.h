@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Error.h"
+#include "core/platform/Error.h"
 
 namespace vlm {
 

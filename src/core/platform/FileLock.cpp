@@ -1,4 +1,4 @@
-#include "platform/FileLock.h"
+#include "core/platform/FileLock.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -12,8 +12,8 @@
 #include <thread>
 #include <utility>
 
-#include "platform/FileIo.h"
-#include "platform/OsFacts.h"
+#include "core/platform/FileIo.h"
+#include "core/platform/OsFacts.h"
 
 namespace vlm {
 

@@ -14,7 +14,7 @@
 #include <chrono>
 #include <string>
 
-#include "platform/Error.h"
+#include "core/platform/Error.h"
 
 namespace vlm {
 

@@ -1,4 +1,4 @@
-#include "platform/OsFacts.h"
+#include "core/platform/OsFacts.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "text/TextFunctions.h"
+#include "core/text/TextFunctions.h"
 
 namespace vlm {
 

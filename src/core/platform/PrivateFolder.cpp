@@ -1,4 +1,4 @@
-#include "platform/PrivateFolder.h"
+#include "core/platform/PrivateFolder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/FileIo.h"
-#include "platform/OsFacts.h"
-#include "text/TextFunctions.h"
+#include "core/platform/FileIo.h"
+#include "core/platform/OsFacts.h"
+#include "core/text/TextFunctions.h"
 
 namespace vlm {
 

@@ -1,13 +1,13 @@
-#include "settings/Configuration.h"
+#include "core/settings/Configuration.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
-#include "bookmarks/FileLists.h"
-#include "ini/IniFactory.h"
-#include "platform/OsFacts.h"
-#include "text/TextFunctions.h"
+#include "core/bookmarks/FileLists.h"
+#include "core/ini/IniFactory.h"
+#include "core/platform/OsFacts.h"
+#include "core/text/TextFunctions.h"
 
 namespace vlm {
 

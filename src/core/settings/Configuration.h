@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "ini/IniFile.h"
-#include "platform/Error.h"
-#include "options/ReaderOptions.h"
+#include "core/ini/IniFile.h"
+#include "core/platform/Error.h"
+#include "core/options/ReaderOptions.h"
 
 namespace vlm {
 

@@ -1,8 +1,8 @@
-#include "text/Color.h"
+#include "core/text/Color.h"
 
 #include <cstdio>
 
-#include "text/TextFunctions.h"
+#include "core/text/TextFunctions.h"
 
 namespace vlm {
 
