@@ -16,8 +16,8 @@
 #include <thread>
 
 #include "ReaderFixture.h"
-#include "viewer/HtmlPanel.h"
-#include "viewer/ViewerController.h"
+#include "app/viewer/HtmlPanel.h"
+#include "app/viewer/ViewerController.h"
 
 using namespace vlmtest;
 using vlmapp::HtmlPanel;
