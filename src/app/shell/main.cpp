@@ -55,14 +55,22 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
 
     const QStringList parameters = AbsoluteParameters(QApplication::arguments().mid(1));
-    if (vlmapp::SingleInstance::HandOver(parameters)) return 0;
-
-    vlmapp::QtAppDialogs dialogs;
-    vlmapp::TfrmMain window(dialogs, vlm::CurrentDataFolders(), parameters);
-    dialogs.SetParent(&window);
     vlmapp::SingleInstance instance;
     QString reason;
-    if (instance.Listen(&reason))
+    const auto start = instance.Begin(parameters, vlmapp::SingleInstance::kAnswerWaitMs, &reason);
+    if (start == vlmapp::SingleInstance::Start::HandedOver) return 0;
+    vlmapp::QtAppDialogs dialogs;
+    if (start == vlmapp::SingleInstance::Start::NotAnswering) {
+        // A second reader beside a hung first one would write the same files unguarded.
+        const char* message = "VLMReader is already running but does not answer.";
+        std::fprintf(stderr, "vlmreader: %s\n", message);
+        dialogs.ShowWarning("VLMReader", message);
+        return 1;
+    }
+
+    vlmapp::TfrmMain window(dialogs, vlm::CurrentDataFolders(), parameters);
+    dialogs.SetParent(&window);
+    if (start == vlmapp::SingleInstance::Start::First && instance.Listen(&reason))
         window.SetSingleInstance(&instance);
     else
         std::fprintf(stderr, "vlmreader: no hand-over channel: %s\n", qPrintable(reason));
