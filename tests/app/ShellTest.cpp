@@ -10,12 +10,53 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QtEndian>
+#include <algorithm>
+#include <cstring>
+#include <future>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 
 #include "ReaderFixture.h"
+#include "RunProcess.h"
 #include "shell/SingleInstance.h"
 
 using namespace vlmtest;
 using vlmapp::SingleInstance;
+
+namespace {
+// Runs `work` on another thread while this thread's event loop serves the instances that
+// live here: a hand-over waits for their answer.
+template <typename Work>
+auto OnAnotherThread(Work work) {
+    auto result = std::async(std::launch::async, std::move(work));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+        15000));
+    return result.get();
+}
+
+bool HandOverFromAnotherThread(const QStringList& parameters) {
+    return OnAnotherThread([parameters] { return SingleInstance::HandOver(parameters); });
+}
+
+// Peers that connect and then say nothing.
+std::vector<std::unique_ptr<QLocalSocket>> IdlePeers(int count) {
+    std::vector<std::unique_ptr<QLocalSocket>> peers;
+    for (int i = 0; i < count; ++i) {
+        peers.push_back(std::make_unique<QLocalSocket>());
+        peers.back()->connectToServer(SingleInstance::ChannelPath());
+        EXPECT_TRUE(peers.back()->waitForConnected(2000)) << i;
+    }
+    return peers;
+}
+
+int Closed(const std::vector<std::unique_ptr<QLocalSocket>>& peers) {
+    return int(std::count_if(peers.begin(), peers.end(), [](const auto& peer) {
+        return peer->state() == QLocalSocket::UnconnectedState;
+    }));
+}
+} // namespace
 
 TEST(SingleInstanceChannel, MessagesRoundTripAndForgeriesAreRefused) {
     const QStringList parameters{"/books/a.vlm", "/books/ünï code.stxt", ""};
@@ -49,18 +90,132 @@ TEST(SingleInstanceChannel, SecondStartHandsItsParametersOver) {
     EXPECT_TRUE(channel.startsWith(QString::fromStdString(dir.File("runtime/vlmreader/"))));
     EXPECT_TRUE(channel.endsWith("tuniqueinstance_25077600"));
     QSignalSpy spy(&first, &SingleInstance::OtherInstance);
-    ASSERT_TRUE(SingleInstance::HandOver({"/books/a.vlm", "/books/b.vlm"}));
-    ASSERT_TRUE(spy.wait(3000));
+    ASSERT_TRUE(HandOverFromAnotherThread({"/books/a.vlm", "/books/b.vlm"}));
+    ASSERT_EQ(spy.size(), 1);
     EXPECT_EQ(spy.at(0).at(0).toInt(), 2);
     EXPECT_EQ(spy.at(0).at(1).toStringList(), (QStringList{"/books/a.vlm", "/books/b.vlm"}));
 
-    // A peer that sends rubbish is dropped without a signal.
+    // A peer that sends rubbish is dropped without a signal and without an answer.
     QLocalSocket rogue;
     rogue.connectToServer(channel);
     ASSERT_TRUE(rogue.waitForConnected(2000));
     rogue.write("GET / HTTP/1.0\r\n\r\n");
     rogue.waitForBytesWritten(2000);
-    EXPECT_FALSE(spy.wait(500));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rogue.state() == QLocalSocket::UnconnectedState; }, 5000));
+    EXPECT_EQ(rogue.bytesAvailable(), 0);
+    EXPECT_EQ(spy.size(), 1);
+}
+
+TEST(SingleInstanceChannel, ConnectionsBeyondTheCapAreClosedAtOnce) {
+    TempDir dir;
+    dir.BecomeHome();
+    SingleInstance first;
+    first.SetIdleTimeout(600000); // only the cap closes anything here
+    ASSERT_TRUE(first.Listen());
+    QSignalSpy spy(&first, &SingleInstance::OtherInstance);
+    auto peers = IdlePeers(SingleInstance::kMaxConnections + 24);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Closed(peers) == 24; }, 5000)) << Closed(peers);
+    EXPECT_EQ(first.ConnectionCount(), SingleInstance::kMaxConnections);
+    EXPECT_FALSE(HandOverFromAnotherThread({"/books/turned-away.vlm"}))
+        << "a start that finds every slot taken is told so, its files are not silently lost";
+    EXPECT_EQ(Closed(peers), 24);
+
+    peers.clear(); // the peers go away, and their slots come free
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.ConnectionCount() == 0; }, 5000));
+    EXPECT_TRUE(HandOverFromAnotherThread({"/books/a.vlm"}));
+    ASSERT_EQ(spy.size(), 1);
+    EXPECT_EQ(spy.at(0).at(1).toStringList(), QStringList{"/books/a.vlm"});
+}
+
+TEST(SingleInstanceChannel, SilentPeersTimeOutAndALaterStartStillHandsOver) {
+    TempDir dir;
+    dir.BecomeHome();
+    SingleInstance first;
+    first.SetIdleTimeout(300);
+    ASSERT_TRUE(first.Listen());
+    QSignalSpy spy(&first, &SingleInstance::OtherInstance);
+    // One peer starts a message and never finishes it; the others say nothing at all.
+    QLocalSocket slow;
+    slow.connectToServer(SingleInstance::ChannelPath());
+    ASSERT_TRUE(slow.waitForConnected(2000));
+    slow.write(SingleInstance::Encode({"/books/never.vlm"}).chopped(1));
+    ASSERT_TRUE(slow.waitForBytesWritten(2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.ConnectionCount() == 1; }, 5000));
+    auto peers = IdlePeers(SingleInstance::kMaxConnections + 8);
+
+    // A start now finds every slot taken; it keeps trying while the silent peers time out.
+    const auto start = OnAnotherThread([] {
+        SingleInstance second;
+        return second.Begin({"/books/b.vlm"}, 8000);
+    });
+    EXPECT_EQ(start, SingleInstance::Start::HandedOver);
+    ASSERT_EQ(spy.size(), 1);
+    EXPECT_EQ(spy.at(0).at(1).toStringList(), QStringList{"/books/b.vlm"});
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return Closed(peers) == int(peers.size()) && slow.state() == QLocalSocket::UnconnectedState;
+    }, 5000));
+    EXPECT_EQ(first.ConnectionCount(), 0);
+    EXPECT_EQ(spy.size(), 1) << "the unfinished message was never taken";
+}
+
+TEST(SingleInstanceChannel, OnlyTheLockHolderRunsTheChannel) {
+    TempDir dir;
+    dir.BecomeHome();
+    using Lock = SingleInstance::Lock;
+    using Start = SingleInstance::Start;
+    auto holder = std::make_unique<SingleInstance>();
+    ASSERT_EQ(holder->TakeLock(), Lock::Taken);
+    const QString lockPath = SingleInstance::LockPath();
+    EXPECT_TRUE(lockPath.endsWith("/tuniqueinstance_25077600.lock"));
+    struct stat info {};
+    ASSERT_EQ(lstat(lockPath.toLocal8Bit().constData(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    // flock() locks belong to an open file: a second open conflicts in this process as in
+    // any other.
+    SingleInstance second;
+    EXPECT_EQ(second.TakeLock(), Lock::HeldByOther);
+    EXPECT_EQ(RunProcess("/usr/bin/flock", {"-n", lockPath.toStdString(), "true"}).exitCode, 1);
+
+    // A channel file left by an instance that died: only the lock holder may replace it.
+    const QString channel = SingleInstance::ChannelPath();
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, channel.toLocal8Bit().constData(), sizeof address.sun_path - 1);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+    }
+    EXPECT_FALSE(second.Listen());
+    EXPECT_TRUE(QFileInfo::exists(channel)) << "not removed by a start that lacks the lock";
+
+    // The holder does not answer yet: a later start gives up instead of running beside it.
+    EXPECT_EQ(second.Begin({"/books/a.vlm"}, 300), Start::NotAnswering);
+    EXPECT_FALSE(second.HoldsLock());
+
+    ASSERT_TRUE(holder->Listen());
+    QSignalSpy spy(holder.get(), &SingleInstance::OtherInstance);
+    EXPECT_EQ(OnAnotherThread([] { return SingleInstance().Begin({"/books/b.vlm"}, 300); }),
+              Start::HandedOver);
+    EXPECT_EQ(spy.size(), 1);
+
+    holder.reset(); // the first reader ends: its channel goes and the lock comes free
+    EXPECT_FALSE(QFileInfo::exists(channel));
+    EXPECT_EQ(RunProcess("/usr/bin/flock", {"-n", lockPath.toStdString(), "true"}).exitCode, 0);
+    EXPECT_EQ(second.Begin({"/books/c.vlm"}, 300), Start::First);
+    EXPECT_TRUE(second.HoldsLock());
+    EXPECT_TRUE(second.Listen());
+}
+
+TEST(SingleInstanceChannel, WithoutAPrivateFolderTheReaderRunsUnguarded) {
+    TempDir dir;
+    dir.BecomeHome();
+    WriteFile(dir.File("runtime/vlmreader"), "a file where the folder should be");
+    SingleInstance instance;
+    EXPECT_EQ(instance.Begin({"/books/a.vlm"}, 300), SingleInstance::Start::Unguarded);
+    EXPECT_FALSE(instance.Listen());
 }
 
 TEST_F(ReaderFixture, HandedOverFilesOpenOrGoToTheLibrary) {
