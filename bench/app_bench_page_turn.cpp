@@ -3,6 +3,7 @@
 // reading the store, building the page, showing it, compressing the document back and
 // the library writes).
 
+#include <QAction>
 #include <QApplication>
 #include <QTest>
 #include <cstdio>
@@ -19,7 +20,7 @@
 #include "core/settings/Configuration.h"
 #include "app/shell/AppDialogs.h"
 #include "app/shell/MainWindow.h"
-#include "app/viewer/HtmlPanel.h"
+#include "app/viewer/PagePanel.h"
 
 namespace {
 class QuietDialogs : public vlmapp::AppDialogs {
@@ -56,22 +57,17 @@ int main(int argc, char** argv) {
 
     QuietDialogs dialogs;
     const auto folders = vlm::LocateDataFolders(root + "/program", root + "/data");
-    vlmapp::TfrmMain window(dialogs, folders, {QString::fromStdString(book)});
+    vlmapp::MainWindow window(dialogs, folders, {QString::fromStdString(book)});
     window.resize(1000, 800);
     window.show();
     (void)QTest::qWaitFor([&] { return window.State().Document.CurrentSection == 0; }, 30000);
     if (window.State().Document.CurrentSection != 0) return 1;
-    // Keep the timers from firing in the middle of a measurement.
-    window.tmrEnable.stop();
-    window.tmrUpdateViewer.stop();
-    window.tmrUpdate.stop();
+    QAction* next = window.findChild<QAction*>("actNavForward");
+    auto* pagePanel = window.findChild<vlmapp::PagePanel*>("pnlReader");
 
     const int runs = 15;
     const double turn = vlmbench::MedianMs(runs, [&] {
-        window.actNavForward->trigger();
-        window.tmrUpdate.stop();
-        window.tmrUpdateViewer.stop();
-        window.tmrEnable.stop();
+        next->trigger();
     });
 
     // The parts, on the same book and section size.
@@ -96,11 +92,11 @@ int main(int argc, char** argv) {
         std::vector<std::string> copy = lines;
         page.clear();
         const vlm::PageContext context{state.Document, state.Options,
-                                       vlm::CurrentPlaceholderFacts(), window.SystemColors()};
+                                       vlm::CurrentPlaceholderFacts(), {}};
         vlm::BuildSectionPage(copy, page, context);
     });
     const QString html = QString::fromStdString(vlm::JoinPage(page));
-    const double show = vlmbench::MedianMs(runs, [&] { window.htmPreview->ShowPage(html); });
+    const double show = vlmbench::MedianMs(runs, [&] { pagePanel->ShowPage(html); });
     const std::string scratch = root + "/Scratch.vlm";
     const double deflate = vlmbench::MedianMs(5, [&] {
         const std::string packed = vlm::DeflateDocument(ini.ToText()).value();
@@ -108,16 +104,16 @@ int main(int argc, char** argv) {
         (void)vlm::WriteFileAtomically(scratch, packed);
     });
     if (auto probe = vlm::SetLibraryItemValue(state.Document.DocumentPath, "LastPos", "0",
-                                              state.Options.LibraryFile);
+                                              state.Library.libraryFile);
         !probe)
         std::fprintf(stderr, "library write failed: %s\n", probe.error().message.c_str());
     std::printf("library file: %lld bytes\n",
-                static_cast<long long>(vlm::FileSizeOf(state.Options.LibraryFile)));
+                static_cast<long long>(vlm::FileSizeOf(state.Library.libraryFile)));
     const double library = vlmbench::MedianMs(5, [&] {
         const std::string& path = state.Document.DocumentPath;
-        (void)vlm::SetLibraryItemValue(path, "LastRead", vlm::NowText(), state.Options.LibraryFile);
-        (void)vlm::SetLibraryItemValue(path, "LastChapter", "Chapter 3", state.Options.LibraryFile);
-        (void)vlm::SetLibraryItemValue(path, "LastPos", "0", state.Options.LibraryFile);
+        (void)vlm::SetLibraryItemValue(path, "LastRead", vlm::NowText(), state.Library.libraryFile);
+        (void)vlm::SetLibraryItemValue(path, "LastChapter", "Chapter 3", state.Library.libraryFile);
+        (void)vlm::SetLibraryItemValue(path, "LastPos", "0", state.Library.libraryFile);
     });
 
     std::printf("%-48s %9.1f ms\n", "Next: trigger to page shown (median)", turn);

@@ -16,11 +16,11 @@
 #include <thread>
 
 #include "ReaderFixture.h"
-#include "app/viewer/HtmlPanel.h"
+#include "app/viewer/PageView.h"
 #include "app/viewer/ViewerController.h"
 
 using namespace vlmtest;
-using vlmapp::HtmlPanel;
+using vlmapp::PageView;
 
 namespace {
 
@@ -86,7 +86,7 @@ QByteArray Png(int width, int height, QColor color = Qt::red) {
 
 // The picture the page view holds for `source` once the page is laid out and painted:
 // the painting is where Qt's image handler would load a source by name itself.
-QImage PictureOnPage(HtmlPanel& panel, const QString& source) {
+QImage PictureOnPage(PageView& panel, const QString& source) {
     panel.ShowPage("<p>picture: <img src=\"" + source.toHtmlEscaped() + "\"></p>");
     panel.viewport()->grab();
     return qvariant_cast<QImage>(
@@ -108,7 +108,7 @@ TEST_F(ReaderFixture, PicturesComeOnlyFromRegularFilesInTheBooksFolder) {
     // A real picture padded past the size cap: were the cap ignored, it would decode.
     WriteFile(dir.File("books/big.png"), Png(2, 2).toStdString());
     std::filesystem::resize_file(dir.File("books/big.png"), 65 << 20);
-    WriteFile(dir.File("books/wide.png"), Png(HtmlPanel::kMaxImageSide + 1, 1).toStdString());
+    WriteFile(dir.File("books/wide.png"), Png(PageView::kMaxImageSide + 1, 1).toStdString());
     WriteFile(dir.File("books/style.css"), "p { color: #ff0000; }");
 
     Watchdog watchdog(dir.File("books/fifo.png"), std::chrono::seconds(20));
@@ -142,24 +142,24 @@ TEST_F(ReaderFixture, PicturesComeOnlyFromRegularFilesInTheBooksFolder) {
         {"data:image/png;base64," + QString::fromLatin1(Png(4, 4).toBase64()), blank},
     };
     for (const auto& c : cases) {
-        const QImage image = PictureOnPage(*w.htmPreview, c.source);
+        const QImage image = PictureOnPage(*Find<PageView>("htmPreview"), c.source);
         EXPECT_EQ(image.size(), c.expected) << c.source.left(80).toStdString();
         if (c.expected == blank) {
-            EXPECT_EQ(image, HtmlPanel::BlankImage()) << c.source.left(80).toStdString();
+            EXPECT_EQ(image, PageView::BlankImage()) << c.source.left(80).toStdString();
         }
     }
 
     // Style sheets are never loaded, not even from the book's folder, nor is any other
     // kind of resource; each request still gets an answer, so Qt does not read it either.
-    w.htmPreview->ShowPage("<html><head><link rel=\"stylesheet\" href=\"" + books + "/style.css\">"
+    Find<PageView>("htmPreview")->ShowPage("<html><head><link rel=\"stylesheet\" href=\"" + books + "/style.css\">"
                            "<link rel=\"stylesheet\" href=\"" + books + "/fifo.png\"></head>"
                            "<body><p>plain</p></body></html>");
-    QTextCursor cursor(w.htmPreview->document());
+    QTextCursor cursor(Find<PageView>("htmPreview")->document());
     cursor.movePosition(QTextCursor::NextCharacter);
     EXPECT_NE(cursor.charFormat().foreground().color(), QColor(Qt::red));
     for (const int type : {int(QTextDocument::StyleSheetResource), int(QTextDocument::HtmlResource),
                            int(QTextDocument::MarkdownResource), int(QTextDocument::UserResource)}) {
-        const QVariant answer = w.htmPreview->document()->resource(type, QUrl("style.css"));
+        const QVariant answer = Find<PageView>("htmPreview")->document()->resource(type, QUrl("style.css"));
         EXPECT_TRUE(answer.isValid()) << type;
         EXPECT_TRUE(answer.toByteArray().isEmpty()) << type;
     }
@@ -170,12 +170,12 @@ TEST_F(ReaderFixture, WelcomePageShowsTheProgramsLogoAndNoFiles) {
     WriteFile(dir.File("picture.png"), Png(4, 4).toStdString());
     auto& w = StartWindow();
     ASSERT_FALSE(w.State().Document.HasDocument());
-    EXPECT_EQ(w.Viewer().HTMLGetImageX("help\\img\\VLMLogo.png"), ":/logo/VLMLogo.png");
-    const QImage logo = PictureOnPage(*w.htmPreview, "help/img/VLMLogo.png");
+    EXPECT_EQ(vlmapp::PageImagePath("help\\img\\VLMLogo.png", w.State().Document.DocumentPath), ":/logo/VLMLogo.png");
+    const QImage logo = PictureOnPage(*Find<PageView>("htmPreview"), "help/img/VLMLogo.png");
     EXPECT_FALSE(logo.isNull());
-    EXPECT_NE(logo, HtmlPanel::BlankImage());
-    EXPECT_EQ(PictureOnPage(*w.htmPreview, QString::fromStdString(dir.File("picture.png"))),
-              HtmlPanel::BlankImage());
+    EXPECT_NE(logo, PageView::BlankImage());
+    EXPECT_EQ(PictureOnPage(*Find<PageView>("htmPreview"), QString::fromStdString(dir.File("picture.png"))),
+              PageView::BlankImage());
 }
 
 // The loader's own checks hold whatever a resolver hands it: the resolver works on names,
@@ -199,5 +199,5 @@ TEST(PageImageLoader, LoadsOnlyRegularFilesWithinTheCaps) {
         {":/no/such.png", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(!HtmlPanel::LoadImageFile(c.path).isNull(), c.loads) << c.path.toStdString();
+        EXPECT_EQ(!PageView::LoadImageFile(c.path).isNull(), c.loads) << c.path.toStdString();
 }

@@ -4,10 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QListWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "RecordingDialogs.h"
 #include "TempDir.h"
@@ -16,6 +22,7 @@
 #include "core/settings/Configuration.h"
 #include "app/shell/AppDialogs.h"
 #include "app/shell/MainWindow.h"
+#include "app/viewer/PageView.h"
 
 namespace vlmtest {
 
@@ -24,7 +31,10 @@ public:
     void ShowWarning(const std::string& title, const std::string& message) override {
         record.ShowWarning(title, message);
     }
-    bool AskQuestion(const std::string& question) override { return record.AskQuestion(question); }
+    bool AskQuestion(const std::string& question) override {
+        if (duringQuestion) std::exchange(duringQuestion, nullptr)();
+        return record.AskQuestion(question);
+    }
     void ShowStatus(const std::string& message) override { record.ShowStatus(message); }
     QString ChooseOpenFile(QWidget*, const QString&, const QString& folder, const QString&) override {
         chooserFolders << folder;
@@ -42,6 +52,9 @@ public:
     }
 
     RecordingDialogs record;
+    // Runs (once) while the next question is on screen: what the user or another
+    // program does while the reader waits for an answer.
+    std::function<void()> duringQuestion;
     std::deque<QString> files;
     QStringList chooserFolders;
 
@@ -90,13 +103,10 @@ protected:
     }
 
     // Creates and shows the window; waits until its start-up work is done.
-    vlmapp::TfrmMain& StartWindow(const QStringList& parameters = {}) {
-        window = std::make_unique<vlmapp::TfrmMain>(dialogs, folders, parameters);
+    vlmapp::MainWindow& StartWindow(const QStringList& parameters = {}) {
+        window = std::make_unique<vlmapp::MainWindow>(dialogs, folders, parameters);
         window->show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->tmrDelayedOpen.isActive() &&
-                                                  !window->State().FirstShow; }, 5000));
-        QTest::qWait(800); // the delayed open runs once, 750 ms after the first show
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->tmrDelayedOpen.isActive(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->IsStarted(); }, 10000));
         return *window;
     }
 
@@ -104,6 +114,24 @@ protected:
         if (!window) return;
         window->close();
         window.reset();
+    }
+
+    // The window's parts, found by their object names as a style sheet would.
+    template <class T = QWidget> T* Find(const char* name) {
+        T* found = window->findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    void Trigger(const char* action) { Find<QAction>(action)->trigger(); }
+    QString Text(const char* label) { return Find<QLabel>(label)->text(); }
+    QString PageText() { return Find<QTextBrowser>("htmPreview")->toPlainText(); }
+    int ScrollPosition() { return Find<vlmapp::PageView>("htmPreview")->ScrollPosition(); }
+    void ClickLink(const QString& target) { emit Find<vlmapp::PageView>("htmPreview")->LinkClicked(target); }
+    // A click on a row of the table of contents ("lvTOC") or the bookmark list ("lvFav").
+    void ClickRow(const char* list, int row) {
+        auto* view = Find<QListWidget>(list);
+        view->setCurrentRow(row);
+        emit view->itemClicked(view->item(row));
     }
 
     std::string LibraryValue(const std::string& section, const std::string& key) {
@@ -123,7 +151,7 @@ protected:
     TempDir dir;
     vlm::DataFolders folders;
     ScriptedAppDialogs dialogs;
-    std::unique_ptr<vlmapp::TfrmMain> window;
+    std::unique_ptr<vlmapp::MainWindow> window;
 };
 
 } // namespace vlmtest

@@ -8,15 +8,10 @@
 #include <sys/stat.h>
 
 #include "ReaderFixture.h"
-#include "core/library/LibraryItem.h"
-#include "app/viewer/HtmlPanel.h"
 #include "app/viewer/ViewerController.h"
+#include "core/library/LibraryItem.h"
 
 using namespace vlmtest;
-
-namespace {
-QString PageText(vlmapp::TfrmMain& window) { return window.htmPreview->toPlainText(); }
-} // namespace
 
 TEST_F(ReaderFixture, OpensCompressedAndPlainDocuments) {
     const std::string vlm = Book("Saga.vlm", BookText("Saga"));
@@ -24,16 +19,16 @@ TEST_F(ReaderFixture, OpensCompressedAndPlainDocuments) {
     const std::string stxtBefore = ReadFile(stxt);
     auto& w = StartWindow({QString::fromStdString(vlm)});
     EXPECT_EQ(w.windowTitle(), "VLM Reader - [Saga.vlm]");
-    EXPECT_EQ(w.lvTOC->count(), 3);
+    EXPECT_EQ(Find<QListWidget>("lvTOC")->count(), 3);
     EXPECT_EQ(w.State().Document.CurrentSection, 0);
-    EXPECT_TRUE(PageText(w).contains("word word"));
-    EXPECT_EQ(w.stHeaderCenter->text(), "Saga");
-    EXPECT_EQ(w.stHeaderRight->text(), "1 / 3");
+    EXPECT_TRUE(PageText().contains("word word"));
+    EXPECT_EQ(Text("stHeaderCenter"), "Saga");
+    EXPECT_EQ(Text("stHeaderRight"), "1 / 3");
 
     dialogs.files.push_back(QString::fromStdString(stxt));
-    w.actFileOpen->trigger();
+    Trigger("actFileOpen");
     EXPECT_EQ(w.windowTitle(), "VLM Reader - [Notes.stxt]");
-    EXPECT_EQ(w.lvTOC->count(), 2);
+    EXPECT_EQ(Find<QListWidget>("lvTOC")->count(), 2);
     EXPECT_EQ(w.State().Options.CurrentDir, dir.File("books/"));
     EXPECT_EQ(DocumentValue(stxt, "Options", "LastChapter"), "One");
     EXPECT_NE(ReadFile(stxt), stxtBefore) << "reading records the chapter in the document";
@@ -47,26 +42,25 @@ TEST_F(ReaderFixture, NavigationCountsWhatWasRead) {
     auto& document = w.State().Document;
     // Section words: One has 3 (heading + 2), Two 4, Three 5.
     EXPECT_EQ(document.Properties.ChapterWords, 3);
-    w.actNavForward->trigger();
+    Trigger("actNavForward");
     EXPECT_EQ(document.CurrentSection, 1);
     EXPECT_EQ(DocumentValue(vlm, "Options", "LastChapter"), "Two");
-    w.htmPreview->HotClick("next://");
+    ClickLink("next://");
     EXPECT_EQ(document.CurrentSection, 2);
     EXPECT_EQ(DocumentValue(vlm, "Options", "LastChapter"), "Three");
     EXPECT_EQ(document.Properties.CollectedCount, 3 + 4);
-    w.actNavForward->trigger(); // on the last section: nothing
+    Trigger("actNavForward"); // on the last section: nothing
     EXPECT_EQ(document.CurrentSection, 2);
 
-    w.actNavBack->trigger();
+    Trigger("actNavBack");
     EXPECT_EQ(document.CurrentSection, 1);
     EXPECT_EQ(document.Properties.CollectedCount, 3 + 4) << "going back counts nothing";
-    w.htmPreview->HotClick("back://");
+    ClickLink("back://");
     EXPECT_EQ(document.CurrentSection, 0);
-    w.actNavBack->trigger(); // on the first section: nothing
+    Trigger("actNavBack"); // on the first section: nothing
     EXPECT_EQ(document.CurrentSection, 0);
 
-    w.lvTOC->setCurrentRow(2);
-    w.Viewer().lvTOCClick();
+    ClickRow("lvTOC", 2);
     EXPECT_EQ(document.CurrentSection, 2);
     EXPECT_EQ(document.Properties.CollectedCount, 3 + 4 + 3)
         << "a table-of-contents jump counts the section left";
@@ -79,7 +73,7 @@ TEST_F(ReaderFixture, LibraryRemembersWhereTheReaderStopped) {
     ASSERT_EQ(w.State().Library.rows.size(), 1u) << "opened documents are added to the library";
     const std::string item = "Item_" + w.State().Library.rows[0].key;
     EXPECT_EQ(LibraryValue(item, "OpenCount"), "1");
-    w.actNavForward->trigger();
+    Trigger("actNavForward");
     EXPECT_EQ(LibraryValue(item, "LastChapter"), "Two");
     EXPECT_FALSE(LibraryValue(item, "LastRead").empty());
     EXPECT_EQ(w.State().Library.rows[0].Cell(vlm::colLastChapter), "Two");
@@ -107,7 +101,7 @@ TEST_F(ReaderFixture, NoReloadQuestionWithoutALastFile) {
     auto& w = StartWindow();
     EXPECT_TRUE(dialogs.record.questions.empty());
     EXPECT_FALSE(w.State().Document.HasDocument());
-    EXPECT_TRUE(PageText(w).contains("Welcome to VLMReader"));
+    EXPECT_TRUE(PageText().contains("Welcome to VLMReader"));
     CloseWindow();
     // Answering No leaves no document open, so the next start asks nothing.
     auto config = vlm::OpenIniFile(folders.configFile);
@@ -130,8 +124,8 @@ TEST_F(ReaderFixture, OffersFavouriteOnTheTwentyFifthOpen) {
 }
 
 TEST_F(ReaderFixture, ConfigurationIsWrittenAtCloseWithEveryKey) {
-    auto& w = StartWindow();
-    w.actToolbar->trigger(); // hide the toolbar: the option follows
+    StartWindow();
+    Trigger("actToolbar"); // hide the toolbar: the option follows
     CloseWindow();
     auto config = vlm::OpenIniFile(folders.configFile);
     ASSERT_TRUE(config);
@@ -162,8 +156,8 @@ TEST_F(ReaderFixture, DamagedDocumentsAndMissingPicturesLeaveTheReaderUsable) {
     EXPECT_TRUE(dialogs.Warned("Broken.vlm")) << "the user is told which file failed";
     EXPECT_EQ(w.windowTitle(), "VLM Reader - [Good.vlm]");
     EXPECT_EQ(w.State().Document.DocumentPath, good);
-    EXPECT_FALSE(w.State().Busy);
-    w.actNavForward->trigger();
+    EXPECT_FALSE(w.Busy().IsBusy());
+    Trigger("actNavForward");
     EXPECT_EQ(w.State().Document.CurrentSection, 1) << "the open document still reads";
     EXPECT_EQ(ReadFile(broken), "definitely not zlib");
 
@@ -178,10 +172,10 @@ TEST_F(ReaderFixture, ReadOnlyDocumentIsReadButNotChanged) {
     chmod(vlm.c_str(), 0444);
     const std::string before = ReadFile(vlm);
     auto& w = StartWindow({QString::fromStdString(vlm)});
-    EXPECT_TRUE(PageText(w).contains("word word"));
+    EXPECT_TRUE(PageText().contains("word word"));
     EXPECT_TRUE(dialogs.Warned("reading position cannot be saved"));
     const std::size_t warnings = dialogs.record.warnings.size();
-    w.actNavForward->trigger();
+    Trigger("actNavForward");
     EXPECT_EQ(w.State().Document.CurrentSection, 1);
     EXPECT_EQ(dialogs.record.warnings.size(), warnings) << "one warning per document, not per page";
     EXPECT_EQ(ReadFile(vlm), before);
@@ -195,19 +189,22 @@ TEST_F(ReaderFixture, PageLinksAndPictures) {
     picture.fill(Qt::red);
     picture.save(QString::fromStdString(dir.File("books/img/map.png")));
     auto& w = StartWindow({QString::fromStdString(stxt)});
-    EXPECT_EQ(w.Viewer().HTMLGetImageX("img/map.png").toStdString(), dir.File("books/img/map.png"));
-    EXPECT_EQ(w.Viewer().HTMLGetImageX("img\\map.png").toStdString(), dir.File("books/img/map.png"));
-    EXPECT_TRUE(w.Viewer().HTMLGetImageX("img/none.png").isEmpty());
-    const QVariant loaded =
-        w.htmPreview->document()->resource(QTextDocument::ImageResource, QUrl("img/map.png"));
-    EXPECT_TRUE(loaded.isValid()) << "the page's picture was loaded from beside the document";
+    const std::string path = w.State().Document.DocumentPath;
+    EXPECT_EQ(vlmapp::PageImagePath("img/map.png", path).toStdString(), dir.File("books/img/map.png"));
+    EXPECT_EQ(vlmapp::PageImagePath("img\\map.png", path).toStdString(), dir.File("books/img/map.png"));
+    EXPECT_TRUE(vlmapp::PageImagePath("img/none.png", path).isEmpty());
+    const QVariant loaded = Find<QTextBrowser>("htmPreview")
+                                ->document()
+                                ->resource(QTextDocument::ImageResource, QUrl("img/map.png"));
+    EXPECT_EQ(loaded.value<QImage>().size(), QSize(4, 4))
+        << "the page's picture was loaded from beside the document";
 
-    EXPECT_TRUE(w.actnavTOC->isChecked());
-    w.htmPreview->HotClick("toc:");
-    EXPECT_FALSE(w.actnavTOC->isChecked());
+    EXPECT_TRUE(Find<QAction>("actnavTOC")->isChecked());
+    ClickLink("toc:");
+    EXPECT_FALSE(Find<QAction>("actnavTOC")->isChecked());
     EXPECT_FALSE(w.State().Options.ShowTOC);
-    w.htmPreview->HotClick("unknown:thing"); // nothing happens
-    w.htmPreview->HotClick("chapter2");
+    ClickLink("unknown:thing"); // nothing happens
+    ClickLink("chapter2");
     EXPECT_EQ(w.State().Document.CurrentSection, 0);
 }
 
@@ -217,16 +214,69 @@ TEST_F(ReaderFixture, SelectionFollowsTheDocument) {
     const std::string locked = Book("Locked.stxt", text);
     const std::string open = Book("Open.stxt", BookText("Open"));
     auto& w = StartWindow({QString::fromStdString(locked)});
-    EXPECT_FALSE(w.htmPreview->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_FALSE(Find<QTextBrowser>("htmPreview")->textInteractionFlags() & Qt::TextSelectableByMouse);
     w.LoadDocument(QString::fromStdString(open));
-    EXPECT_TRUE(w.htmPreview->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_TRUE(Find<QTextBrowser>("htmPreview")->textInteractionFlags() & Qt::TextSelectableByMouse);
 }
 
 TEST_F(ReaderFixture, StartsWithALibraryNamedOnTheCommandLine) {
     const std::string other = dir.File("books/Other.VLMLIB");
     auto& w = StartWindow({QString::fromStdString(other)});
-    EXPECT_EQ(w.State().Options.LibraryFile, other);
+    EXPECT_EQ(w.State().Library.libraryFile, other);
     EXPECT_TRUE(std::filesystem::exists(other)) << "a missing library is created";
     EXPECT_FALSE(w.State().Document.HasDocument());
-    EXPECT_TRUE(PageText(w).contains("Welcome to VLMReader"));
+    EXPECT_TRUE(PageText().contains("Welcome to VLMReader"));
+    CloseWindow();
+    // The library in use is the one the configuration keeps for the next start.
+    EXPECT_EQ((*vlm::OpenIniFile(folders.configFile))->ReadString("Options", "LibraryFile", ""), other);
+}
+
+TEST_F(ReaderFixture, TheScrollPositionIsRestoredOnALongChapter) {
+    std::string longLine;
+    for (int i = 0; i < 400; ++i) longLine += "Line " + std::to_string(i) + "[BR]";
+    const std::string vlm = Book("Long.vlm", BookText("Long", 2, longLine));
+    auto& w = StartWindow({QString::fromStdString(vlm)});
+    w.resize(800, 600);
+    Find<vlmapp::PageView>("htmPreview")->SetScrollPosition(1292);
+    ASSERT_EQ(ScrollPosition(), 1292);
+    CloseWindow();
+    const std::string item = "Item_" + vlm::ItemKey(vlm, folders.libraryFile, vlm::NativePathMode());
+    EXPECT_EQ(LibraryValue(item, "LastPos"), "1292");
+
+    dialogs.record.answers.push_back(true);
+    StartWindow();
+    EXPECT_EQ(ScrollPosition(), 1292) << "the same place, not the top of the chapter";
+}
+
+// Something that arrives while the reader is in the middle of opening a document (here:
+// a second start hands over a file while the favourite question waits for an answer)
+// runs after the open, never inside it.
+TEST_F(ReaderFixture, AHandOverDuringAnOpenWaitsForIt) {
+    const std::string saga = Book("Saga.vlm", BookText("Saga"));
+    const std::string notes = Book("Notes.stxt", BookText("Notes", 2));
+    auto& w = StartWindow({QString::fromStdString(saga)});
+    ASSERT_TRUE(vlm::SetLibraryItemValue(saga, "OpenCount", "24", folders.libraryFile));
+    std::string openDuringQuestion;
+    dialogs.duringQuestion = [&] {
+        w.OnFilesHandedOver(1, {QString::fromStdString(notes)});
+        openDuringQuestion = w.State().Document.DocumentPath;
+    };
+    dialogs.record.answers.push_back(false);
+    w.LoadDocument(QString::fromStdString(saga));
+    EXPECT_EQ(openDuringQuestion, saga) << "the hand-over did not run inside the open";
+    EXPECT_EQ(w.State().Document.DocumentPath, saga);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.State().Document.DocumentPath == notes; }, 5000))
+        << "it ran once the open was over";
+    EXPECT_EQ(w.windowTitle(), "VLM Reader - [Notes.stxt]");
+}
+
+TEST_F(ReaderFixture, NoPrivateFolderIsSaidOnceAndReadingGoesOn) {
+    // A file where the private folder should be: no working copies can be made.
+    vlmtest::WriteFile(dir.File("runtime/vlmreader"), "in the way");
+    const std::string vlm = Book("Saga.vlm", BookText("Saga"));
+    auto& w = StartWindow({QString::fromStdString(vlm)});
+    EXPECT_TRUE(dialogs.Warned("Documents cannot be changed")) << "the user is told why";
+    EXPECT_TRUE(PageText().contains("word word")) << "the book is still read";
+    Trigger("actNavForward");
+    EXPECT_EQ(w.State().Document.CurrentSection, 1);
 }

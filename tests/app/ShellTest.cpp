@@ -19,7 +19,10 @@
 
 #include "ReaderFixture.h"
 #include "RunProcess.h"
-#include "shell/SingleInstance.h"
+#include "app/shell/SingleInstance.h"
+#include "app/viewer/PagePanel.h"
+#include "core/library/LibraryItem.h"
+#include <QTimer>
 
 using namespace vlmtest;
 using vlmapp::SingleInstance;
@@ -223,12 +226,12 @@ TEST_F(ReaderFixture, HandedOverFilesOpenOrGoToTheLibrary) {
     const std::string b = Book("B.stxt", BookText("B"));
     const std::string c = Book("C.vlm", BookText("C"));
     auto& w = StartWindow();
-    w.sysUniqueOtherInstance(1, {QString::fromStdString(c)});
+    w.OnFilesHandedOver(1, {QString::fromStdString(c)});
     EXPECT_EQ(w.windowTitle(), "VLM Reader - [C.vlm]");
     const std::size_t listed = w.State().Library.rows.size();
 
     dialogs.record.answers.push_back(false); // do not copy them into the library folder
-    w.sysUniqueOtherInstance(2, {QString::fromStdString(a), QString::fromStdString(b)});
+    w.OnFilesHandedOver(2, {QString::fromStdString(a), QString::fromStdString(b)});
     EXPECT_EQ(dialogs.record.questions.back(), "Copy these \"2\" files to library directory?");
     EXPECT_EQ(w.State().Library.rows.size(), listed + 2);
     EXPECT_EQ(w.windowTitle(), "VLM Reader - [C.vlm]") << "added, not opened";
@@ -239,72 +242,82 @@ TEST_F(ReaderFixture, HandedOverFilesOpenOrGoToTheLibrary) {
 }
 
 TEST_F(ReaderFixture, StatusLineShowsAndClears) {
-    auto& w = StartWindow();
-    w.State().Options.ShowFooter = false;
-    w.pnlFooter->hide();
-    w.ShowStatus("Hello there");
-    EXPECT_TRUE(w.pnlFooter->isVisible());
-    EXPECT_EQ(w.pnlFooterCaption->text(), "Hello there");
-    EXPECT_FALSE(w.stFooterLeft->isVisible());
-    w.ShowStatus("Second");
-    EXPECT_EQ(w.pnlFooterCaption->text(), "Second");
+    StartWindow();
+    auto* page = Find<vlmapp::PagePanel>("pnlReader");
+    page->SetFooterWanted(false);
+    // Showing a status paints it and nothing else: no other event runs meanwhile.
+    bool otherEventRan = false;
+    QTimer::singleShot(0, page, [&] { otherEventRan = true; });
+    page->ShowStatus("Hello there");
+    EXPECT_FALSE(otherEventRan);
+    EXPECT_TRUE(Find<QWidget>("pnlFooter")->isVisible());
+    EXPECT_EQ(Text("pnlFooterCaption"), "Hello there");
+    EXPECT_FALSE(Find<QLabel>("stFooterLeft")->isVisible());
+    page->ShowStatus("Second");
+    EXPECT_EQ(Text("pnlFooterCaption"), "Second");
+    // Its time runs out: it clears, and the footer follows its option again.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Text("pnlFooterCaption").isEmpty(); }, 6000));
+    EXPECT_FALSE(Find<QWidget>("pnlFooter")->isVisible());
+}
 
-    w.State().Busy = true;
-    w.tmrClearTimer();
-    EXPECT_EQ(w.pnlFooterCaption->text(), "Second") << "kept while the window is busy";
-    w.State().Busy = false;
-    w.tmrClearTimer();
-    EXPECT_TRUE(w.pnlFooterCaption->text().isEmpty());
-    EXPECT_FALSE(w.pnlFooter->isVisible()) << "the footer follows its option again";
-    EXPECT_FALSE(w.tmrClear.isActive());
+TEST_F(ReaderFixture, AStatusIsKeptWhileTheReaderIsBusy) {
+    const std::string a = Book("A.vlm", BookText("A"));
+    auto& w = StartWindow({QString::fromStdString(a)});
+    auto* page = Find<vlmapp::PagePanel>("pnlReader");
+    ASSERT_TRUE(vlm::SetLibraryItemValue(a, "OpenCount", "24", folders.libraryFile));
+    bool keptWhileBusy = false;
+    dialogs.duringQuestion = [&] {
+        page->ShowStatus("Working");
+        emit page->StatusExpired();
+        QApplication::processEvents(); // the question's own event loop
+        keptWhileBusy = Text("pnlFooterCaption") == "Working";
+    };
+    dialogs.record.answers.push_back(false);
+    w.LoadDocument(QString::fromStdString(a));
+    EXPECT_TRUE(keptWhileBusy);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Text("pnlFooterCaption").isEmpty(); }, 5000))
+        << "cleared once the open was over";
 }
 
 TEST_F(ReaderFixture, CommandStatesFollowTheReader) {
     const std::string a = Book("A.vlm", BookText("A"));
     auto& w = StartWindow();
-    w.tmrEnableTimer();
-    EXPECT_FALSE(w.actNavBack->isEnabled());
-    EXPECT_FALSE(w.actNavForward->isEnabled());
-    EXPECT_FALSE(w.pnlTOC->isEnabled());
-    EXPECT_TRUE(w.actLibraryAdd->isVisible());
+    w.UpdateCommandStates();
+    EXPECT_FALSE(Find<QAction>("actNavBack")->isEnabled());
+    EXPECT_FALSE(Find<QAction>("actNavForward")->isEnabled());
+    EXPECT_FALSE(Find<QWidget>("pnlTOC")->isEnabled());
+    EXPECT_TRUE(Find<QAction>("actLibraryAdd")->isVisible());
 
     w.LoadDocument(QString::fromStdString(a));
-    w.tmrEnableTimer();
-    EXPECT_FALSE(w.actNavBack->isEnabled()) << "first section";
-    EXPECT_TRUE(w.actNavForward->isEnabled());
-    EXPECT_TRUE(w.pnlTOC->isEnabled());
-    w.actNavForward->trigger();
-    w.actNavForward->trigger();
-    w.tmrEnableTimer();
-    EXPECT_TRUE(w.actNavBack->isEnabled());
-    EXPECT_FALSE(w.actNavForward->isEnabled()) << "last section";
-    EXPECT_FALSE(w.pcLibrary->tabBar()->isVisible()) << "no search results, no tabs";
+    w.UpdateCommandStates();
+    EXPECT_FALSE(Find<QAction>("actNavBack")->isEnabled()) << "first section";
+    EXPECT_TRUE(Find<QAction>("actNavForward")->isEnabled());
+    EXPECT_TRUE(Find<QWidget>("pnlTOC")->isEnabled());
+    Trigger("actNavForward");
+    Trigger("actNavForward");
+    w.UpdateCommandStates();
+    EXPECT_TRUE(Find<QAction>("actNavBack")->isEnabled());
+    EXPECT_FALSE(Find<QAction>("actNavForward")->isEnabled()) << "last section";
+    EXPECT_FALSE(Find<QTabWidget>("pcLibrary")->tabBar()->isVisible()) << "no search results, no tabs";
 
     w.State().Options.AutoScroll = false;
-    w.actFileAutoScrollToggle->trigger();
+    Trigger("actFileAutoScrollToggle");
     EXPECT_TRUE(w.State().Options.AutoScroll);
-    EXPECT_TRUE(w.tmrScroll.isActive());
-    w.actFileAutoScrollToggle->trigger();
-    EXPECT_FALSE(w.tmrScroll.isActive());
+    EXPECT_TRUE(w.IsAutoScrolling());
+    Trigger("actFileAutoScrollToggle");
+    EXPECT_FALSE(w.IsAutoScrolling());
 }
 
 TEST_F(ReaderFixture, SearchHistoryMenuComesFromTheLibrary) {
-    auto& w = StartWindow();
+    StartWindow();
     {
         auto library = vlm::OpenIniFile(folders.libraryFile);
         (*library)->WriteList("SimpleSearchMRU", {"dragon", "winter"});
     }
-    w.popSimpleSearchMRUPopup();
-    ASSERT_EQ(w.popSimpleSearchMRU->actions().size(), 2);
-    EXPECT_EQ(w.popSimpleSearchMRU->actions().at(1)->text(), "winter");
-    w.popSimpleSearchMRU->actions().at(0)->trigger();
-    EXPECT_EQ(w.txtSearch->text(), "dragon");
-
-    w.State().Options.LibraryFile.clear();
-    {
-        auto library = vlm::OpenIniFile(folders.libraryFile);
-        (*library)->WriteList("SimpleSearchMRU", {"other"});
-    }
-    w.popSimpleSearchMRUPopup();
-    EXPECT_EQ(w.popSimpleSearchMRU->actions().size(), 2) << "left unchanged without a library";
+    auto* menu = Find<QMenu>("popSimpleSearchMRU");
+    emit menu->aboutToShow();
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions().at(1)->text(), "winter");
+    menu->actions().at(0)->trigger();
+    EXPECT_EQ(Find<QLineEdit>("txtSearch")->text(), "dragon");
 }

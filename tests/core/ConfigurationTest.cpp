@@ -64,7 +64,7 @@ TEST_F(ConfigurationTest, FirstStartUsesDefaultsAndCloseWritesEveryKey) {
     EXPECT_EQ((std::vector<std::int32_t>{o.HeaderLeft, o.HeaderCenter, o.HeaderRight,
                                          o.FooterLeft, o.FooterCenter, o.FooterRight}),
               (std::vector<std::int32_t>{3, 0, 6, 5, 2, 1}));
-    EXPECT_EQ(o.LibraryFile, folders.libraryFile);
+    EXPECT_EQ(config->libraryFile, folders.libraryFile);
     EXPECT_EQ(o.LibraryDir, folders.libraryFolder);
     EXPECT_EQ(o.CurrentDir, "");
     EXPECT_EQ(config->layout.TOCWidth, 240);
@@ -73,7 +73,7 @@ TEST_F(ConfigurationTest, FirstStartUsesDefaultsAndCloseWritesEveryKey) {
     EXPECT_TRUE(config->fileFavList.empty());
 
     ASSERT_TRUE(SaveConfiguration(folders.configFile, o, config->layout, config->fileFavList, "",
-                                  false));
+                                  config->libraryFile, false));
     IniFile written(folders.configFile);
     for (const char* key : kOptionKeys)
         EXPECT_NE(written.ReadString("Options", key, "<none>"), "<none>") << key;
@@ -94,7 +94,8 @@ TEST_F(ConfigurationTest, ValuesSurviveAClose) {
     o.CurrentDir = "/data/in/";
     WindowLayout layout{400, 300, 200};
     std::vector<std::string> favorites = {"/b/zeta.vlm", "/b/Alpha.vlm", "/b/beta.stxt"};
-    ASSERT_TRUE(SaveConfiguration(folders.configFile, o, layout, favorites, "/b/open.vlm", false));
+    ASSERT_TRUE(SaveConfiguration(folders.configFile, o, layout, favorites, "/b/open.vlm",
+                                  "/b/Books.vlmLIB", false));
     EXPECT_EQ(favorites, (std::vector<std::string>{"/b/Alpha.vlm", "/b/beta.stxt", "/b/zeta.vlm"}));
 
     IniFile raw(folders.configFile);
@@ -110,6 +111,7 @@ TEST_F(ConfigurationTest, ValuesSurviveAClose) {
     EXPECT_FALSE(back->options.ShowFooter);
     EXPECT_EQ(back->options.FontSize, 20);
     EXPECT_EQ(back->options.LastFile, "/b/open.vlm");
+    EXPECT_EQ(back->libraryFile, "/b/Books.vlmLIB");
     EXPECT_EQ(back->options.CurrentDir, "/data/in/");
     EXPECT_EQ(back->layout.LibraryHeight, 400);
     EXPECT_EQ(back->layout.TOCWidth, 300);
@@ -118,7 +120,7 @@ TEST_F(ConfigurationTest, ValuesSurviveAClose) {
 
     // A close while the library panel is maximised keeps the stored height.
     layout.LibraryHeight = 900;
-    ASSERT_TRUE(SaveConfiguration(folders.configFile, o, layout, favorites, "", true));
+    ASSERT_TRUE(SaveConfiguration(folders.configFile, o, layout, favorites, "", "", true));
     EXPECT_EQ(LoadConfiguration(folders.configFile, folders)->options.LibraryHeight, 400);
 }
 
@@ -172,7 +174,8 @@ TEST_F(ConfigurationTest, OutOfRangeNumbersAreReplacedAndWrittenBackSane) {
     EXPECT_EQ(loaded->layout.TOCWidth, defaults.TOCWidth);
     EXPECT_EQ(loaded->layout.QuickWidth, defaults.QuickWidth);
     auto favorites = loaded->fileFavList;
-    ASSERT_TRUE(SaveConfiguration(folders.configFile, o, loaded->layout, favorites, "", false));
+    ASSERT_TRUE(SaveConfiguration(folders.configFile, o, loaded->layout, favorites, "",
+                                  loaded->libraryFile, false));
     IniFile written(folders.configFile);
     EXPECT_EQ(written.ReadInteger("Options", "FontSize", 0), 32);
     EXPECT_EQ(written.ReadInteger("Options", "ASInterval", 0), 250);

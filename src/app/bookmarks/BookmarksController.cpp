@@ -1,77 +1,63 @@
 #include "app/bookmarks/BookmarksController.h"
 
-#include <QListWidget>
-
-#include "core/bookmarks/Bookmarks.h"
-#include "app/library/LibraryController.h"
-#include "app/shell/Icons.h"
-#include "app/shell/MainWindow.h"
-#include "app/viewer/DocumentController.h"
-#include "app/viewer/HtmlPanel.h"
+#include "app/contents/ContentsPanel.h"
+#include "app/shell/ReaderState.h"
+#include "app/viewer/PagePanel.h"
 #include "app/viewer/ViewerController.h"
+#include "core/bookmarks/Bookmarks.h"
+#include "core/text/TextFunctions.h"
 
 namespace vlmapp {
 
-BookmarksController::BookmarksController(TfrmMain& window) : m_window(window) {
-    QObject::connect(window.lvFav, &QListWidget::itemClicked, &window, [this] { lvFavClick(); });
-}
-
-void BookmarksController::FillList() {
-    QListWidget* list = m_window.lvFav;
-    list->clear();
-    for (const auto& name : m_window.State().Document.BookmarkList)
-        new QListWidgetItem(TabIcon(1), QString::fromStdString(name), list);
-}
+BookmarksController::BookmarksController(ReaderState& state, ContentsPanel& contents, PagePanel& page,
+                                         ViewerController& viewer, vlm::UserDialogs& dialogs,
+                                         const vlm::DocumentFiles& files)
+    : m_state(state), m_contents(contents), m_page(page), m_viewer(viewer), m_dialogs(dialogs),
+      m_files(files) {}
 
 void BookmarksController::CheckBookmarks() {
-    auto& document = m_window.State().Document;
-    auto checked = vlm::CheckBookmarks(document, m_window.Files());
+    auto& document = m_state.Document;
+    auto checked = vlm::CheckBookmarks(document, m_files);
     if (!checked) {
         if (checked.error().code != vlm::ErrorCode::NotFound)
-            m_window.ShowStatus("Bookmarks not checked: " +
-                                QString::fromStdString(checked.error().message));
+            m_dialogs.ShowStatus("Bookmarks not checked: " + checked.error().message);
         return;
     }
-    if (*checked != vlm::BookmarkChange::Nothing) FillList();
+    if (*checked != vlm::BookmarkChange::Nothing) m_contents.SetBookmarks(document.BookmarkList);
 }
 
 void BookmarksController::ScrollToStored(const std::string& name, bool announce) {
-    auto& w = m_window;
-    auto position = vlm::ReadBookmarkPosition(w.Files(), w.State().Document.DocumentPath, name);
+    auto position = vlm::ReadBookmarkPosition(m_files, m_state.Document.DocumentPath, name);
     const std::int32_t pos = position ? *position : -1;
-    if (pos != -1) w.htmPreview->SetScrollPosition(pos);
-    if (announce) w.ShowStatus(QString::fromStdString(vlm::BookmarkLoadedMessage(name, pos)));
+    if (pos != -1) m_page.SetScrollPosition(pos);
+    if (announce) m_dialogs.ShowStatus(vlm::BookmarkLoadedMessage(name, pos));
 }
 
-void BookmarksController::lvFavClick() {
-    auto& w = m_window;
-    auto& document = w.State().Document;
-    QListWidgetItem* item = w.lvFav->currentItem();
-    if (!item || !item->isSelected()) return;
+void BookmarksController::GoToChosenBookmark(const QString& caption) {
+    auto& document = m_state.Document;
     document.NoCollect = true;
-    const std::string name = item->text().toStdString();
-    w.Viewer().ShowSection(name);
+    const std::string name = caption.toStdString();
+    m_viewer.ShowSection(name);
     document.CurrentSection = vlm::IndexOfText(document.SectionList, name);
     if (document.CurrentSection == -1)
-        w.ShowWarning("VLMReader", "Error selecting section from favorite!");
+        m_dialogs.ShowWarning("VLMReader", "Error selecting section from favorite!");
     else
         ScrollToStored(name, true);
     document.NoCollect = false;
 }
 
-void BookmarksController::mnuFavItemClick(const QString& caption) {
-    auto& w = m_window;
-    auto& document = w.State().Document;
+void BookmarksController::GoToBookmarkFromMenu(const QString& caption) {
+    auto& document = m_state.Document;
     if (!document.HasDocument()) return;
     const std::string name = caption.toStdString();
     document.CurrentSection = vlm::IndexOfText(document.SectionList, name);
     if (document.CurrentSection != -1) {
         document.NoCollect = true;
-        w.Viewer().ShowSection(document.SectionList[std::size_t(document.CurrentSection)]);
+        m_viewer.ShowSection(document.SectionList[std::size_t(document.CurrentSection)]);
         document.NoCollect = false;
         ScrollToStored(name, false);
     }
-    w.Documents().SaveReadingPosition(false, true);
+    emit PositionChanged();
 }
 
 } // namespace vlmapp

@@ -1,27 +1,49 @@
 #pragma once
-// The bookmark list of the open document (lvFav): keeping it in step with the document
-// after opening, and jumping to a bookmark from the list or a menu.
+// The bookmark list of the open document: keeping it in step with the document after
+// opening, and jumping to a bookmark from the list or a menu.
 
+#include <QObject>
 #include <QString>
+#include <string>
+
+#include "core/document/DocumentFiles.h"
+#include "core/platform/UserDialogs.h"
 
 namespace vlmapp {
 
-class TfrmMain;
+class ContentsPanel;
+class PagePanel;
+class ViewerController;
+struct ReaderState;
 
-class BookmarksController {
+class BookmarksController : public QObject {
+    Q_OBJECT
 public:
-    explicit BookmarksController(TfrmMain& window);
+    BookmarksController(ReaderState& state, ContentsPanel& contents, PagePanel& page,
+                        ViewerController& viewer, vlm::UserDialogs& dialogs,
+                        const vlm::DocumentFiles& files);
 
     // Drops bookmarks of sections the document no longer has, in the document and the list.
     void CheckBookmarks();
-    void lvFavClick();
-    void mnuFavItemClick(const QString& name);
+    // A bookmark picked in the bookmark list: its section, at the stored position, said
+    // in the status line.
+    void GoToChosenBookmark(const QString& name);
+    // A bookmark picked from a menu.
+    void GoToBookmarkFromMenu(const QString& name);
+
+signals:
+    // The reading position moved to a bookmark and should be recorded.
+    void PositionChanged();
 
 private:
-    void FillList();
     void ScrollToStored(const std::string& name, bool announce);
 
-    TfrmMain& m_window;
+    ReaderState& m_state;
+    ContentsPanel& m_contents;
+    PagePanel& m_page;
+    ViewerController& m_viewer;
+    vlm::UserDialogs& m_dialogs;
+    const vlm::DocumentFiles& m_files;
 };
 
 } // namespace vlmapp

@@ -64,8 +64,9 @@ bool LibraryTableModel::setData(const QModelIndex& index, const QVariant& value,
     return true;
 }
 
-void LibraryTableModel::Reset() {
+void LibraryTableModel::ResetAround(const std::function<void()>& change) {
     beginResetModel();
+    change();
     endResetModel();
 }
 

@@ -3,6 +3,7 @@
 // The rows stay in core; this model only reads them, and writes the check boxes back.
 
 #include <QAbstractTableModel>
+#include <functional>
 
 #include "core/library/LibraryState.h"
 
@@ -21,8 +22,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
-    // Call after the rows changed wholesale (load, sort, search, delete).
-    void Reset();
+    // Runs `change`, which may replace the rows wholesale (load, sort, search, delete),
+    // between beginResetModel and endResetModel: views and proxies see the old rows until
+    // the reset begins and the new ones after it ends, never rows that changed under them.
+    void ResetAround(const std::function<void()>& change);
     // Call after the cells of one row changed.
     void RowChanged(int row);
 

@@ -4,35 +4,28 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
-#include <QHeaderView>
-#include <QLabel>
-#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
-#include <QProgressBar>
-#include <QScreen>
 #include <QSplitter>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeView>
+#include <QVBoxLayout>
 
 #include "app/bookmarks/BookmarksController.h"
+#include "app/contents/ContentsPanel.h"
 #include "app/library/LibraryController.h"
-#include "app/library/LibraryTableModel.h"
-#include "core/platform/PrivateFolder.h"
+#include "app/library/LibraryPanel.h"
 #include "app/shell/Icons.h"
 #include "app/shell/SingleInstance.h"
 #include "app/viewer/DocumentController.h"
-#include "app/viewer/HtmlPanel.h"
-#include "app/viewer/ViewerController.h"
+#include "app/viewer/PagePanel.h"
+#include "core/platform/PrivateFolder.h"
 
 namespace vlmapp {
 
-TfrmMain::TfrmMain(AppDialogs& dialogs, const vlm::DataFolders& folders,
-                   const QStringList& parameters, QWidget* parent)
-    : QMainWindow(parent), m_dialogs(dialogs), m_coreDialogs(*this) {
+MainWindow::MainWindow(AppDialogs& dialogs, const vlm::DataFolders& folders,
+                       const QStringList& parameters, QWidget* parent)
+    : QMainWindow(parent), m_busy(this), m_dialogs(dialogs), m_coreDialogs(*this) {
     InitResources();
     setObjectName("frmMain");
     setWindowTitle("VLM/STXT Reader");
@@ -44,300 +37,329 @@ TfrmMain::TfrmMain(AppDialogs& dialogs, const vlm::DataFolders& folders,
 
     auto work = vlm::PrivateRuntimeFolder();
     m_files = std::make_unique<vlm::DocumentFiles>(work ? *work : std::string(), m_coreDialogs);
-    if (!work) m_workFolderError = QString::fromStdString(work.error().message);
-    else m_files->RemoveStaleWorkingCopies(); // left by readers and tools that were killed
+    if (work)
+        m_files->RemoveStaleWorkingCopies(); // left by readers and tools that were killed
+    else
+        m_workFolderError = QString::fromStdString(work.error().message);
 
     BuildActions();
     BuildMenus();
-    BuildLayout();
-    BuildToolbars();
-    m_viewer = std::make_unique<ViewerController>(*this);
-    m_documents = std::make_unique<DocumentController>(*this);
-    m_library = std::make_unique<LibraryController>(*this);
-    m_bookmarks = std::make_unique<BookmarksController>(*this);
-    ConnectActions();
-    ConnectTimers();
-    FormCreate();
+    BuildPanels();
+    BuildToolbar();
+    NavigationControls& navigation = *this;
+    m_viewer = std::make_unique<ViewerController>(m_state, m_busy, *m_page, *m_contents, navigation,
+                                                  m_coreDialogs, *m_files, m_systemColors);
+    m_libraryController = std::make_unique<LibraryController>(m_state, m_busy, *m_library,
+                                                              m_coreDialogs, *m_files);
+    m_bookmarks = std::make_unique<BookmarksController>(m_state, *m_contents, *m_page, *m_viewer,
+                                                        m_coreDialogs, *m_files);
+    m_documents = std::make_unique<DocumentController>(
+        m_state, m_busy,
+        DocumentController::Parts{*m_viewer, *m_libraryController, *m_bookmarks, *m_contents,
+                                  *m_page, navigation},
+        m_dialogs, m_coreDialogs, *m_files, this);
+    ConnectCommands();
+    ConnectPanels();
+    LoadSettings();
 }
 
-TfrmMain::~TfrmMain() = default;
+MainWindow::~MainWindow() = default;
 
-void TfrmMain::CoreDialogs::ShowWarning(const std::string& title, const std::string& message) {
-    m_window.ShowWarning(title, message);
+void MainWindow::CoreDialogs::ShowWarning(const std::string& title, const std::string& message) {
+    m_window.m_dialogs.ShowWarning(title, message);
 }
-bool TfrmMain::CoreDialogs::AskQuestion(const std::string& question) {
-    return m_window.AskQuestion(question);
+bool MainWindow::CoreDialogs::AskQuestion(const std::string& question) {
+    return m_window.m_dialogs.AskQuestion(question);
 }
-void TfrmMain::CoreDialogs::ShowStatus(const std::string& message) {
-    m_window.ShowStatus(QString::fromStdString(message));
+void MainWindow::CoreDialogs::ShowStatus(const std::string& message) {
+    m_window.m_dialogs.ShowStatus(message);
+    m_window.m_page->ShowStatus(QString::fromStdString(message));
 }
-void TfrmMain::CoreDialogs::ProcessMessages() { m_window.ProcessMessages(); }
-void TfrmMain::CoreDialogs::SetProgress(int position, int maximum, bool visible) {
-    m_window.pbar->setVisible(visible);
-    m_window.pbar->setMaximum(std::max(maximum, 0));
-    m_window.pbar->setValue(visible ? position : 0);
-}
-
-void TfrmMain::ShowWarning(const std::string& title, const std::string& message) {
-    m_dialogs.ShowWarning(title, message);
+void MainWindow::CoreDialogs::ProcessMessages() { QApplication::processEvents(); }
+void MainWindow::CoreDialogs::SetProgress(int position, int maximum, bool visible) {
+    m_window.m_library->SetProgress(position, maximum, visible);
 }
 
-bool TfrmMain::AskQuestion(const std::string& question) { return m_dialogs.AskQuestion(question); }
+void MainWindow::BuildPanels() {
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setCentralWidget(central);
 
-void TfrmMain::ProcessMessages() { QApplication::processEvents(); }
+    m_libraryBelow = new QSplitter(Qt::Vertical, central);
+    m_libraryBelow->setObjectName("spltLibrary");
+    m_libraryBelow->setHandleWidth(5);
+    layout->addWidget(m_libraryBelow);
+    m_contentsBeside = new QSplitter(Qt::Horizontal, m_libraryBelow);
+    m_contentsBeside->setObjectName("spltTOC");
+    m_contentsBeside->setHandleWidth(5);
 
-void TfrmMain::LoadDocument(const QString& path) { m_documents->LoadDocument(path.toStdString()); }
+    m_contents = new ContentsPanel({m_addBookmarkAction, m_removeBookmarkAction, m_checkBookmarksAction},
+                                   m_contentsBeside);
+    m_page = new PagePanel(m_contentsBeside);
+    m_contentsBeside->addWidget(m_contents);
+    m_contentsBeside->addWidget(m_page);
+    m_contentsBeside->setStretchFactor(1, 1);
 
-void TfrmMain::ApplyAutoScroll() {
-    tmrScroll.setInterval(std::max(m_state.Options.ASInterval, 1));
-    if (m_state.Options.AutoScroll)
-        tmrScroll.start();
-    else
-        tmrScroll.stop();
+    m_library = new LibraryPanel(
+        m_state.Library,
+        {m_libraryAction, m_libraryAddAction, nullptr, m_libraryDeleteAction, m_librarySearchAction,
+         m_importRecentAction, m_libraryCheckAction, nullptr, m_libraryRefreshAction, nullptr,
+         m_checkAllAction, m_uncheckAllAction, m_invertChecksAction, m_libraryClearAction},
+        m_maximizeLibraryAction, m_libraryBelow);
+    m_libraryBelow->addWidget(m_contentsBeside);
+    m_libraryBelow->addWidget(m_library);
+    m_libraryBelow->setStretchFactor(0, 1);
 }
 
-// ---- Status line ------------------------------------------------------------------------
-
-void TfrmMain::ShowStatus(const QString& message) {
-    m_dialogs.ShowStatus(message.toStdString());
-    pnlFooter->setVisible(true);
-    stFooterLeft->hide();
-    stFooterCenter->hide();
-    stFooterRight->hide();
-    m_viewer->ColourBar(pnlFooter, {pnlFooterCaption});
-    pnlFooterCaption->setText(message);
-    pnlFooterCaption->show();
-    ProcessMessages();
-    if (!tmrClear.isActive()) tmrClear.start(3000);
-}
-
-void TfrmMain::tmrClearTimer() {
-    if (m_state.Busy) return;
-    tmrClear.stop();
-    pnlFooterCaption->clear();
-    pnlFooterCaption->hide();
-    stFooterLeft->show();
-    stFooterCenter->show();
-    stFooterRight->show();
-    pnlFooter->setVisible(m_state.Options.ShowFooter);
-    ProcessMessages();
-}
-
-bool TfrmMain::StatusShowing() const { return tmrClear.isActive(); }
-
-// ---- Actions and timers -------------------------------------------------------------------
-
-void TfrmMain::ConnectActions() {
-    connect(actFileExit, &QAction::triggered, this, &QWidget::close);
-    connect(actToolbar, &QAction::triggered, this, [this](bool checked) {
-        ToolBar1->setVisible(checked);
+void MainWindow::ConnectCommands() {
+    connect(m_exitAction, &QAction::triggered, this, &QWidget::close);
+    connect(m_openAction, &QAction::triggered, this, [this] { m_documents->OpenChosenFile(); });
+    connect(m_welcomeAction, &QAction::triggered, this, [this] { m_viewer->ShowWelcomePage(); });
+    connect(m_backAction, &QAction::triggered, this, [this] { m_viewer->GoToPreviousSection(); });
+    connect(m_nextAction, &QAction::triggered, this, [this] { m_viewer->GoToNextSection(); });
+    connect(m_copyAction, &QAction::triggered, this, [this] { m_page->CopySelection(); });
+    connect(m_toolbarAction, &QAction::triggered, this, [this](bool checked) {
+        m_toolbar->setVisible(checked);
         m_state.Options.ShowToolbar = checked;
     });
-    connect(actnavTOC, &QAction::triggered, this, [this](bool checked) {
-        pnlTOC->setVisible(checked);
+    connect(m_contentsAction, &QAction::triggered, this, [this](bool checked) {
+        m_contents->setVisible(checked);
         m_state.Options.ShowTOC = checked;
     });
-    connect(actLibrary, &QAction::triggered, this, [this](bool checked) {
-        if (m_state.LibraryMaximized) m_library->actLibraryMaximizeExecute();
-        pnlLibrary->setVisible(checked);
+    connect(m_libraryAction, &QAction::triggered, this, [this](bool checked) {
+        if (m_state.LibraryMaximized) m_libraryController->ToggleMaximized();
+        m_library->setVisible(checked);
         m_state.Options.ShowLibrary = checked;
     });
-    connect(actEditCopy, &QAction::triggered, this, [this] {
-        if (htmPreview->HasPage()) htmPreview->copy();
-    });
-    connect(actFileAutoScrollToggle, &QAction::triggered, this, [this](bool checked) {
+    connect(m_autoScrollAction, &QAction::triggered, this, [this](bool checked) {
         m_state.Options.AutoScroll = checked;
-        ApplyAutoScroll();
+        m_viewer->ApplyAutoScroll();
     });
-    connect(htmPreview, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        popReaderPopup();
-        popReader->popup(htmPreview->mapToGlobal(at));
-    });
-    // Clicking into the page or moving the focus refreshes the header and footer.
-    connect(htmPreview, &HtmlPanel::Touched, this, &TfrmMain::tmrUpdateViewerTimer);
-    connect(popMRU, &QMenu::aboutToShow, this, &TfrmMain::popMRUPopup);
-    connect(popSimpleSearchMRU, &QMenu::aboutToShow, this, &TfrmMain::popSimpleSearchMRUPopup);
-    connect(popFavs, &QMenu::aboutToShow, this, &TfrmMain::popFavsPopup);
-    connect(popFileFavs, &QMenu::aboutToShow, this, &TfrmMain::popFileFavsPopup);
-    connect(btnSearchMRU, &QToolButton::clicked, this, [this] {
-        popSimpleSearchMRU->popup(QCursor::pos());
-    });
+    connect(m_maximizeLibraryAction, &QAction::triggered, this,
+            [this] { m_libraryController->ToggleMaximized(); });
 
-    // Commands whose dialogs and list operations are not part of this window yet stay
-    // visible but disabled, so the menus and toolbars already show the whole program.
-    for (QAction* later : {actFileSettings, actFavAdd, actFavDelete, actFavCheck, actLibraryAdd,
-                           actLibraryDelete, actLibrarySearch, actLibraryCheck,
-                           actLibraryImportMRU, actLibraryRefresh, actLibraryClear,
-                           actFileProperties, actHelpAbout, actLibraryCheckAll,
-                           actLibraryUnCheckAll, actLibraryCheckInvert, actFFavAdd,
-                           actFFavDelete, actFFavCheck, actFFavManager}) {
-        later->setEnabled(false);
-        m_laterActions.insert(later);
-    }
-    btnThemeSelector->setEnabled(false);
+    m_commandStateTimer.setInterval(500);
+    connect(&m_commandStateTimer, &QTimer::timeout, this, &MainWindow::UpdateCommandStates);
+    m_commandStateTimer.start();
+    m_delayedOpen.setInterval(750);
+    m_delayedOpen.setSingleShot(true);
+    connect(&m_delayedOpen, &QTimer::timeout, this, [this] {
+        if (!isVisible()) {
+            m_delayedOpen.start(); // not on screen yet: the open waits for the painted window
+            return;
+        }
+        m_busy.RunWhenIdle([this] { OpenStartupDocument(); });
+    });
 }
 
-void TfrmMain::ConnectTimers() {
-    tmrClear.setInterval(3000);
-    tmrUpdate.setInterval(20000);
-    tmrDelayedOpen.setInterval(750);
-    tmrEnable.setInterval(500);
-    tmrScroll.setInterval(1000);
-    tmrUpdateViewer.setInterval(4000);
-    connect(&tmrClear, &QTimer::timeout, this, &TfrmMain::tmrClearTimer);
-    connect(&tmrUpdate, &QTimer::timeout, this, &TfrmMain::tmrUpdateTimer);
-    connect(&tmrDelayedOpen, &QTimer::timeout, this, &TfrmMain::tmrDelayedOpenTimer);
-    connect(&tmrEnable, &QTimer::timeout, this, &TfrmMain::tmrEnableTimer);
-    connect(&tmrScroll, &QTimer::timeout, this, &TfrmMain::tmrScrollTimer);
-    connect(&tmrUpdateViewer, &QTimer::timeout, this, &TfrmMain::tmrUpdateViewerTimer);
-    tmrEnable.start();
-    tmrUpdateViewer.start();
+void MainWindow::ConnectPanels() {
+    connect(m_contents, &ContentsPanel::SectionChosen, m_viewer.get(), &ViewerController::GoToChosenSection);
+    connect(m_contents, &ContentsPanel::BookmarkChosen, m_bookmarks.get(),
+            &BookmarksController::GoToChosenBookmark);
+    connect(m_contents, &ContentsPanel::CloseRequested, m_contentsAction, &QAction::trigger);
+
+    connect(m_page, &PagePanel::LinkClicked, m_viewer.get(), &ViewerController::OnLinkClicked);
+    connect(m_page, &PagePanel::Touched, m_viewer.get(), &ViewerController::RefreshBars);
+    connect(m_page, &PagePanel::ContextMenuRequested, this, [this](const QPoint& at) {
+        RebuildReaderMenu();
+        m_readerMenu->popup(at);
+    });
+    connect(m_page, &PagePanel::StatusExpired, this,
+            [this] { m_busy.RunWhenIdle([this] { m_page->ClearStatus(); }); });
+
+    connect(m_library, &LibraryPanel::RowActivated, m_libraryController.get(), &LibraryController::OpenRow);
+    connect(m_library, &LibraryPanel::SearchHistoryWanted, m_libraryController.get(),
+            &LibraryController::FillSearchHistory);
+    connect(m_library, &LibraryPanel::CloseRequested, this, [this] {
+        if (m_state.LibraryMaximized) m_maximizeLibraryAction->trigger();
+        m_libraryAction->trigger();
+    });
+
+    connect(m_viewer.get(), &ViewerController::SectionShown, m_libraryController.get(),
+            &LibraryController::RecordSectionShown);
+    connect(m_viewer.get(), &ViewerController::ContentsToggleRequested, m_contentsAction, &QAction::trigger);
+    connect(m_viewer.get(), &ViewerController::BookmarkRequested, m_addBookmarkAction, &QAction::trigger);
+    connect(m_viewer.get(), &ViewerController::AboutRequested, m_aboutAction, &QAction::trigger);
+    connect(m_viewer.get(), &ViewerController::OpenRequested, m_documents.get(),
+            &DocumentController::OpenChosenFile);
+    connect(m_libraryController.get(), &LibraryController::MaximizedChanged, this,
+            &MainWindow::SetLibraryMaximized);
+    connect(m_libraryController.get(), &LibraryController::OpenRequested, this, [this](const QString& path) {
+        m_state.Document.NoCollect = true;
+        LoadDocument(path);
+        m_state.Document.NoCollect = false;
+    });
+    connect(m_bookmarks.get(), &BookmarksController::PositionChanged, this,
+            [this] { m_documents->SaveReadingPosition(false, true); });
+    connect(m_documents.get(), &DocumentController::DocumentOpened, this,
+            [this](const QString& fileName, int contentsWidth) {
+                setWindowTitle("VLM Reader - [" + fileName + "]");
+                const QList<int> sizes = m_contentsBeside->sizes();
+                if (sizes.size() == 2)
+                    m_contentsBeside->setSizes(
+                        {contentsWidth, std::max(sizes[0] + sizes[1] - contentsWidth, 1)});
+            });
+    connect(m_documents.get(), &DocumentController::LoadFinished, this, &MainWindow::UpdateCommandStates);
 }
 
-void TfrmMain::EnableAction(QAction* action, bool enabled) {
-    action->setEnabled(enabled && !m_laterActions.contains(action));
+void MainWindow::LoadDocument(const QString& path) { m_documents->LoadDocument(path.toStdString()); }
+
+bool MainWindow::IsAutoScrolling() const { return m_viewer->IsAutoScrolling(); }
+
+void MainWindow::SetNavigationEnabled(bool enabled) {
+    m_bookmarksButton->setEnabled(enabled);
+    m_backAction->setEnabled(enabled);
+    m_nextAction->setEnabled(enabled);
+    m_contents->SetNavigationEnabled(enabled);
 }
 
-void TfrmMain::tmrEnableTimer() {
+void MainWindow::UpdateCommandStates() {
+    if (m_busy.IsBusy()) return;
+    auto enable = [this](QAction* action, bool enabled) {
+        action->setEnabled(enabled && !m_laterActions.contains(action));
+    };
     const auto& document = m_state.Document;
     const bool open = document.HasDocument();
-    EnableAction(actNavBack, open);
-    EnableAction(actNavForward, open);
-    EnableAction(actFileProperties, open);
-    pnlTOC->setEnabled(open);
-    btnFavs->setEnabled(open && lvFav->count() > 0);
-    lvFav->setEnabled(lvFav->count() > 0);
-    lvTOC->setEnabled(lvTOC->count() > 0);
-    const bool library = !m_state.Options.LibraryFile.empty();
+    enable(m_backAction, open && document.CurrentSection > 0);
+    enable(m_nextAction, open && document.CurrentSection < int(document.SectionList.size()) - 1);
+    enable(m_propertiesAction, open);
+    m_contents->UpdateEnabled(open);
+    m_bookmarksButton->setEnabled(open && !m_contents->Bookmarks().isEmpty());
+    const bool library = !m_state.Library.libraryFile.empty();
     const bool rows = !m_state.Library.rows.empty();
-    pnlLibrary->setEnabled(library && rows);
-    lvLibrary->setEnabled(rows);
-    EnableAction(actLibraryAdd, library);
-    EnableAction(actLibraryEdit, library);
-    EnableAction(actLibraryImportMRU, library);
-    EnableAction(actLibraryDelete, library && lvLibrary->selectionModel()->hasSelection());
-    for (QAction* action : {actLibrarySearch, actLibraryCheck, actLibraryRefresh, actLibraryClear})
-        EnableAction(action, library && rows);
-    if (open) {
-        EnableAction(actNavBack, document.CurrentSection > 0);
-        EnableAction(actNavForward,
-                     document.CurrentSection < int(document.SectionList.size()) - 1);
+    m_library->UpdateEnabled(library, rows, !m_state.Library.results.empty());
+    enable(m_libraryAddAction, library);
+    enable(m_libraryEditAction, library);
+    enable(m_importRecentAction, library);
+    enable(m_libraryDeleteAction, library && m_library->HasSelection());
+    for (QAction* action : {m_librarySearchAction, m_libraryCheckAction, m_libraryRefreshAction,
+                            m_libraryClearAction})
+        enable(action, library && rows);
+}
+
+void MainWindow::SetLibraryMaximized(bool maximized) {
+    m_contentsBeside->setVisible(!maximized);
+    m_viewer->SetBarRefreshRunning(!maximized);
+    m_documents->SetPeriodicSaveRunning(!maximized);
+    if (maximized) {
+        m_library->show();
+        m_viewer->StopAutoScroll();
+    } else {
+        m_library->setVisible(m_state.Options.ShowLibrary);
+        m_contents->setVisible(m_state.Options.ShowTOC);
+        const QList<int> sizes = m_libraryBelow->sizes();
+        if (sizes.size() == 2) {
+            const int total = sizes[0] + sizes[1];
+            const int height = std::min(m_state.Layout.LibraryHeight, std::max(total - 50, 0));
+            m_libraryBelow->setSizes({total - height, height});
+        }
+        m_viewer->ApplyAutoScroll();
     }
-    if (!library) return;
-    const bool results = !m_state.Library.results.empty();
-    pcLibrary->tabBar()->setVisible(results);
-    if (!results) pcLibrary->setCurrentIndex(0);
+    m_maximizeLibraryAction->setChecked(maximized);
 }
 
-void TfrmMain::tmrScrollTimer() {
-    if (!m_state.Options.AutoScroll || !m_state.Document.HasDocument()) return;
-    if (!htmPreview->HasPage()) return;
-    htmPreview->SetScrollPosition(htmPreview->ScrollPosition() + htmPreview->ScrollStep());
-}
+// ---- Start-up and hand-over ----------------------------------------------------------------
 
-void TfrmMain::tmrUpdateTimer() {
-    tmrUpdate.stop();
-    m_documents->SaveReadingPosition(false);
-    tmrUpdate.start();
-}
-
-void TfrmMain::tmrUpdateViewerTimer() {
-    if (m_state.Document.Opening || !m_state.Document.HasDocument() || !m_state.Options.ShowFooter)
-        return;
-    m_viewer->UpdateHeaderFooter();
-}
-
-// ---- Start-up -------------------------------------------------------------------------------
-
-void TfrmMain::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     // Run the first-show work from the event loop, so the window is on screen before
     // any message box that work may show.
-    if (m_state.FirstShow) QTimer::singleShot(0, this, &TfrmMain::FormShow);
+    if (m_state.FirstShow) QTimer::singleShot(0, this, &MainWindow::OnFirstShow);
 }
 
-void TfrmMain::FormShow() {
+void MainWindow::OnFirstShow() {
     if (!m_state.FirstShow) return;
     m_state.FirstShow = false;
+    BusyGuard busy(m_busy); // the library may warn; a hand-over meanwhile waits its turn
     if (!m_pendingWarning.empty()) {
-        ShowWarning("VLMReader", m_pendingWarning);
+        m_dialogs.ShowWarning("VLMReader", m_pendingWarning);
         m_pendingWarning.clear();
     }
-    m_viewer->actFileNew();
-    m_library->LoadLibrary(m_state.Options.LibraryFile);
-    tmrDelayedOpen.start();
+    if (!m_workFolderError.isEmpty())
+        m_dialogs.ShowWarning("VLMReader",
+                              "Documents cannot be changed: there is no private folder for their "
+                              "working copies (" + m_workFolderError.toStdString() +
+                              ").\n\rCompressed documents can be read, but their reading position "
+                              "and bookmarks will not be saved in them.");
+    m_viewer->ShowWelcomePage();
+    m_libraryController->LoadLibrary(m_state.Library.libraryFile);
+    m_delayedOpen.start();
 }
 
-void TfrmMain::tmrDelayedOpenTimer() {
-    if (!isVisible()) return;
-    tmrDelayedOpen.stop();
+void MainWindow::OpenStartupDocument() {
+    BusyGuard busy(m_busy);
     auto& options = m_state.Options;
     m_state.Document.Opening = true;
     if (m_state.Parameters.isEmpty()) {
         if (options.LastFile.empty()) {
-            m_viewer->actFileNew();
+            m_viewer->ShowWelcomePage();
         } else {
             const bool autoAdd = options.LibraryAutoAdd;
             options.LibraryAutoAdd = false;
-            if (AskQuestion("Would you like to reload last file?\n\r" + options.LastFile))
+            if (m_dialogs.AskQuestion("Would you like to reload last file?\n\r" + options.LastFile))
                 m_documents->LoadDocument(options.LastFile);
             else
-                m_viewer->actFileNew();
+                m_viewer->ShowWelcomePage();
             options.LibraryAutoAdd = autoAdd;
         }
     } else {
         const QString first = m_state.Parameters.first();
         if (first.toLower().endsWith(".vlmlib")) {
-            m_library->LoadLibrary(first.toStdString());
-            m_viewer->actFileNew();
+            m_libraryController->LoadLibrary(first.toStdString());
+            m_viewer->ShowWelcomePage();
         } else {
-            m_library->LoadLibrary(options.LibraryFile);
+            m_libraryController->LoadLibrary(m_state.Library.libraryFile);
             m_documents->LoadDocument(first.toStdString());
         }
     }
-    ApplyAutoScroll();
+    m_viewer->ApplyAutoScroll();
     m_state.Document.Opening = false;
+    m_started = true;
+    emit Started();
 }
 
-void TfrmMain::SetSingleInstance(SingleInstance* instance) {
-    if (!instance) return;
-    connect(instance, &SingleInstance::OtherInstance, this, &TfrmMain::sysUniqueOtherInstance);
+void MainWindow::SetSingleInstance(SingleInstance* instance) {
+    // Queued: the files are taken up from the event loop, never from inside the channel's
+    // own signal while it is still closing the connection.
+    if (instance)
+        connect(instance, &SingleInstance::OtherInstance, this, &MainWindow::OnFilesHandedOver,
+                Qt::QueuedConnection);
 }
 
-void TfrmMain::sysUniqueOtherInstance(int count, const QStringList& parameters) {
+void MainWindow::OnFilesHandedOver(int count, const QStringList& parameters) {
     if (count <= 0 || parameters.isEmpty()) return;
-    if (count == 1) {
-        // Bring the reader forward: the user started it to see this document.
-        if (isMinimized()) showNormal();
-        raise();
-        activateWindow();
-        m_documents->LoadDocument(parameters.first().toStdString());
-        return;
-    }
-    m_library->AddHandedOverFiles(parameters);
+    m_busy.RunWhenIdle([this, count, parameters] {
+        if (count == 1) {
+            // Bring the reader forward: the user started it to see this document.
+            if (isMinimized()) showNormal();
+            raise();
+            activateWindow();
+            LoadDocument(parameters.first());
+            return;
+        }
+        m_libraryController->AddHandedOverFiles(parameters);
+    });
 }
 
-// ---- Drops ---------------------------------------------------------------------------------
-
-void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
-void TfrmMain::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
     QStringList files;
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile()) files << url.toLocalFile();
     if (files.isEmpty()) return;
     event->acceptProposedAction();
-    m_library->FormDropFiles(files);
+    m_busy.RunWhenIdle([this, files] { m_libraryController->AddDroppedFiles(files); });
 }
 
-// ---- Close ------------------------------------------------------------------------------------
-
-void TfrmMain::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (!m_closed) {
         m_closed = true;
-        FormClose();
+        SaveSettingsOnClose();
     }
     QMainWindow::closeEvent(event);
 }

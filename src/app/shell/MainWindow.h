@@ -1,180 +1,64 @@
 #pragma once
-// TfrmMain, the reader's one long-lived window and the hub of the program. It owns the
-// long-lived state (options, the open document, the library rows, the flags) and the
-// widgets; the behaviour lives in controllers that work on this window: the viewer, the
-// document loader, the library and the bookmarks. Widgets and actions keep the object
-// names that the program and its tests find them by.
+// The reader's one long-lived window. It assembles the program: it owns the reader's
+// state, builds the actions, menus and toolbar, puts the contents, page and library
+// panels into their splitters, creates the controllers and wires signals to them. The
+// behaviour lives in the controllers; the widgets live in the panels.
 
 #include <QMainWindow>
 #include <QSet>
 #include <QTimer>
 #include <memory>
 
-#include "core/document/DocumentFiles.h"
-#include "core/document/DocumentModel.h"
-#include "core/library/LibraryState.h"
-#include "core/settings/Configuration.h"
-#include "core/options/ReaderOptions.h"
 #include "app/shell/AppDialogs.h"
+#include "app/shell/Busy.h"
+#include "app/shell/ReaderState.h"
+#include "app/viewer/ViewerController.h"
+#include "core/document/DocumentFiles.h"
 #include "core/text/Color.h"
 
 class QAction;
-class QLabel;
-class QListWidget;
 class QMenu;
-class QProgressBar;
 class QSplitter;
-class QTabWidget;
 class QToolBar;
 class QToolButton;
-class QTreeView;
-class QTreeWidget;
-class QLineEdit;
-class QFrame;
-class QWidget;
 
 namespace vlmapp {
 
-class HtmlPanel;
-class ViewerController;
+class BookmarksController;
+class ContentsPanel;
 class DocumentController;
 class LibraryController;
-class BookmarksController;
-class LibraryTableModel;
+class LibraryPanel;
+class PagePanel;
 class SingleInstance;
 
-// Everything the program knows between events.
-struct ReaderState {
-    vlm::DataFolders folders;
-    std::string ConfigFile;
-    vlm::ReaderOptions Options;
-    vlm::WindowLayout Layout;
-    vlm::DocumentState Document;
-    std::vector<std::string> FileFavList;
-    vlm::LibraryState Library;
-    bool Busy = false;
-    bool FirstShow = true;
-    bool LibraryMaximized = false;
-    QStringList Parameters; // the command line, program path excluded
-};
-
-class TfrmMain : public QMainWindow {
+class MainWindow : public QMainWindow, private NavigationControls {
     Q_OBJECT
 public:
     // `dialogs` answers every question and shows every warning; it must outlive the
     // window. `folders` says where the configuration and library live.
-    TfrmMain(AppDialogs& dialogs, const vlm::DataFolders& folders, const QStringList& parameters,
-             QWidget* parent = nullptr);
-    ~TfrmMain() override;
+    MainWindow(AppDialogs& dialogs, const vlm::DataFolders& folders, const QStringList& parameters,
+               QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     ReaderState& State() { return m_state; }
-    AppDialogs& Dialogs() { return m_dialogs; }
-    // What the core operations report through: warnings and questions go to Dialogs(),
-    // status texts to the footer, progress to the library's bar.
-    vlm::UserDialogs& Core() { return m_coreDialogs; }
-    // Why working copies cannot be made (no private folder); empty when they can.
-    const QString& WorkFolderError() const { return m_workFolderError; }
-    const vlm::DocumentFiles& Files() const { return *m_files; }
-    const vlm::SystemColorTable& SystemColors() const { return m_systemColors; }
+    const BusyState& Busy() const { return m_busy; }
 
-    ViewerController& Viewer() { return *m_viewer; }
-    DocumentController& Documents() { return *m_documents; }
-    LibraryController& Library() { return *m_library; }
-    BookmarksController& Bookmarks() { return *m_bookmarks; }
-
-    // Operations that several controllers call.
-    void ShowWarning(const std::string& title, const std::string& message);
-    bool AskQuestion(const std::string& question);
-    void ShowStatus(const QString& message);
     void LoadDocument(const QString& path);
-    void ProcessMessages();
-    bool StatusShowing() const;
-    // Enables an action unless its feature is not wired into this window yet.
-    void EnableAction(QAction* action, bool enabled);
-    // Starts the viewer timers as the options say (tmrScroll on exactly when AutoScroll).
-    void ApplyAutoScroll();
-
-    // Widgets, by the names the program uses.
-    QToolBar* ToolBar1 = nullptr;
-    QWidget* pnlTOC = nullptr;
-    QLabel* Panel2 = nullptr;
-    QTabWidget* pcTOC = nullptr;
-    QListWidget* lvTOC = nullptr;
-    QListWidget* lvFav = nullptr;
-    QToolBar* tbFav = nullptr;
-    QWidget* pnlReader = nullptr;
-    QFrame* pnlHeader = nullptr;
-    QLabel* stHeaderLeft = nullptr;
-    QLabel* stHeaderCenter = nullptr;
-    QLabel* stHeaderRight = nullptr;
-    HtmlPanel* htmPreview = nullptr;
-    QFrame* pnlFooter = nullptr;
-    QLabel* pnlFooterCaption = nullptr; // the footer bar's own caption: the status line
-    QLabel* stFooterLeft = nullptr;
-    QLabel* stFooterCenter = nullptr;
-    QLabel* stFooterRight = nullptr;
-    QWidget* pnlLibrary = nullptr;
-    QProgressBar* pbar = nullptr;
-    QWidget* pnlQuick = nullptr;
-    QTreeWidget* tvQuick = nullptr;
-    QLineEdit* txtSearch = nullptr;
-    QToolButton* btnSearchMRU = nullptr;
-    QTabWidget* pcLibrary = nullptr;
-    QToolBar* tbLibrary = nullptr;
-    QTreeView* lvLibrary = nullptr;
-    QTreeView* lvResults = nullptr;
-    QLabel* stResults = nullptr;
-    QToolButton* btnFavs = nullptr;
-    QToolButton* btnFavFiles = nullptr;
-    QToolButton* btnThemeSelector = nullptr;
-    QSplitter* spltMain = nullptr;    // the table of contents beside the reader
-    QSplitter* spltLibrary = nullptr; // the reader above the library
-    QSplitter* spltQuick = nullptr;   // the index tree beside the lists
-    LibraryTableModel* libraryModel = nullptr;
-    LibraryTableModel* resultsModel = nullptr;
-
-    // Actions, in declaration order.
-    QAction *actFileExit, *actFileOpen, *actNavBack, *actNavForward, *actnavTOC,
-        *actFileSettings, *actFavAdd, *actFavDelete, *actEditCopy, *actLibrary, *actLibraryAdd,
-        *actLibraryEdit, *actLibraryDelete, *actLibrarySearch, *actLibraryCheck, *actFileNew,
-        *actLibraryImportMRU, *actLibraryRefresh, *actLibraryClear, *actFileProperties,
-        *actHelpAbout, *actToolbar, *actFileAutoScrollToggle, *actLibraryCheckAll,
-        *actLibraryUnCheckAll, *actLibraryCheckInvert, *actFavCheck, *actFFavAdd, *actFFavDelete,
-        *actFFavCheck, *actFFavManager, *actLibraryMaximize;
-
-    // Popup menus, rebuilt when they open.
-    QMenu* popReader = nullptr;
-    QMenu* popMRU = nullptr;
-    QMenu* popFavs = nullptr;
-    QMenu* popFileFavs = nullptr;
-    QMenu* popTheme = nullptr;
-    QMenu* popSimpleSearchMRU = nullptr;
-    QMenu* mnuReaderFavorites = nullptr;
-    QMenu* mnuReaderTOC = nullptr;
-    QMenu* mnuReaderBookmarks = nullptr;
-    QMenu* mnuReaderThemes = nullptr;
-
-    QTimer tmrClear, tmrUpdate, tmrDelayedOpen, tmrEnable, tmrScroll, tmrUpdateViewer;
-
-    // The handlers named after their components.
-    void FormShow();
-    void tmrDelayedOpenTimer();
-    void sysUniqueOtherInstance(int count, const QStringList& parameters);
-    void tmrEnableTimer();
-    void tmrScrollTimer();
-    void tmrUpdateTimer();
-    void tmrUpdateViewerTimer();
-    void tmrClearTimer();
-    void popReaderPopup();
-    void popMRUPopup();
-    void popFileFavsPopup();
-    void popFavsPopup();
-    void popSimpleSearchMRUPopup();
-    // mnuMRUITemClick and mnuFFavItemClick: opens the file when it still exists.
-    void OpenListedFile(const QString& path);
-
-    // The single-instance channel; null when another instance took the hand-over.
+    // Files given to a second start of the program: one is opened, more are added to the
+    // library. Queued while the window is busy.
+    void OnFilesHandedOver(int count, const QStringList& parameters);
+    // Connects the hand-over channel; null when there is none.
     void SetSingleInstance(SingleInstance* instance);
+
+    // Enables each command as the open document and the library allow.
+    void UpdateCommandStates();
+    bool IsAutoScrolling() const;
+    // True once the start-up work (the first show and the delayed open) is done.
+    bool IsStarted() const { return m_started; }
+
+signals:
+    void Started();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -183,19 +67,34 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // MainWindowActions.cpp: the commands, the toolbar and the reader's menu.
     void BuildActions();
-    void BuildLayout();
-    void BuildToolbars();
+    void BuildToolbar();
     void BuildMenus();
-    void ConnectActions();
-    void ConnectTimers();
-    void FormCreate();
-    void FormClose();
-    void ApplyOptionsToWindow();
+    // MainWindowMenus.cpp: the menus rebuilt each time they open.
+    void RebuildReaderMenu();
+    void RebuildRecentFilesMenu();
+    void RebuildFavoriteFilesMenu();
+    void RebuildBookmarksMenu();
+    void OpenListedFile(const QString& path);
+    // MainWindowSettings.cpp: the start and close sequences.
+    void LoadSettings();
+    void ApplySettingsToWindow();
+    void SaveSettingsOnClose();
+    // This file.
+    void BuildPanels();
+    void ConnectCommands();
+    void ConnectPanels();
+    void OnFirstShow();
+    void OpenStartupDocument();
+    void SetLibraryMaximized(bool maximized);
+    void SetNavigationEnabled(bool enabled) override;
 
+    // What the core operations report through: warnings and questions go to the
+    // dialogs, status texts to the footer, progress to the library's bar.
     class CoreDialogs : public vlm::UserDialogs {
     public:
-        explicit CoreDialogs(TfrmMain& window) : m_window(window) {}
+        explicit CoreDialogs(MainWindow& window) : m_window(window) {}
         void ShowWarning(const std::string& title, const std::string& message) override;
         bool AskQuestion(const std::string& question) override;
         void ShowStatus(const std::string& message) override;
@@ -203,21 +102,81 @@ private:
         void SetProgress(int position, int maximum, bool visible) override;
 
     private:
-        TfrmMain& m_window;
+        MainWindow& m_window;
     };
 
     ReaderState m_state;
+    BusyState m_busy;
     AppDialogs& m_dialogs;
     CoreDialogs m_coreDialogs;
     QString m_workFolderError;
     std::string m_pendingWarning; // shown once the window is on screen
-    QSet<QAction*> m_laterActions;
     vlm::SystemColorTable m_systemColors;
     std::unique_ptr<vlm::DocumentFiles> m_files;
+
+    // Commands, with the object names the tests and style sheets find them by.
+    QAction* m_exitAction = nullptr;
+    QAction* m_openAction = nullptr;
+    QAction* m_backAction = nullptr;
+    QAction* m_nextAction = nullptr;
+    QAction* m_contentsAction = nullptr;
+    QAction* m_settingsAction = nullptr;
+    QAction* m_addBookmarkAction = nullptr;
+    QAction* m_removeBookmarkAction = nullptr;
+    QAction* m_copyAction = nullptr;
+    QAction* m_libraryAction = nullptr;
+    QAction* m_libraryAddAction = nullptr;
+    QAction* m_libraryEditAction = nullptr;
+    QAction* m_libraryDeleteAction = nullptr;
+    QAction* m_librarySearchAction = nullptr;
+    QAction* m_libraryCheckAction = nullptr;
+    QAction* m_welcomeAction = nullptr;
+    QAction* m_importRecentAction = nullptr;
+    QAction* m_libraryRefreshAction = nullptr;
+    QAction* m_libraryClearAction = nullptr;
+    QAction* m_propertiesAction = nullptr;
+    QAction* m_aboutAction = nullptr;
+    QAction* m_toolbarAction = nullptr;
+    QAction* m_autoScrollAction = nullptr;
+    QAction* m_checkAllAction = nullptr;
+    QAction* m_uncheckAllAction = nullptr;
+    QAction* m_invertChecksAction = nullptr;
+    QAction* m_checkBookmarksAction = nullptr;
+    QAction* m_addFavoriteFileAction = nullptr;
+    QAction* m_deleteFavoriteFileAction = nullptr;
+    QAction* m_checkFavoriteFilesAction = nullptr;
+    QAction* m_favoritesManagerAction = nullptr;
+    QAction* m_maximizeLibraryAction = nullptr;
+    // Commands whose dialogs are not part of the window yet: shown, never enabled.
+    QSet<QAction*> m_laterActions;
+
+    QToolBar* m_toolbar = nullptr;
+    QToolButton* m_bookmarksButton = nullptr;
+    QToolButton* m_themesButton = nullptr;
+    QMenu* m_readerMenu = nullptr;
+    QMenu* m_recentFilesMenu = nullptr;
+    QMenu* m_bookmarksMenu = nullptr;
+    QMenu* m_favoriteFilesMenu = nullptr;
+    QMenu* m_themesMenu = nullptr;
+    QMenu* m_readerFavoritesMenu = nullptr;
+    QMenu* m_readerContentsMenu = nullptr;
+    QMenu* m_readerBookmarksMenu = nullptr;
+    QMenu* m_readerThemesMenu = nullptr;
+
+    QSplitter* m_libraryBelow = nullptr;    // the reading area above the library
+    QSplitter* m_contentsBeside = nullptr;  // the contents panel beside the page
+    ContentsPanel* m_contents = nullptr;
+    PagePanel* m_page = nullptr;
+    LibraryPanel* m_library = nullptr;
+
     std::unique_ptr<ViewerController> m_viewer;
-    std::unique_ptr<DocumentController> m_documents;
-    std::unique_ptr<LibraryController> m_library;
+    std::unique_ptr<LibraryController> m_libraryController;
     std::unique_ptr<BookmarksController> m_bookmarks;
+    std::unique_ptr<DocumentController> m_documents;
+
+    QTimer m_commandStateTimer; // keeps the commands' enabled states current
+    QTimer m_delayedOpen;       // opens the start-up document once the window is painted
+    bool m_started = false;
     bool m_closed = false;
 };
 

@@ -15,7 +15,7 @@
 
 namespace vlmapp {
 
-TfrmDLGWarning::TfrmDLGWarning(const QString& title, const QString& message, QWidget* parent)
+WarningDialog::WarningDialog(const QString& title, const QString& message, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint) {
     setObjectName("frmDLGWarning");
@@ -27,32 +27,32 @@ TfrmDLGWarning::TfrmDLGWarning(const QString& title, const QString& message, QWi
     picture->setAlignment(Qt::AlignCenter);
     picture->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(64, 64));
 
-    stTitle = new QLabel(title, this);
-    stTitle->setObjectName("stTitle");
-    stTitle->setAlignment(Qt::AlignHCenter);
-    QFont titleFont = stTitle->font();
+    m_title = new QLabel(title, this);
+    m_title->setObjectName("stTitle");
+    m_title->setAlignment(Qt::AlignHCenter);
+    QFont titleFont = m_title->font();
     titleFont.setBold(true);
     titleFont.setPixelSize(21);
-    stTitle->setFont(titleFont);
-    stTitle->setStyleSheet("color: red;");
+    m_title->setFont(titleFont);
+    m_title->setStyleSheet("color: red;");
 
-    lblMessage = new QLabel(message, this);
-    lblMessage->setObjectName("lblMessage");
-    lblMessage->setAlignment(Qt::AlignCenter);
-    lblMessage->setWordWrap(true);
-    lblMessage->setTextFormat(Qt::PlainText);
-    QFont messageFont = lblMessage->font();
+    m_message = new QLabel(message, this);
+    m_message->setObjectName("lblMessage");
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    m_message->setTextFormat(Qt::PlainText);
+    QFont messageFont = m_message->font();
     messageFont.setItalic(true);
     messageFont.setPixelSize(16);
-    lblMessage->setFont(messageFont);
+    m_message->setFont(messageFont);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons->button(QDialogButtonBox::Close), &QPushButton::clicked, this, &QDialog::accept);
 
     auto* text = new QVBoxLayout;
-    text->addWidget(stTitle);
-    text->addWidget(lblMessage, 1);
+    text->addWidget(m_title);
+    text->addWidget(m_message, 1);
     auto* body = new QHBoxLayout;
     body->addWidget(picture);
     body->addLayout(text, 1);
@@ -63,26 +63,26 @@ TfrmDLGWarning::TfrmDLGWarning(const QString& title, const QString& message, QWi
     buttons->button(QDialogButtonBox::Close)->setFocus();
 }
 
-TfrmAsk::TfrmAsk(const QString& question, QWidget* parent)
+QuestionDialog::QuestionDialog(const QString& question, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint) {
     setObjectName("frmAsk");
     setWindowTitle("Question");
     setFixedSize(457, 122);
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName("Memo1");
-    Memo1->setReadOnly(true);
-    Memo1->setFrameShape(QFrame::NoFrame);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_question = new QPlainTextEdit(this);
+    m_question->setObjectName("Memo1");
+    m_question->setReadOnly(true);
+    m_question->setFrameShape(QFrame::NoFrame);
+    m_question->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_question->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QFont font("Arial");
     font.setPixelSize(13);
-    Memo1->setFont(font);
+    m_question->setFont(font);
     // Message texts break lines with LF CR; show that as one line break.
     QString text = question;
     text.replace("\n\r", "\n");
-    Memo1->setPlainText(text);
-    QTextCursor cursor(Memo1->document());
+    m_question->setPlainText(text);
+    QTextCursor cursor(m_question->document());
     cursor.select(QTextCursor::Document);
     QTextBlockFormat centred;
     centred.setAlignment(Qt::AlignHCenter);
@@ -100,7 +100,7 @@ TfrmAsk::TfrmAsk(const QString& question, QWidget* parent)
     bar->addStretch(1);
     bar->addWidget(no);
     auto* outer = new QVBoxLayout(this);
-    outer->addWidget(Memo1, 1);
+    outer->addWidget(m_question, 1);
     outer->addLayout(bar);
     yes->setFocus();
 }
@@ -108,12 +108,12 @@ TfrmAsk::TfrmAsk(const QString& question, QWidget* parent)
 void QtAppDialogs::ShowWarning(const std::string& title, const std::string& message) {
     QString text = QString::fromStdString(message);
     text.replace("\n\r", "\n");
-    TfrmDLGWarning dialog(QString::fromStdString(title), text, m_parent);
+    WarningDialog dialog(QString::fromStdString(title), text, m_parent);
     dialog.exec();
 }
 
 bool QtAppDialogs::AskQuestion(const std::string& question) {
-    TfrmAsk dialog(QString::fromStdString(question), m_parent);
+    QuestionDialog dialog(QString::fromStdString(question), m_parent);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -12,20 +12,24 @@ namespace vlmapp {
 
 // A modal warning: a picture on the left, the title as a red heading, the message in
 // italics below, and a Close button.
-class TfrmDLGWarning : public QDialog {
+class WarningDialog : public QDialog {
     Q_OBJECT
 public:
-    TfrmDLGWarning(const QString& title, const QString& message, QWidget* parent = nullptr);
-    QLabel* stTitle = nullptr;
-    QLabel* lblMessage = nullptr;
+    WarningDialog(const QString& title, const QString& message, QWidget* parent = nullptr);
+
+private:
+    QLabel* m_title = nullptr;
+    QLabel* m_message = nullptr;
 };
 
 // A modal Yes/No question; Yes is the default button, Escape and the close box mean No.
-class TfrmAsk : public QDialog {
+class QuestionDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmAsk(const QString& question, QWidget* parent = nullptr);
-    QPlainTextEdit* Memo1 = nullptr;
+    explicit QuestionDialog(const QString& question, QWidget* parent = nullptr);
+
+private:
+    QPlainTextEdit* m_question = nullptr;
 };
 
 // Shows the real dialogs. The status line belongs to the main window, which shows it

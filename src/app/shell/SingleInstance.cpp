@@ -1,4 +1,4 @@
-#include "shell/SingleInstance.h"
+#include "app/shell/SingleInstance.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -18,7 +18,7 @@
 #include <QTimer>
 #include <QtEndian>
 
-#include "platform/PrivateFolder.h"
+#include "core/platform/PrivateFolder.h"
 
 namespace vlmapp {
 

@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "settings/Configuration.h"
-#include "shell/MainWindow.h"
-#include "shell/MessageDialogs.h"
-#include "shell/SignalBridge.h"
-#include "shell/SingleInstance.h"
+#include "core/settings/Configuration.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/MessageDialogs.h"
+#include "app/shell/SignalBridge.h"
+#include "app/shell/SingleInstance.h"
 
 namespace {
 constexpr const char* kUsage = R"(Usage: vlmreader [FILE]
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    vlmapp::TfrmMain window(dialogs, vlm::CurrentDataFolders(), parameters);
+    vlmapp::MainWindow window(dialogs, vlm::CurrentDataFolders(), parameters);
     dialogs.SetParent(&window);
     if (start == vlmapp::SingleInstance::Start::First && instance.Listen(&reason))
         window.SetSingleInstance(&instance);

@@ -1,25 +1,21 @@
 #include "app/viewer/DocumentController.h"
 
-#include "core/platform/FileIo.h"
-
-#include <QAction>
-#include <QApplication>
-#include <QListWidget>
-#include <QSplitter>
-#include <QTabWidget>
-#include <QToolButton>
+#include <QFileInfo>
 
 #include "app/bookmarks/BookmarksController.h"
+#include "app/contents/ContentsPanel.h"
+#include "app/library/LibraryController.h"
+#include "app/shell/AppDialogs.h"
+#include "app/shell/Busy.h"
+#include "app/shell/ReaderState.h"
+#include "app/viewer/PagePanel.h"
+#include "app/viewer/ViewerController.h"
 #include "core/bookmarks/FileLists.h"
 #include "core/document/DocumentLoader.h"
-#include "app/library/LibraryController.h"
 #include "core/library/LibraryItem.h"
 #include "core/platform/FileIo.h"
 #include "core/platform/OsFacts.h"
-#include "app/shell/Icons.h"
-#include "app/shell/MainWindow.h"
-#include "app/viewer/HtmlPanel.h"
-#include "app/viewer/ViewerController.h"
+#include "core/text/TextFunctions.h"
 
 namespace vlmapp {
 
@@ -27,139 +23,140 @@ namespace {
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 } // namespace
 
-DocumentController::DocumentController(TfrmMain& window) : m_window(window) {}
+DocumentController::DocumentController(ReaderState& state, BusyState& busy, const Parts& parts,
+                                       AppDialogs& dialogs, vlm::UserDialogs& coreDialogs,
+                                       const vlm::DocumentFiles& files, QWidget* dialogParent)
+    : m_state(state), m_busy(busy), m_parts(parts), m_dialogs(dialogs),
+      m_coreDialogs(coreDialogs), m_files(files), m_dialogParent(dialogParent) {
+    m_periodicSave.setInterval(20000);
+    connect(&m_periodicSave, &QTimer::timeout, this, [this] {
+        if (!m_busy.IsBusy()) SaveReadingPosition(false);
+    });
+    // A section shown while reading (not while opening) starts the 20 s over.
+    connect(&m_parts.viewer, &ViewerController::SectionShown, this, [this] {
+        if (!m_state.Document.Opening) m_periodicSave.start();
+    });
+}
+
+void DocumentController::SetPeriodicSaveRunning(bool running) {
+    if (running)
+        m_periodicSave.start();
+    else
+        m_periodicSave.stop();
+}
 
 void DocumentController::SaveReadingPosition(bool always, bool needSection) {
-    auto& state = m_window.State();
-    const auto& document = state.Document;
+    const auto& document = m_state.Document;
     if (!document.HasDocument()) return;
     if (needSection && document.CurrentSection < 0) return;
-    LibraryController& library = m_window.Library();
+    LibraryController& library = m_parts.library;
     if (!always && library.IndexOf(document.DocumentPath) < 0) return;
-    const int position = m_window.htmPreview->ScrollPosition();
+    const int position = m_parts.page.ScrollPosition();
     for (const auto& [key, value] :
-         vlm::ReadingStateForLibrary(document, position, state.Options.FontSize))
+         vlm::ReadingStateForLibrary(document, position, m_state.Options.FontSize))
         library.SetItemValue(document.DocumentPath, key, value);
     library.UpdateReadingColumns(document.DocumentPath, document.CurrentSectionName(), position,
                                  document.CurrentSection >= 0);
 }
 
-void DocumentController::LoadDocument(const std::string& path) {
-    auto& w = m_window;
-    auto& state = w.State();
-    auto& options = state.Options;
-    state.Busy = true;
-    if (!vlm::CheckDocumentType(path, w.Core())) {
-        state.Busy = false;
-        return;
+void DocumentController::OpenChosenFile() {
+    if (m_busy.IsBusy()) return;
+    m_parts.viewer.StopAutoScroll();
+    const QString file = m_dialogs.ChooseOpenFile(m_dialogParent, "Open", Q(m_state.Options.CurrentDir),
+                                                  "VLM Reader Documents (*.vlm *.stxt)");
+    if (!file.isEmpty()) {
+        BusyGuard busy(m_busy);
+        m_parts.contents.SetSections({});
+        m_parts.contents.SetBookmarks({});
+        LoadDocument(file.toStdString());
+        m_state.Options.CurrentDir =
+            vlm::IncludeTrailingSeparator(QFileInfo(file).absolutePath().toStdString());
     }
-    w.tmrUpdate.stop();
-    w.tmrScroll.stop();
-    w.tmrEnable.stop();
-    w.btnFavs->setEnabled(false);
-    w.actNavBack->setEnabled(false);
-    w.actNavForward->setEnabled(false);
-    w.pcTOC->setEnabled(false);
-    state.Document.Opening = true;
-    w.tmrUpdateViewer.stop();
+    m_parts.viewer.ApplyAutoScroll();
+}
+
+void DocumentController::LoadDocument(const std::string& path) {
+    auto& options = m_state.Options;
+    BusyGuard busy(m_busy);
+    if (!vlm::CheckDocumentType(path, m_coreDialogs)) return;
+    ViewerController& viewer = m_parts.viewer;
+    LibraryController& library = m_parts.library;
+    m_periodicSave.stop();
+    viewer.StopAutoScroll();
+    m_parts.navigation.SetNavigationEnabled(false);
+    m_state.Document.Opening = true;
+    viewer.SetBarRefreshRunning(false);
 
     SaveReadingPosition(false);
 
     // The document is read before anything of the open one is replaced, so a damaged
-    // file leaves the reader as it was (with a warning from the reader).
+    // file leaves the reader as it was (with a warning from the reader). Anything at the
+    // path is read, so that a folder or a pipe is named in a warning rather than passed
+    // over as a missing file.
     vlm::DocumentState opened;
     std::optional<std::int32_t> panelWidth;
-    // Anything at the path is read, so that a folder or a pipe is named in a warning
-    // rather than passed over as a missing file.
     if (auto present = vlm::CheckRegularFile(path);
         present || present.error().code != vlm::ErrorCode::NotFound) {
-        LibraryController& library = w.Library();
         const auto cached = vlm::ParseCachedWordCount(library.ItemValue(path, "WordCount", "-1"));
-        auto read = vlm::ReadDocumentIntoState(opened, path, cached, w.Files(), w.Core());
+        auto read = vlm::ReadDocumentIntoState(opened, path, cached, m_files, m_coreDialogs);
         if (read) panelWidth = *read;
     }
     if (panelWidth) {
-        auto& document = state.Document;
-        LibraryController& library = w.Library();
+        auto& document = m_state.Document;
         const std::int32_t openCount = vlm::NextOpenCount(library.ItemInteger(path, "OpenCount"));
         library.SetItemInteger(path, "OpenCount", openCount);
-        if (vlm::ShouldOfferFavorite(state.FileFavList, path, openCount)) {
-            auto offered = vlm::OfferFavoriteFile(state.FileFavList, path, openCount,
-                                                  state.ConfigFile, w.Core());
+        if (vlm::ShouldOfferFavorite(m_state.FileFavList, path, openCount)) {
+            auto offered = vlm::OfferFavoriteFile(m_state.FileFavList, path, openCount,
+                                                  m_state.ConfigFile, m_coreDialogs);
             if (!offered)
-                w.ShowWarning("VLMReader", "The favourite files could not be saved:\n\r" +
-                                               offered.error().message);
+                m_coreDialogs.ShowWarning("VLMReader", "The favourite files could not be saved:\n\r" +
+                                                           offered.error().message);
         }
-        w.pcTOC->setCurrentIndex(0);
+        m_parts.contents.ShowContentsPage();
         options.LastFile = path;
-        const QString fileName = Q(vlm::ExtractFileName(path));
-        w.setWindowTitle("VLM Reader - [" + fileName + "]");
-        if (auto recent = vlm::AddRecentFile(state.ConfigFile, path, options.AutoCull,
+        if (auto recent = vlm::AddRecentFile(m_state.ConfigFile, path, options.AutoCull,
                                              options.CullCount);
             !recent)
-            w.ShowStatus("Recent files: " + Q(recent.error().message));
+            m_coreDialogs.ShowStatus("Recent files: " + recent.error().message);
 
         opened.Opening = true;
         document = std::move(opened);
         document.CurrentSection = -1;
-        FillLists();
-        const int width = *panelWidth;
-        const QList<int> sizes = w.spltMain->sizes();
-        if (sizes.size() == 2) w.spltMain->setSizes({width, std::max(sizes[0] + sizes[1] - width, 1)});
-        w.btnFavs->setEnabled(true);
-        w.actNavBack->setEnabled(true);
-        w.actNavForward->setEnabled(true);
-        w.pcTOC->setEnabled(true);
+        m_parts.contents.SetSections(document.SectionList);
+        m_parts.contents.SetBookmarks(document.BookmarkList);
+        emit DocumentOpened(Q(vlm::ExtractFileName(path)), *panelWidth);
+        m_parts.navigation.SetNavigationEnabled(true);
 
         if (options.LibraryAutoAdd && library.IndexOf(path) < 0) library.AddToLibrary(path);
 
         const std::string first = document.SectionList.empty() ? std::string() : document.SectionList.front();
         if (library.IndexOf(document.DocumentPath) < 0) {
-            w.Viewer().ShowSection(first);
+            viewer.ShowSection(first);
         } else {
             library.RecordLastRead(document.DocumentPath);
             const std::string last = library.ItemValue(document.DocumentPath, "LastChapter", "");
             if (last.empty()) {
-                w.Viewer().ShowSection(first);
+                viewer.ShowSection(first);
             } else {
-                w.Viewer().ShowSection(last);
-                w.ProcessMessages();
+                // Read before the section is shown: showing it records the page's position,
+                // which is still the top.
                 const std::int32_t position = library.ItemInteger(document.DocumentPath, "LastPos");
-                w.htmPreview->SetScrollPosition(position == -1 ? 0 : position);
+                viewer.ShowSection(last);
+                m_parts.page.SetScrollPosition(position == -1 ? 0 : position);
             }
         }
-        state.Busy = true; // ShowSection clears it; the open is not over yet
-        w.pnlHeader->setVisible(options.ShowHeader);
-        w.pnlFooter->setVisible(options.ShowFooter || w.StatusShowing());
-        w.ProcessMessages();
-    }
-
-    if (!panelWidth) {
+        m_parts.page.SetHeaderVisible(options.ShowHeader);
+        m_parts.page.SetFooterWanted(options.ShowFooter);
+    } else {
         // Nothing new was opened: the document on show stays usable at once.
-        w.btnFavs->setEnabled(true);
-        w.actNavBack->setEnabled(true);
-        w.actNavForward->setEnabled(true);
-        w.pcTOC->setEnabled(true);
-        w.tmrEnableTimer();
+        m_parts.navigation.SetNavigationEnabled(true);
     }
-    w.Bookmarks().CheckBookmarks();
-    w.ApplyAutoScroll();
-    w.tmrEnable.start();
-    w.tmrUpdate.start();
-    w.tmrUpdateViewer.start();
-    state.Document.Opening = false;
-    state.Busy = false;
-}
-
-void DocumentController::FillLists() {
-    auto& w = m_window;
-    const auto& document = w.State().Document;
-    w.lvTOC->clear();
-    w.lvFav->clear();
-    for (const auto& name : document.SectionList)
-        new QListWidgetItem(TabIcon(16), Q(name), w.lvTOC);
-    if (w.lvTOC->count() > 0) w.lvTOC->setCurrentRow(0);
-    for (const auto& name : document.BookmarkList) new QListWidgetItem(TabIcon(1), Q(name), w.lvFav);
+    m_parts.bookmarks.CheckBookmarks();
+    viewer.ApplyAutoScroll();
+    m_periodicSave.start();
+    viewer.SetBarRefreshRunning(true);
+    m_state.Document.Opening = false;
+    emit LoadFinished();
 }
 
 } // namespace vlmapp

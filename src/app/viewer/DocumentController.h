@@ -1,29 +1,71 @@
 #pragma once
-// Opening a document into the reader (LoadDocument) and keeping its reading position in
-// the library while it is read.
+// Opening a document into the reader (LoadDocument, and the Open command's file
+// chooser) and keeping its reading position in the library while it is read.
 
+#include <QObject>
+#include <QTimer>
 #include <string>
+
+#include "core/document/DocumentFiles.h"
+#include "core/platform/UserDialogs.h"
+
+class QWidget;
 
 namespace vlmapp {
 
-class TfrmMain;
+class AppDialogs;
+class BookmarksController;
+class BusyState;
+class ContentsPanel;
+class LibraryController;
+class NavigationControls;
+class PagePanel;
+class ViewerController;
+struct ReaderState;
 
-class DocumentController {
+class DocumentController : public QObject {
+    Q_OBJECT
 public:
-    explicit DocumentController(TfrmMain& window);
+    struct Parts {
+        ViewerController& viewer;
+        LibraryController& library;
+        BookmarksController& bookmarks;
+        ContentsPanel& contents;
+        PagePanel& page;
+        NavigationControls& navigation;
+    };
+    // `dialogParent` is the window the file chooser belongs to.
+    DocumentController(ReaderState& state, BusyState& busy, const Parts& parts,
+                       AppDialogs& dialogs, vlm::UserDialogs& coreDialogs,
+                       const vlm::DocumentFiles& files, QWidget* dialogParent);
 
     void LoadDocument(const std::string& path);
+    // The Open command: a file chosen by the user, opened.
+    void OpenChosenFile();
 
     // Stores the reading position of the open document in its library item: the section
     // on show, the scroll position and the font size. `always` writes even for a document
     // the library does not list (the close sequence does); otherwise only listed
     // documents are written, and `needSection` also requires a section on show.
     void SaveReadingPosition(bool always, bool needSection = false);
+    // The periodic save of the reading position (every 20 s while a document is read).
+    void SetPeriodicSaveRunning(bool running);
+
+signals:
+    // A document was opened: its file name, and the width its table of contents asks for.
+    void DocumentOpened(const QString& fileName, int contentsWidth);
+    // An open ended, whether or not a document was opened.
+    void LoadFinished();
 
 private:
-    void FillLists();
-
-    TfrmMain& m_window;
+    ReaderState& m_state;
+    BusyState& m_busy;
+    Parts m_parts;
+    AppDialogs& m_dialogs;
+    vlm::UserDialogs& m_coreDialogs;
+    const vlm::DocumentFiles& m_files;
+    QWidget* m_dialogParent;
+    QTimer m_periodicSave;
 };
 
 } // namespace vlmapp

@@ -1,25 +1,20 @@
 #include "app/viewer/ViewerController.h"
 
-#include <QAction>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QFrame>
-#include <QLabel>
-#include <QListWidget>
-#include <QTabWidget>
-#include <QToolButton>
 #include <QUrl>
 
+#include "app/contents/ContentsPanel.h"
+#include "app/shell/Busy.h"
+#include "app/shell/ReaderState.h"
+#include "app/viewer/PagePanel.h"
 #include "core/document/DocumentAccess.h"
 #include "core/document/HeaderFooter.h"
 #include "core/document/PageBuilder.h"
 #include "core/document/StripMarkup.h"
-#include "app/library/LibraryController.h"
 #include "core/platform/OsFacts.h"
-#include "app/shell/MainWindow.h"
 #include "core/text/TextFunctions.h"
-#include "app/viewer/HtmlPanel.h"
 
 namespace vlmapp {
 
@@ -27,186 +22,10 @@ namespace {
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 } // namespace
 
-ViewerController::ViewerController(TfrmMain& window) : m_window(window) {
-    auto& w = m_window;
-    w.htmPreview->SetImageResolver([this](const QString& source) { return HTMLGetImageX(source); });
-    QObject::connect(w.htmPreview, &HtmlPanel::HotClick, &w,
-                     [this](const QString& target) { htmPreviewHotClick(target); });
-    QObject::connect(w.actNavBack, &QAction::triggered, &w, [this] { actNavBackExecute(); });
-    QObject::connect(w.actNavForward, &QAction::triggered, &w, [this] { actNavForwardExecute(); });
-    QObject::connect(w.actFileOpen, &QAction::triggered, &w, [this] { actFileOpenExecute(); });
-    QObject::connect(w.actFileNew, &QAction::triggered, &w, [this] { actFileNew(); });
-    QObject::connect(w.lvTOC, &QListWidget::itemClicked, &w, [this] { lvTOCClick(); });
-}
-
-void ViewerController::ShowSection(const std::string& name) {
-    auto& w = m_window;
-    auto& state = w.State();
-    auto& document = state.Document;
-    w.tmrUpdate.stop();
-    w.tmrEnable.stop();
-    w.tmrUpdateViewer.stop();
-    state.Busy = true;
-    // Steps that end early leave the timers to the common ending below.
-    [&] {
-        if (name.empty() || !document.HasDocument() || !vlm::FileExists(document.DocumentPath))
-            return;
-        if (!document.NoCollect)
-            document.Properties.CollectedCount += document.Properties.ChapterWords;
-        w.tmrScroll.stop();
-        const std::int32_t index = vlm::IndexOfText(document.SectionList, name);
-        if (index < 0) return;
-        w.btnFavs->setEnabled(false);
-        w.actNavBack->setEnabled(false);
-        w.actNavForward->setEnabled(false);
-        w.pcTOC->setEnabled(false);
-        document.CurrentSection = index;
-        SelectTocRow(index);
-
-        bool built = false;
-        auto written = vlm::ChangeDocumentStore(
-            w.Files(), document.DocumentPath, [&](vlm::IniFile& ini) {
-                std::vector<std::string> lines;
-                ini.ReadList("Section_" + name, lines, "");
-                document.Properties.ChapterWords = vlm::CountSectionWords(lines);
-                std::vector<std::string> page;
-                const vlm::PageContext context{document, state.Options,
-                                               vlm::CurrentPlaceholderFacts(), w.SystemColors()};
-                vlm::BuildSectionPage(lines, page, context);
-                ApplyViewerSettings(document.Properties.CanSelect);
-                w.htmPreview->ShowPage(Q(vlm::JoinPage(page)));
-                built = true;
-                UpdateHeaderFooter();
-                ini.WriteString("Options", "LastChapter", name);
-            });
-        if (written) {
-            document.DocumentPath = *written;
-        } else if (!built) {
-            w.ShowWarning("VLMReader", vlm::ExtractFileName(document.DocumentPath) +
-                                           "\n\rThis document cannot be read: " +
-                                           written.error().message);
-        } else if (m_warnedWritePath != document.DocumentPath) {
-            // The page is on screen; only the remembered chapter could not be stored.
-            // Say so once per document rather than on every page turn.
-            m_warnedWritePath = document.DocumentPath;
-            w.ShowWarning("VLMReader", vlm::ExtractFileName(document.DocumentPath) +
-                                           "\n\rThe reading position cannot be saved in this "
-                                           "document: " + written.error().message);
-        }
-        w.btnFavs->setEnabled(true);
-        w.actNavBack->setEnabled(true);
-        w.actNavForward->setEnabled(true);
-        w.pcTOC->setEnabled(true);
-        if (built) w.Library().RecordSectionShown(name, w.htmPreview->ScrollPosition());
-    }();
-    w.ApplyAutoScroll();
-    if (!document.Opening) w.tmrUpdate.start();
-    w.tmrEnable.start();
-    if (!document.Opening) w.tmrUpdateViewer.start();
-    state.Busy = false;
-}
-
-void ViewerController::actNavBackExecute() {
-    auto& state = m_window.State();
-    auto& document = state.Document;
-    if (state.Busy || document.CurrentSection <= 0 || !document.HasDocument() ||
-        m_window.lvTOC->count() == 0)
-        return;
-    --document.CurrentSection;
-    state.Busy = true;
-    document.NoCollect = true;
-    ShowSection(document.SectionList[std::size_t(document.CurrentSection)]);
-    document.NoCollect = false;
-    SelectTocRow(document.CurrentSection);
-    state.Busy = false;
-}
-
-void ViewerController::actNavForwardExecute() {
-    auto& state = m_window.State();
-    auto& document = state.Document;
-    if (state.Busy || document.CurrentSection >= int(document.SectionList.size()) - 1 ||
-        !document.HasDocument() || m_window.lvTOC->count() == 0)
-        return;
-    ++document.CurrentSection;
-    document.NoCollect = false;
-    state.Busy = true;
-    ShowSection(document.SectionList[std::size_t(document.CurrentSection)]);
-    SelectTocRow(document.CurrentSection);
-    state.Busy = false;
-}
-
-void ViewerController::lvTOCClick() {
-    auto& document = m_window.State().Document;
-    QListWidgetItem* item = m_window.lvTOC->currentItem();
-    if (!item || !item->isSelected()) return;
-    const std::string name = item->text().toStdString();
-    document.CurrentSection = vlm::IndexOfText(document.SectionList, name);
-    if (document.CurrentSection == -1) {
-        m_window.ShowWarning("VLMReader", "Error selecting section!");
-        return;
-    }
-    ShowSection(name);
-    SelectTocRow(document.CurrentSection);
-}
-
-void ViewerController::mnuTOCItemClick(const QString& caption) {
-    const std::string name = vlm::Trim(caption.toStdString());
-    if (name.empty()) return;
-    auto& document = m_window.State().Document;
-    document.NoCollect = true;
-    ShowSection(name);
-    document.NoCollect = false;
-}
-
-void ViewerController::actFileOpenExecute() {
-    auto& w = m_window;
-    auto& state = w.State();
-    if (state.Busy) return;
-    w.tmrScroll.stop();
-    const QString file = w.Dialogs().ChooseOpenFile(&w, "Open", Q(state.Options.CurrentDir),
-                                                    "VLM Reader Documents (*.vlm *.stxt)");
-    if (!file.isEmpty()) {
-        state.Busy = true;
-        w.lvTOC->clear();
-        w.lvFav->clear();
-        w.LoadDocument(file);
-        state.Options.CurrentDir =
-            vlm::IncludeTrailingSeparator(QFileInfo(file).absolutePath().toStdString());
-    }
-    w.ApplyAutoScroll();
-    state.Busy = false;
-}
-
-void ViewerController::htmPreviewHotClick(const QString& target) {
-    const std::string scheme = vlm::LowerCase(vlm::UrlScheme(target.toStdString()));
-    auto& w = m_window;
-    if (scheme == "back:") {
-        actNavBackExecute();
-    } else if (scheme == "next:") {
-        actNavForwardExecute();
-    } else if (scheme == "http:" || scheme == "https:" || scheme == "ftp:" || scheme == "mailto:") {
-        OpenAddress(target);
-    } else if (scheme == "toc:") {
-        w.actnavTOC->trigger();
-    } else if (scheme == "fav:") {
-        w.actFavAdd->trigger();
-    } else if (scheme == "about:") {
-        w.actHelpAbout->trigger();
-    } else if (scheme == "open:") {
-        actFileOpenExecute();
-    }
-}
-
-void ViewerController::OpenAddress(const QString& target) {
-    // Only web and mail addresses reach the desktop's handler; the scheme was checked.
-    QDesktopServices::openUrl(QUrl(target, QUrl::TolerantMode));
-}
-
-QString ViewerController::HTMLGetImageX(const QString& source) const {
-    const auto& document = m_window.State().Document;
+QString PageImagePath(const QString& source, const std::string& documentPath) {
     QString path = source;
     path.replace('\\', '/'); // books written on Windows name pictures with backslashes
-    if (!document.HasDocument()) {
+    if (documentPath.empty()) {
         // The welcome page's logo is part of the program; nothing else is shown then.
         if (path.compare("help/img/VLMLogo.png", Qt::CaseInsensitive) == 0)
             return ":/logo/VLMLogo.png";
@@ -214,8 +33,7 @@ QString ViewerController::HTMLGetImageX(const QString& source) const {
     }
     // A book shows pictures from its own folder only. Symlinks and ".." are resolved
     // before the check, so neither can lead out of it.
-    const QString folder =
-        QFileInfo(QFileInfo(Q(document.DocumentPath)).absolutePath()).canonicalFilePath();
+    const QString folder = QFileInfo(QFileInfo(Q(documentPath)).absolutePath()).canonicalFilePath();
     if (folder.isEmpty() || path.isEmpty()) return {};
     const QString inside = folder.endsWith('/') ? folder : folder + '/';
     const QString named = QDir::isAbsolutePath(path) ? path : inside + path;
@@ -224,8 +42,158 @@ QString ViewerController::HTMLGetImageX(const QString& source) const {
     return canonical;
 }
 
+ViewerController::ViewerController(ReaderState& state, BusyState& busy, PagePanel& page,
+                                   ContentsPanel& contents, NavigationControls& navigation,
+                                   vlm::UserDialogs& dialogs, const vlm::DocumentFiles& files,
+                                   const vlm::SystemColorTable& colors)
+    : m_state(state), m_busy(busy), m_page(page), m_contents(contents), m_navigation(navigation),
+      m_dialogs(dialogs), m_files(files), m_colors(colors) {
+    m_page.SetImageResolver([this](const QString& source) {
+        return PageImagePath(source, m_state.Document.DocumentPath);
+    });
+    m_autoScroll.setInterval(1000);
+    connect(&m_autoScroll, &QTimer::timeout, this, [this] {
+        if (m_busy.IsBusy() || !m_state.Options.AutoScroll || !m_state.Document.HasDocument() ||
+            !m_page.HasPage())
+            return;
+        m_page.ScrollOneStep();
+    });
+    m_barRefresh.setInterval(4000);
+    connect(&m_barRefresh, &QTimer::timeout, this, &ViewerController::RefreshBars);
+    m_barRefresh.start();
+}
+
+void ViewerController::ShowSection(const std::string& name) {
+    auto& document = m_state.Document;
+    m_barRefresh.stop();
+    BusyGuard busy(m_busy);
+    // Steps that end early leave the timers to the common ending below.
+    [&] {
+        if (name.empty() || !document.HasDocument() || !vlm::FileExists(document.DocumentPath))
+            return;
+        if (!document.NoCollect) document.Properties.CollectedCount += document.Properties.ChapterWords;
+        StopAutoScroll();
+        const std::int32_t index = vlm::IndexOfText(document.SectionList, name);
+        if (index < 0) return;
+        m_navigation.SetNavigationEnabled(false);
+        document.CurrentSection = index;
+        m_contents.SelectSection(index);
+
+        // The document is read and its last chapter written in one change; the page is
+        // built from what was read and shown once the document is closed again.
+        std::optional<QString> html;
+        auto build = [&](const vlm::IniFile& ini) {
+            std::vector<std::string> lines;
+            ini.ReadList("Section_" + name, lines, "");
+            document.Properties.ChapterWords = vlm::CountSectionWords(lines);
+            std::vector<std::string> page;
+            const vlm::PageContext context{document, m_state.Options, vlm::CurrentPlaceholderFacts(),
+                                           m_colors};
+            vlm::BuildSectionPage(lines, page, context);
+            html = Q(vlm::JoinPage(page));
+        };
+        auto written = vlm::ChangeDocumentStore(m_files, document.DocumentPath, [&](vlm::IniFile& ini) {
+            build(ini);
+            ini.WriteString("Options", "LastChapter", name);
+        });
+        // A document that cannot be changed (no working copy can be made) is still read.
+        if (!html) (void)vlm::ReadDocumentStore(m_files, document.DocumentPath, build);
+        if (html) {
+            ApplyViewerSettings(document.Properties.CanSelect);
+            m_page.ShowPage(*html);
+            UpdateHeaderFooter();
+        }
+        if (written) {
+            document.DocumentPath = *written;
+        } else if (!html) {
+            m_dialogs.ShowWarning("VLMReader", vlm::ExtractFileName(document.DocumentPath) +
+                                                   "\n\rThis document cannot be read: " +
+                                                   written.error().message);
+        } else if (m_warnedWritePath != document.DocumentPath) {
+            // The page is on screen; only the remembered chapter could not be stored.
+            // Say so once per document rather than on every page turn.
+            m_warnedWritePath = document.DocumentPath;
+            m_dialogs.ShowWarning("VLMReader", vlm::ExtractFileName(document.DocumentPath) +
+                                                   "\n\rThe reading position cannot be saved in "
+                                                   "this document: " + written.error().message);
+        }
+        m_navigation.SetNavigationEnabled(true);
+        if (html) emit SectionShown(Q(name), m_page.ScrollPosition());
+    }();
+    ApplyAutoScroll();
+    if (!document.Opening) m_barRefresh.start();
+}
+
+void ViewerController::GoToPreviousSection() {
+    auto& document = m_state.Document;
+    if (m_busy.IsBusy() || document.CurrentSection <= 0 || !document.HasDocument() ||
+        document.SectionList.empty())
+        return;
+    BusyGuard busy(m_busy);
+    --document.CurrentSection;
+    document.NoCollect = true;
+    ShowSection(document.SectionList[std::size_t(document.CurrentSection)]);
+    document.NoCollect = false;
+    m_contents.SelectSection(document.CurrentSection);
+}
+
+void ViewerController::GoToNextSection() {
+    auto& document = m_state.Document;
+    if (m_busy.IsBusy() || document.CurrentSection >= int(document.SectionList.size()) - 1 ||
+        !document.HasDocument() || document.SectionList.empty())
+        return;
+    BusyGuard busy(m_busy);
+    ++document.CurrentSection;
+    document.NoCollect = false;
+    ShowSection(document.SectionList[std::size_t(document.CurrentSection)]);
+    m_contents.SelectSection(document.CurrentSection);
+}
+
+void ViewerController::GoToChosenSection(const QString& caption) {
+    if (m_busy.IsBusy()) return;
+    auto& document = m_state.Document;
+    const std::string name = caption.toStdString();
+    document.CurrentSection = vlm::IndexOfText(document.SectionList, name);
+    if (document.CurrentSection == -1) {
+        m_dialogs.ShowWarning("VLMReader", "Error selecting section!");
+        return;
+    }
+    ShowSection(name);
+    m_contents.SelectSection(document.CurrentSection);
+}
+
+void ViewerController::GoToSectionFromMenu(const QString& caption) {
+    if (m_busy.IsBusy()) return;
+    const std::string name = vlm::Trim(caption.toStdString());
+    if (name.empty()) return;
+    auto& document = m_state.Document;
+    document.NoCollect = true;
+    ShowSection(name);
+    document.NoCollect = false;
+}
+
+void ViewerController::OnLinkClicked(const QString& target) {
+    const std::string scheme = vlm::LowerCase(vlm::UrlScheme(target.toStdString()));
+    if (scheme == "back:") {
+        GoToPreviousSection();
+    } else if (scheme == "next:") {
+        GoToNextSection();
+    } else if (scheme == "http:" || scheme == "https:" || scheme == "ftp:" || scheme == "mailto:") {
+        // Only web and mail addresses reach the desktop's handler.
+        QDesktopServices::openUrl(QUrl(target, QUrl::TolerantMode));
+    } else if (scheme == "toc:") {
+        emit ContentsToggleRequested();
+    } else if (scheme == "fav:") {
+        emit BookmarkRequested();
+    } else if (scheme == "about:") {
+        emit AboutRequested();
+    } else if (scheme == "open:") {
+        emit OpenRequested();
+    }
+}
+
 void ViewerController::ApplyViewerSettings(bool canSelect) {
-    const auto& options = m_window.State().Options;
+    const auto& options = m_state.Options;
     ViewerSettings settings;
     settings.fore = options.Fore;
     settings.background = options.BG;
@@ -237,48 +205,55 @@ void ViewerController::ApplyViewerSettings(bool canSelect) {
     settings.visitedLink = options.VLink;
     settings.underlineLinks = options.UnderLineLinks;
     settings.canSelect = canSelect;
-    m_window.htmPreview->ApplySettings(settings, m_window.SystemColors());
-}
-
-void ViewerController::ColourBar(QFrame* bar, const std::vector<QLabel*>& labels) {
-    const auto& options = m_window.State().Options;
-    const QString fore = Q(vlm::ColorToHtml(options.Fore, m_window.SystemColors()));
-    const QString back = Q(vlm::ColorToHtml(options.BG, m_window.SystemColors()));
-    QPalette pal = bar->palette();
-    if (!back.isEmpty()) pal.setColor(QPalette::Window, QColor(back));
-    if (!fore.isEmpty()) pal.setColor(QPalette::WindowText, QColor(fore));
-    bar->setPalette(pal);
-    for (QLabel* label : labels) label->setPalette(pal);
+    m_page.ApplyViewerSettings(settings, m_colors);
 }
 
 void ViewerController::ColourBars() {
-    auto& w = m_window;
-    ColourBar(w.pnlHeader, {w.stHeaderLeft, w.stHeaderCenter, w.stHeaderRight});
-    ColourBar(w.pnlFooter, {w.stFooterLeft, w.stFooterCenter, w.stFooterRight, w.pnlFooterCaption});
+    const auto& options = m_state.Options;
+    const QString fore = Q(vlm::ColorToHtml(options.Fore, m_colors));
+    const QString back = Q(vlm::ColorToHtml(options.BG, m_colors));
+    m_page.SetBarColors(fore.isEmpty() ? QColor() : QColor(fore),
+                        back.isEmpty() ? QColor() : QColor(back));
 }
 
 void ViewerController::UpdateHeaderFooter() {
-    auto& w = m_window;
-    const int position = w.htmPreview->HasPage() ? w.htmPreview->ScrollPosition() : -1;
-    const auto texts = vlm::UpdateHeaderFooter(w.State().Document, w.State().Options, position);
+    const int position = m_page.HasPage() ? m_page.ScrollPosition() : -1;
+    const auto texts = vlm::UpdateHeaderFooter(m_state.Document, m_state.Options, position);
     if (!texts) return;
-    QLabel* labels[6] = {w.stHeaderLeft, w.stHeaderCenter, w.stHeaderRight,
-                         w.stFooterLeft, w.stFooterCenter, w.stFooterRight};
-    for (int i = 0; i < 6; ++i)
-        if ((*texts)[std::size_t(i)]) labels[i]->setText(Q(*(*texts)[std::size_t(i)]));
+    PagePanel::BarTexts bar;
+    for (std::size_t i = 0; i < bar.size(); ++i)
+        if ((*texts)[i]) bar[i] = Q(*(*texts)[i]);
+    m_page.SetBarTexts(bar);
     ColourBars();
-    if (w.StatusShowing()) {
-        // The status line keeps the footer to itself until it is cleared.
-        w.stFooterLeft->hide();
-        w.stFooterCenter->hide();
-        w.stFooterRight->hide();
-    }
+}
+
+void ViewerController::RefreshBars() {
+    const auto& document = m_state.Document;
+    if (document.Opening || !document.HasDocument() || !m_state.Options.ShowFooter) return;
+    UpdateHeaderFooter();
+}
+
+void ViewerController::ApplyAutoScroll() {
+    m_autoScroll.setInterval(std::max(m_state.Options.ASInterval, 1));
+    if (m_state.Options.AutoScroll)
+        m_autoScroll.start();
+    else
+        m_autoScroll.stop();
+}
+
+void ViewerController::StopAutoScroll() { m_autoScroll.stop(); }
+
+void ViewerController::SetBarRefreshRunning(bool running) {
+    if (running)
+        m_barRefresh.start();
+    else
+        m_barRefresh.stop();
 }
 
 std::vector<std::string> ViewerController::WelcomePage() const {
-    const auto& options = m_window.State().Options;
-    const std::string bg = vlm::ColorToHtml(options.BG, m_window.SystemColors());
-    const std::string fore = vlm::ColorToHtml(options.Fore, m_window.SystemColors());
+    const auto& options = m_state.Options;
+    const std::string bg = vlm::ColorToHtml(options.BG, m_colors);
+    const std::string fore = vlm::ColorToHtml(options.Fore, m_colors);
     return {
         "<html>",
         "\t<head>",
@@ -307,19 +282,12 @@ std::vector<std::string> ViewerController::WelcomePage() const {
     };
 }
 
-void ViewerController::actFileNew() {
-    if (!m_window.isVisible()) return;
+void ViewerController::ShowWelcomePage() {
+    if (!m_page.window()->isVisible()) return;
     ApplyViewerSettings(true);
     std::string html;
     for (const auto& line : WelcomePage()) html += line + "\r\n";
-    m_window.htmPreview->ShowPage(Q(html));
-}
-
-void ViewerController::SelectTocRow(int index) {
-    QListWidget* list = m_window.lvTOC;
-    if (index < 0 || index >= list->count()) return;
-    list->setCurrentRow(index);
-    list->scrollToItem(list->item(index));
+    m_page.ShowPage(Q(html));
 }
 
 } // namespace vlmapp

@@ -1,19 +1,25 @@
 #pragma once
-// The viewer: shows one section at a time in htmPreview and records the reading
-// progress, moves between sections (Back, Next, the table of contents, the reader menu),
-// follows the links of a page, serves its images, shows the welcome page, and keeps the
-// header and footer bars up to date.
+// The viewer: shows one section at a time and records the reading progress, moves
+// between sections (Back, Next, the table of contents, the reader menu), follows the
+// links of a page, shows the welcome page, keeps the header and footer bars current and
+// scrolls automatically when asked.
 
+#include <QObject>
 #include <QString>
+#include <QTimer>
 #include <string>
 #include <vector>
 
-class QFrame;
-class QLabel;
+#include "core/document/DocumentFiles.h"
+#include "core/platform/UserDialogs.h"
+#include "core/text/Color.h"
 
 namespace vlmapp {
 
-class TfrmMain;
+class BusyState;
+class ContentsPanel;
+class PagePanel;
+struct ReaderState;
 
 // The addresses behind the welcome page's two maker links.
 struct MakerLinks {
@@ -21,36 +27,74 @@ struct MakerLinks {
     static constexpr const char* kContact = "mailto:vlmreader@quillbox.example.org";
 };
 
-class ViewerController {
+// The commands that, besides the page, take part in moving between sections: while a
+// section is being shown they are disabled together.
+class NavigationControls {
 public:
-    explicit ViewerController(TfrmMain& window);
+    virtual ~NavigationControls() = default;
+    virtual void SetNavigationEnabled(bool enabled) = 0;
+};
 
+// The file a picture source on a page names: inside the open book's folder only
+// (backslashes count as separators; symlinks and ".." are resolved before the check),
+// the program's own logo on the welcome page (no document open), or empty for anything
+// else.
+QString PageImagePath(const QString& source, const std::string& documentPath);
+
+class ViewerController : public QObject {
+    Q_OBJECT
+public:
+    ViewerController(ReaderState& state, BusyState& busy, PagePanel& page, ContentsPanel& contents,
+                     NavigationControls& navigation, vlm::UserDialogs& dialogs,
+                     const vlm::DocumentFiles& files, const vlm::SystemColorTable& colors);
+
+    // Shows the section called `name` and records it as the document's last chapter.
     void ShowSection(const std::string& name);
-    void actNavBackExecute();
-    void actNavForwardExecute();
-    void lvTOCClick();
-    void mnuTOCItemClick(const QString& caption);
-    void actFileOpenExecute();
-    void actFileNew();
-    void htmPreviewHotClick(const QString& target);
-    // HTMLGetImageX: the canonical path of the file an image source names inside the open
-    // book's folder (backslashes count as separators), the logo's resource path on the
-    // welcome page, or empty for anything else.
-    QString HTMLGetImageX(const QString& source) const;
+    void GoToPreviousSection();
+    void GoToNextSection();
+    // A section picked in the table of contents (the current row of the list).
+    void GoToChosenSection(const QString& name);
+    // A section picked from the reader menu's table of contents.
+    void GoToSectionFromMenu(const QString& caption);
+    void ShowWelcomePage();
+    void OnLinkClicked(const QString& target);
 
-    // The viewer options applied to htmPreview; `canSelect` comes from the document.
+    // The viewer options applied to the page; `canSelect` comes from the document.
     void ApplyViewerSettings(bool canSelect);
     void UpdateHeaderFooter();
+    // The same when a document is open and the footer is wanted: what the periodic
+    // refresh and a click into the page do.
+    void RefreshBars();
     void ColourBars();
-    void ColourBar(QFrame* bar, const std::vector<QLabel*>& labels);
-    // The lines of the welcome page, with the viewer's colours.
-    std::vector<std::string> WelcomePage() const;
-    void SelectTocRow(int index);
+
+    // Automatic scrolling as the options say: on exactly when AutoScroll is set.
+    void ApplyAutoScroll();
+    void StopAutoScroll();
+    bool IsAutoScrolling() const { return m_autoScroll.isActive(); }
+    // The periodic refresh of the header and footer (the scroll position shown there).
+    void SetBarRefreshRunning(bool running);
+
+signals:
+    // After a section was shown; `position` is the page's scroll position.
+    void SectionShown(const QString& name, int position);
+    void ContentsToggleRequested();
+    void BookmarkRequested();
+    void AboutRequested();
+    void OpenRequested();
 
 private:
-    void OpenAddress(const QString& target);
+    std::vector<std::string> WelcomePage() const;
 
-    TfrmMain& m_window;
+    ReaderState& m_state;
+    BusyState& m_busy;
+    PagePanel& m_page;
+    ContentsPanel& m_contents;
+    NavigationControls& m_navigation;
+    vlm::UserDialogs& m_dialogs;
+    const vlm::DocumentFiles& m_files;
+    const vlm::SystemColorTable& m_colors;
+    QTimer m_autoScroll;
+    QTimer m_barRefresh;
     std::string m_warnedWritePath; // a document whose reading position could not be saved
 };
 

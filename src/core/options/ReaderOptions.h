@@ -1,7 +1,7 @@
 #pragma once
 // The reader's user settings. Every field has the name of its key in section "Options"
 // of the configuration file; the member initialisers are the values a first start uses.
-// The three path defaults depend on the data folder and are filled in by
+// The two path defaults depend on the data folder and are filled in by
 // ReadConfiguration (settings/Configuration.h). It sits below the document layer, which
 // builds pages from its font and colours, and the settings layer, which stores it.
 
@@ -48,7 +48,6 @@ struct ReaderOptions {
     bool UnderLineLinks = false;
     bool ShowTOC = true;
     bool ShowLibrary = true;
-    std::string LibraryFile;   // default: data folder + "Library.vlmLIB"
     std::string CurrentDir;    // default: the folder of LastFile
     std::string LastFile;
     std::string LibraryDir;    // default: the data folder's "Library" folder

@@ -89,7 +89,7 @@ Configuration ReadConfiguration(const IniFile& config, const DataFolders& folder
     o.AskToMove = config.ReadBool(kOptions, "AskToMove", d.AskToMove);
     o.LastFile = config.ReadString(kOptions, "LastFile", d.LastFile);
     o.CurrentDir = config.ReadString(kOptions, "CurrentDir", FolderWithSeparator(o.LastFile));
-    o.LibraryFile = config.ReadString(kOptions, "LibraryFile", folders.libraryFile);
+    result.libraryFile = config.ReadString(kOptions, "LibraryFile", folders.libraryFile);
     o.LibraryDir = config.ReadString(kOptions, "LibraryDir", folders.libraryFolder);
     o.LibraryAutoAdd = config.ReadBool(kOptions, "LibraryAutoAdd", d.LibraryAutoAdd);
     o.LibraryHeight = ReadInRange(config, "LibraryHeight", d.LibraryHeight, 0, kMaxDistance);
@@ -113,7 +113,7 @@ Result<Configuration> LoadConfiguration(const std::string& configFile,
 
 void WriteConfiguration(IniFile& config, const ReaderOptions& o, const WindowLayout& layout,
                         std::vector<std::string>& fileFavList, const std::string& documentPath,
-                        bool libraryMaximized) {
+                        const std::string& libraryFile, bool libraryMaximized) {
     WriteFavoriteFiles(config, fileFavList);
     config.WriteString(kOptions, "FontFace", o.FontFace);
     config.WriteString(kOptions, "TypeFace", o.TypeFace);
@@ -139,7 +139,7 @@ void WriteConfiguration(IniFile& config, const ReaderOptions& o, const WindowLay
     config.WriteInteger(kOptions, "CullCount", o.CullCount);
     config.WriteString(kOptions, "LastFile", documentPath);
     config.WriteString(kOptions, "CurrentDir", o.CurrentDir);
-    config.WriteString(kOptions, "LibraryFile", o.LibraryFile);
+    config.WriteString(kOptions, "LibraryFile", libraryFile);
     config.WriteString(kOptions, "LibraryDir", WithSeparator(o.LibraryDir, SeparatorOf(o.LibraryDir)));
     config.WriteBool(kOptions, "LibraryAutoAdd", o.LibraryAutoAdd);
     config.WriteBool(kOptions, "AskToMove", o.AskToMove);
@@ -153,10 +153,12 @@ void WriteConfiguration(IniFile& config, const ReaderOptions& o, const WindowLay
 
 Result<void> SaveConfiguration(const std::string& configFile, const ReaderOptions& options,
                                const WindowLayout& layout, std::vector<std::string>& fileFavList,
-                               const std::string& documentPath, bool libraryMaximized) {
+                               const std::string& documentPath, const std::string& libraryFile,
+                               bool libraryMaximized) {
     auto config = OpenIniFile(configFile);
     if (!config) return std::unexpected(config.error());
-    WriteConfiguration(**config, options, layout, fileFavList, documentPath, libraryMaximized);
+    WriteConfiguration(**config, options, layout, fileFavList, documentPath, libraryFile,
+                       libraryMaximized);
     return (*config)->UpdateFile();
 }
 

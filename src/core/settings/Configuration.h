@@ -45,6 +45,10 @@ struct Configuration {
     ReaderOptions options;
     WindowLayout layout;
     std::vector<std::string> fileFavList;
+    // "LibraryFile": the library to load at start (default: data folder + "Library.vlmLIB").
+    // The running program keeps the library in use in its library state alone, and
+    // hands it back to WriteConfiguration at close.
+    std::string libraryFile;
 };
 
 // Every option with its default; paths default from `folders`, CurrentDir from the
@@ -55,16 +59,18 @@ Configuration ReadConfiguration(const IniFile& config, const DataFolders& folder
 Result<Configuration> LoadConfiguration(const std::string& configFile, const DataFolders& folders);
 
 // What the close sequence writes: the favourite files sorted as "FileFav", then every
-// key of "Options". LastFile is the document open now (`documentPath`, empty for none);
+// key of "Options". LastFile is the document open now (`documentPath`, empty for none),
+// LibraryFile the library in use (`libraryFile`);
 // LibraryDir gets a trailing separator; LibraryHeight is written only while the library
 // panel is not maximised. `fileFavList` is sorted in place.
 void WriteConfiguration(IniFile& config, const ReaderOptions& options, const WindowLayout& layout,
                         std::vector<std::string>& fileFavList, const std::string& documentPath,
-                        bool libraryMaximized);
+                        const std::string& libraryFile, bool libraryMaximized);
 // The same on the configuration file, saved (only when a line changed).
 Result<void> SaveConfiguration(const std::string& configFile, const ReaderOptions& options,
                                const WindowLayout& layout, std::vector<std::string>& fileFavList,
-                               const std::string& documentPath, bool libraryMaximized);
+                               const std::string& documentPath, const std::string& libraryFile,
+                               bool libraryMaximized);
 
 // The layout of the library list that the close sequence keeps in the library file:
 // "Columns"/"00".."16" (column widths) and "Options"/"SortColumn".

@@ -1,10 +1,11 @@
-#include "app/viewer/HtmlPanel.h"
+#include "app/viewer/PageView.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -55,8 +56,8 @@ bool ReadRegularFile(const QString& path, qint64 cap, QByteArray& bytes) {
 }
 
 bool WithinPixelCaps(const QSize& size) {
-    return size.width() <= HtmlPanel::kMaxImageSide && size.height() <= HtmlPanel::kMaxImageSide &&
-           qint64(size.width()) * size.height() <= HtmlPanel::kMaxImagePixels;
+    return size.width() <= PageView::kMaxImageSide && size.height() <= PageView::kMaxImageSide &&
+           qint64(size.width()) * size.height() <= PageView::kMaxImagePixels;
 }
 
 QImage DecodeImage(const QByteArray& bytes) {
@@ -64,7 +65,7 @@ QImage DecodeImage(const QByteArray& bytes) {
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    reader.setAllocationLimit(HtmlPanel::kImageAllocationLimitMB);
+    reader.setAllocationLimit(PageView::kImageAllocationLimitMB);
     // The header tells the size of most formats: refuse a huge picture before decoding it.
     const QSize announced = reader.size();
     if (announced.isValid() && !WithinPixelCaps(announced)) return {};
@@ -74,7 +75,7 @@ QImage DecodeImage(const QByteArray& bytes) {
 }
 } // namespace
 
-HtmlPanel::HtmlPanel(QWidget* parent) : QTextBrowser(parent) {
+PageView::PageView(QWidget* parent) : QTextBrowser(parent) {
     setObjectName("htmPreview");
     setOpenLinks(false);
     setOpenExternalLinks(false);
@@ -84,11 +85,11 @@ HtmlPanel::HtmlPanel(QWidget* parent) : QTextBrowser(parent) {
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
         const QString target = url.toString();
         m_visited.insert(target);
-        emit HotClick(target);
+        emit LinkClicked(target);
     });
 }
 
-void HtmlPanel::ApplySettings(const ViewerSettings& settings, const vlm::SystemColorTable& colors) {
+void PageView::ApplySettings(const ViewerSettings& settings, const vlm::SystemColorTable& colors) {
     QPalette pal = palette();
     pal.setColor(QPalette::Text, ToQColor(settings.fore, colors));
     pal.setColor(QPalette::Base, ToQColor(settings.background, colors));
@@ -111,7 +112,7 @@ void HtmlPanel::ApplySettings(const ViewerSettings& settings, const vlm::SystemC
     setTextInteractionFlags(flags);
 }
 
-QString HtmlPanel::MarkVisited(const QString& html) const {
+QString PageView::MarkVisited(const QString& html) const {
     if (m_visited.isEmpty() || m_visitedColor.isEmpty()) return html;
     QString out = html;
     for (const QString& target : m_visited) {
@@ -123,18 +124,23 @@ QString HtmlPanel::MarkVisited(const QString& html) const {
     return out;
 }
 
-void HtmlPanel::ShowPage(const QString& html) {
+void PageView::ShowPage(const QString& html) {
     setHtml(MarkVisited(html));
     m_hasPage = true;
     verticalScrollBar()->setValue(0);
 }
 
-int HtmlPanel::ScrollPosition() const { return verticalScrollBar()->value(); }
-void HtmlPanel::SetScrollPosition(int position) { verticalScrollBar()->setValue(position); }
-int HtmlPanel::ScrollStep() const { return verticalScrollBar()->singleStep(); }
-void HtmlPanel::SetScrollStep(int pixels) { verticalScrollBar()->setSingleStep(pixels); }
+int PageView::ScrollPosition() const { return verticalScrollBar()->value(); }
+void PageView::SetScrollPosition(int position) {
+    // The scroll range is known only once the page is laid out: lay it out now, so a
+    // position restored right after a page is shown is not cut to an empty page's range.
+    (void)document()->documentLayout()->documentSize();
+    verticalScrollBar()->setValue(position);
+}
+int PageView::ScrollStep() const { return verticalScrollBar()->singleStep(); }
+void PageView::SetScrollStep(int pixels) { verticalScrollBar()->setSingleStep(pixels); }
 
-QImage HtmlPanel::LoadImageFile(const QString& path) {
+QImage PageView::LoadImageFile(const QString& path) {
     QByteArray bytes;
     if (path.startsWith(":/")) {
         // The program's own pictures, compiled in.
@@ -148,28 +154,28 @@ QImage HtmlPanel::LoadImageFile(const QString& path) {
     return DecodeImage(bytes);
 }
 
-QImage HtmlPanel::BlankImage() {
+QImage PageView::BlankImage() {
     QImage blank(1, 1, QImage::Format_ARGB32);
     blank.fill(Qt::transparent);
     return blank;
 }
 
-void HtmlPanel::mousePressEvent(QMouseEvent* event) {
+void PageView::mousePressEvent(QMouseEvent* event) {
     QTextBrowser::mousePressEvent(event);
     emit Touched();
 }
 
-void HtmlPanel::focusInEvent(QFocusEvent* event) {
+void PageView::focusInEvent(QFocusEvent* event) {
     QTextBrowser::focusInEvent(event);
     emit Touched();
 }
 
-void HtmlPanel::focusOutEvent(QFocusEvent* event) {
+void PageView::focusOutEvent(QFocusEvent* event) {
     QTextBrowser::focusOutEvent(event);
     emit Touched();
 }
 
-QImage HtmlPanel::LoadImage(const QUrl& name) const {
+QImage PageView::LoadImage(const QUrl& name) const {
     // Pictures come from the book's folder or the program itself: never from the web,
     // another host, a file: URL or a data: URL.
     if (!m_resolver || !name.scheme().isEmpty() || !name.host().isEmpty()) return {};
@@ -179,7 +185,7 @@ QImage HtmlPanel::LoadImage(const QUrl& name) const {
     return path.isEmpty() ? QImage() : LoadImageFile(path);
 }
 
-QVariant HtmlPanel::loadResource(int type, const QUrl& name) {
+QVariant PageView::loadResource(int type, const QUrl& name) {
     // An invalid QVariant would make QTextDocument open the URL itself, so a refusal is
     // an empty answer of the requested kind (for a picture the blank one, see the
     // header). Style sheets and everything else that is not a picture are always refused.

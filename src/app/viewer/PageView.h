@@ -1,6 +1,6 @@
 #pragma once
-// htmPreview: the page view. A QTextBrowser that never follows links or reads files by
-// itself: link clicks come out as HotClick, and the only resources it loads are images,
+// The page view. A QTextBrowser that never follows links or reads files by
+// itself: link clicks come out as LinkClicked, and the only resources it loads are images,
 // named through the image resolver, from regular files or the program's own resources,
 // under a size cap and a pixel cap. Every resource request gets an answer, a refusal
 // included, so Qt never falls back to reading a URL on its own.
@@ -26,7 +26,7 @@ struct ViewerSettings {
     bool canSelect = true;
 };
 
-class HtmlPanel : public QTextBrowser {
+class PageView : public QTextBrowser {
     Q_OBJECT
 public:
     static constexpr qint64 kMaxImageBytes = 64 << 20;
@@ -36,10 +36,10 @@ public:
     static constexpr qint64 kMaxImagePixels = 64 << 20;
     static constexpr int kImageAllocationLimitMB = 256;
 
-    explicit HtmlPanel(QWidget* parent = nullptr);
+    explicit PageView(QWidget* parent = nullptr);
 
     // Resolves an image source (the URL's decoded path; URLs with a scheme or a host never
-    // get here) to what may be loaded for it (HTMLGetImageX): the canonical path of a file
+    // get here) to what may be loaded for it : the canonical path of a file
     // in an allowed folder, or a ":/" path of the program's resources; empty for none.
     // Called on the window's thread while a page is laid out.
     using ImageResolver = std::function<QString(const QString& source)>;
@@ -65,7 +65,7 @@ public:
     static QImage BlankImage();
 
 signals:
-    void HotClick(const QString& target);
+    void LinkClicked(const QString& target);
     // A click into the page or the focus entering or leaving it.
     void Touched();
 

@@ -1,0 +1,244 @@
+#include "app/library/LibraryPanel.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app/library/LibraryTableModel.h"
+#include "app/shell/Icons.h"
+
+namespace vlmapp {
+
+namespace {
+QToolButton* FlatButton(QWidget* parent, const char* name, const QString& text) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setAutoRaise(true);
+    return button;
+}
+
+QWidget* Page(QWidget* parent, const char* name, QVBoxLayout*& layout) {
+    auto* page = new QWidget(parent);
+    page->setObjectName(name);
+    layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return page;
+}
+} // namespace
+
+QTreeView* LibraryPanel::ReportList(QWidget* parent, const char* name, LibraryTableModel* model) {
+    auto* view = new QTreeView(parent);
+    view->setObjectName(name);
+    view->setRootIsDecorated(false);
+    view->setUniformRowHeights(true);
+    view->setAllColumnsShowFocus(true);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->header()->setSectionsClickable(true);
+    view->header()->setSortIndicatorShown(true);
+    view->setModel(model);
+    const bool results = model == m_resultsModel;
+    connect(view, &QTreeView::doubleClicked, this, [this, results](const QModelIndex& index) {
+        if (index.isValid()) emit RowActivated(index.row(), results);
+    });
+    return view;
+}
+
+LibraryPanel::LibraryPanel(vlm::LibraryState& library, const std::vector<QAction*>& toolbarActions,
+                           QAction* maximize, QWidget* parent)
+    : QWidget(parent), m_library(library) {
+    setObjectName("pnlLibrary");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* caption = new QFrame(this);
+    caption->setObjectName("Panel3");
+    caption->setFixedHeight(24);
+    caption->setFrameShape(QFrame::Panel);
+    caption->setFrameShadow(QFrame::Raised);
+    auto* captionLayout = new QHBoxLayout(caption);
+    captionLayout->setContentsMargins(4, 0, 0, 0);
+    auto* title = new QLabel("VLM / STXT Library    ", caption);
+    title->setObjectName("StaticText1");
+    m_progress = new QProgressBar(caption);
+    m_progress->setObjectName("pbar");
+    m_progress->setTextVisible(false);
+    m_progress->hide();
+    auto* maximizeButton = FlatButton(caption, "btnMaximize", QString());
+    maximizeButton->setDefaultAction(maximize);
+    auto* close = FlatButton(caption, "SpeedButton2", "X");
+    connect(close, &QToolButton::clicked, this, &LibraryPanel::CloseRequested);
+    captionLayout->addWidget(title);
+    captionLayout->addWidget(m_progress, 1);
+    captionLayout->addStretch(0);
+    captionLayout->addWidget(maximizeButton);
+    captionLayout->addWidget(close);
+    layout->addWidget(caption);
+
+    m_split = new QSplitter(Qt::Horizontal, this);
+    m_split->setObjectName("spltQuick");
+    m_split->setHandleWidth(5);
+    QVBoxLayout* indexLayout = nullptr;
+    m_indexPane = Page(m_split, "pnlQuick", indexLayout);
+    m_indexTree = new QTreeWidget(m_indexPane);
+    m_indexTree->setObjectName("tvQuick");
+    m_indexTree->setHeaderHidden(true);
+    m_indexTree->setFrameShape(QFrame::NoFrame);
+    m_indexTree->setIconSize(QSize(16, 16));
+    indexLayout->addWidget(m_indexTree);
+
+    QVBoxLayout* listsLayout = nullptr;
+    QWidget* lists = Page(m_split, "Panel4", listsLayout);
+    auto* search = new QWidget(lists);
+    search->setObjectName("pnlSearch");
+    auto* searchLayout = new QHBoxLayout(search);
+    searchLayout->setContentsMargins(0, 0, 0, 0);
+    m_search = new QLineEdit(search);
+    m_search->setObjectName("txtSearch");
+    m_search->setPlaceholderText("Enter a search term, hit \"Enter\" or press the button to the right.");
+    auto* history = FlatButton(search, "btnSearchMRU", QString());
+    history->setIcon(MainIcon(38));
+    history->setFixedSize(23, 26);
+    m_searchHistory = new QMenu(this);
+    m_searchHistory->setObjectName("popSimpleSearchMRU");
+    connect(m_searchHistory, &QMenu::aboutToShow, this, &LibraryPanel::SearchHistoryWanted);
+    connect(history, &QToolButton::clicked, this, [this] { m_searchHistory->popup(QCursor::pos()); });
+    searchLayout->addWidget(m_search, 1);
+    searchLayout->addWidget(history);
+    listsLayout->addWidget(search);
+
+    m_libraryModel = new LibraryTableModel(m_library, false, this);
+    m_resultsModel = new LibraryTableModel(m_library, true, this);
+    m_tabs = new QTabWidget(lists);
+    m_tabs->setObjectName("pcLibrary");
+    m_tabs->setIconSize(QSize(16, 16));
+    QVBoxLayout* mainLayout = nullptr;
+    QWidget* mainPage = Page(m_tabs, "tsMain", mainLayout);
+    auto* toolbar = new QToolBar(mainPage);
+    toolbar->setObjectName("tbLibrary");
+    toolbar->setIconSize(QSize(22, 22));
+    for (QAction* action : toolbarActions) {
+        if (action)
+            toolbar->addAction(action);
+        else
+            toolbar->addSeparator();
+    }
+    m_libraryList = ReportList(mainPage, "lvLibrary", m_libraryModel);
+    mainLayout->addWidget(toolbar);
+    mainLayout->addWidget(m_libraryList, 1);
+    m_tabs->addTab(mainPage, TabIcon(9), "Library");
+
+    QVBoxLayout* resultsLayout = nullptr;
+    QWidget* resultsPage = Page(m_tabs, "tsResults", resultsLayout);
+    auto* resultsBar = new QToolBar(resultsPage);
+    resultsBar->setObjectName("ToolBar2");
+    auto* clearResults = new QAction(MainIcon(21), "Clear Results", resultsBar);
+    clearResults->setObjectName("btnClearResults");
+    resultsBar->addAction(clearResults);
+    m_resultsList = ReportList(resultsPage, "lvResults", m_resultsModel);
+    auto* resultsLine = new QLabel("Results : ", resultsPage);
+    resultsLine->setObjectName("stResults");
+    resultsLine->setFrameShape(QFrame::Box);
+    QFont italic = resultsLine->font();
+    italic.setItalic(true);
+    resultsLine->setFont(italic);
+    resultsLayout->addWidget(resultsBar);
+    resultsLayout->addWidget(m_resultsList, 1);
+    resultsLayout->addWidget(resultsLine);
+    m_tabs->addTab(resultsPage, TabIcon(8), "Results");
+    m_tabs->tabBar()->hide();
+    listsLayout->addWidget(m_tabs, 1);
+    m_split->addWidget(m_indexPane);
+    m_split->addWidget(lists);
+    m_split->setStretchFactor(1, 1);
+    layout->addWidget(m_split, 1);
+}
+
+void LibraryPanel::ChangeRows(const std::function<void()>& change) {
+    m_libraryModel->ResetAround([&] { m_resultsModel->ResetAround(change); });
+}
+
+void LibraryPanel::RowChanged(int row) { m_libraryModel->RowChanged(row); }
+
+void LibraryPanel::ApplyColumnLayout(const std::array<int, vlm::kColumnCount>& widths, int sortColumn) {
+    for (int column = 0; column < vlm::kColumnCount; ++column) {
+        m_libraryList->header()->resizeSection(column, widths[std::size_t(column)]);
+        m_resultsList->header()->resizeSection(column, widths[std::size_t(column)]);
+    }
+    m_libraryList->header()->setSortIndicator(sortColumn, Qt::AscendingOrder);
+}
+
+std::vector<std::int32_t> LibraryPanel::ColumnWidths() const {
+    std::vector<std::int32_t> widths;
+    for (int column = 0; column < vlm::kColumnCount; ++column)
+        widths.push_back(m_libraryList->header()->sectionSize(column));
+    return widths;
+}
+
+void LibraryPanel::ShowIndexTree(const std::array<vlm::CloudNode, 5>& nodes) {
+    m_indexTree->clear();
+    for (const vlm::CloudNode& node : nodes) {
+        auto* top = new QTreeWidgetItem(m_indexTree, {QString::fromStdString(node.text)});
+        top->setIcon(0, TabIcon(vlm::kCloudTopImage));
+        top->setData(0, Qt::UserRole, int(node.kind));
+        for (const std::string& child : node.children) {
+            auto* item = new QTreeWidgetItem(top, {QString::fromStdString(child)});
+            item->setIcon(0, TabIcon(node.childImage));
+        }
+    }
+}
+
+void LibraryPanel::SetProgress(int position, int maximum, bool visible) {
+    m_progress->setVisible(visible);
+    m_progress->setMaximum(std::max(maximum, 0));
+    m_progress->setValue(visible ? position : 0);
+}
+
+void LibraryPanel::UpdateEnabled(bool libraryOpen, bool hasRows, bool hasResults) {
+    setEnabled(libraryOpen && hasRows);
+    m_libraryList->setEnabled(hasRows);
+    if (!libraryOpen) return;
+    m_tabs->tabBar()->setVisible(hasResults);
+    if (!hasResults) m_tabs->setCurrentIndex(0);
+}
+
+bool LibraryPanel::HasSelection() const { return m_libraryList->selectionModel()->hasSelection(); }
+
+void LibraryPanel::SetSearchHistory(const std::vector<std::string>& terms) {
+    m_searchHistory->clear();
+    for (const auto& term : terms) {
+        const QString text = QString::fromStdString(term);
+        auto* item = m_searchHistory->addAction(MainIcon(38), text);
+        item->setToolTip(text);
+        // The term goes back into the search box, ready to be searched for.
+        connect(item, &QAction::triggered, this, [this, text] { m_search->setText(text); });
+    }
+}
+
+QString LibraryPanel::SearchText() const { return m_search->text(); }
+
+int LibraryPanel::IndexTreeWidth() const { return m_indexPane->isVisible() ? m_indexPane->width() : -1; }
+
+void LibraryPanel::SetIndexTreeWidth(int width) {
+    const int total = std::max(m_split->width(), width + 200);
+    m_split->setSizes({width, total - width});
+}
+
+} // namespace vlmapp

@@ -1,0 +1,83 @@
+#pragma once
+// The library panel: the caption bar (progress bar, maximise and close buttons), the
+// index tree beside the search box with its history button, and the library and
+// results lists on two tabs with the library toolbar. The rows stay in the core's
+// LibraryState; the panel shows them through two models and reports what the user does.
+
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/library/LibraryClouds.h"
+#include "core/library/LibraryState.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QSplitter;
+class QTabWidget;
+class QToolButton;
+class QTreeView;
+class QTreeWidget;
+
+namespace vlmapp {
+
+class LibraryTableModel;
+
+class LibraryPanel : public QWidget {
+    Q_OBJECT
+public:
+    // `toolbarActions` fill the library toolbar in order (a null entry is a separator);
+    // `maximize` is the maximise button's action. The panel shows `library` and must
+    // not outlive it.
+    LibraryPanel(vlm::LibraryState& library, const std::vector<QAction*>& toolbarActions,
+                 QAction* maximize, QWidget* parent = nullptr);
+
+    // Runs `change` on the library's rows (load, add, sort, delete): both lists are
+    // reset around it, so no view reads a row while they change.
+    void ChangeRows(const std::function<void()>& change);
+    // After the cells of one library row changed.
+    void RowChanged(int row);
+
+    void ApplyColumnLayout(const std::array<int, vlm::kColumnCount>& widths, int sortColumn);
+    std::vector<std::int32_t> ColumnWidths() const;
+    void ShowIndexTree(const std::array<vlm::CloudNode, 5>& nodes);
+    void SetProgress(int position, int maximum, bool visible);
+    // Enables the panel for a library with rows; the results tab shows only with results.
+    void UpdateEnabled(bool libraryOpen, bool hasRows, bool hasResults);
+    bool HasSelection() const;
+    void SetSearchHistory(const std::vector<std::string>& terms);
+    QString SearchText() const;
+    int IndexTreeWidth() const;
+    void SetIndexTreeWidth(int width);
+
+signals:
+    // A double click on a row of the library list (`results` false) or the results list.
+    void RowActivated(int row, bool results);
+    void CloseRequested();
+    // The search history menu is about to open: answer with SetSearchHistory.
+    void SearchHistoryWanted();
+
+private:
+    QTreeView* ReportList(QWidget* parent, const char* name, LibraryTableModel* model);
+
+    vlm::LibraryState& m_library;
+    LibraryTableModel* m_libraryModel = nullptr;
+    LibraryTableModel* m_resultsModel = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QSplitter* m_split = nullptr;
+    QWidget* m_indexPane = nullptr;
+    QTreeWidget* m_indexTree = nullptr;
+    QLineEdit* m_search = nullptr;
+    QMenu* m_searchHistory = nullptr;
+    QTabWidget* m_tabs = nullptr;
+    QTreeView* m_libraryList = nullptr;
+    QTreeView* m_resultsList = nullptr;
+};
+
+} // namespace vlmapp

@@ -1,0 +1,189 @@
+// The main window's commands, its toolbar and the reader's menu, built once at creation.
+
+#include <QAction>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "app/shell/Icons.h"
+#include "app/shell/MainWindow.h"
+
+namespace vlmapp {
+
+namespace {
+struct ActionEntry {
+    QAction* MainWindow::*member;
+    const char* name; // the object name tests and style sheets know the command by
+    const char* category;
+    const char* caption;
+    const char* shortcut;
+    int icon;
+    bool checkable;
+};
+} // namespace
+
+void MainWindow::BuildActions() {
+    // Declaration order matters where two commands share a shortcut: the first one
+    // declared gets the key (the second keeps its shortcut text for the menus).
+    const ActionEntry actions[] = {
+        {&MainWindow::m_exitAction, "actFileExit", "File", "Exit", "Alt+F4", 4, false},
+        {&MainWindow::m_openAction, "actFileOpen", "File", "Open", "Ctrl+O", 0, false},
+        {&MainWindow::m_backAction, "actNavBack", "Navigation", "Back", "B", 1, false},
+        {&MainWindow::m_nextAction, "actNavForward", "Navigation", "Forward", "N", 2, false},
+        {&MainWindow::m_contentsAction, "actnavTOC", "Navigation", "Table of Contents", "F2", 3, true},
+        {&MainWindow::m_settingsAction, "actFileSettings", "File", "Settings", "F10", 5, false},
+        {&MainWindow::m_addBookmarkAction, "actFavAdd", "Favorite", "Add", "Ctrl+F", 7, false},
+        {&MainWindow::m_removeBookmarkAction, "actFavDelete", "Favorite", "Remove", "Ctrl+R", 6, false},
+        {&MainWindow::m_copyAction, "actEditCopy", "Edit", "&Copy", "Ctrl+C", 10, false},
+        {&MainWindow::m_libraryAction, "actLibrary", "Library", "Toggle Library View", "F5", 11, true},
+        {&MainWindow::m_libraryAddAction, "actLibraryAdd", "Library", "Add To", "Ctrl+A", 12, false},
+        {&MainWindow::m_libraryEditAction, "actLibraryEdit", "Library", "Edit Entry", "Ctrl+E", 13, false},
+        {&MainWindow::m_libraryDeleteAction, "actLibraryDelete", "Library", "Delete Entry/Entries", "Ctrl+Del", 14, false},
+        {&MainWindow::m_librarySearchAction, "actLibrarySearch", "Library", "Search Entries", "Ctrl+F", 15, false},
+        {&MainWindow::m_libraryCheckAction, "actLibraryCheck", "Library", "Check for Missing Entries", "Ctrl+Shift+C", 18, false},
+        {&MainWindow::m_welcomeAction, "actFileNew", "File", "New Blank Reader", "", 17, false},
+        {&MainWindow::m_importRecentAction, "actLibraryImportMRU", "Library", "Import from MRU List", "", 42, false},
+        {&MainWindow::m_libraryRefreshAction, "actLibraryRefresh", "Library", "Refresh Entries", "Ctrl+Shift+F5", 20, false},
+        {&MainWindow::m_libraryClearAction, "actLibraryClear", "Library", "Clear All Entries", "", 21, false},
+        {&MainWindow::m_propertiesAction, "actFileProperties", "File", "File Properties", "", 22, false},
+        {&MainWindow::m_aboutAction, "actHelpAbout", "Help", "About", "Ctrl+F1", 23, false},
+        {&MainWindow::m_toolbarAction, "actToolbar", "File", "Toggle Toolbar", "Ctrl+F3", 25, true},
+        {&MainWindow::m_autoScrollAction, "actFileAutoScrollToggle", "File", "Toggle Auto Scrolling", "F8", 26, true},
+        {&MainWindow::m_checkAllAction, "actLibraryCheckAll", "Library", "Check All", "", 27, false},
+        {&MainWindow::m_uncheckAllAction, "actLibraryUnCheckAll", "Library", "Uncheck All", "", 29, false},
+        {&MainWindow::m_invertChecksAction, "actLibraryCheckInvert", "Library", "Invert Checked", "", 28, false},
+        {&MainWindow::m_checkBookmarksAction, "actFavCheck", "Favorite", "Check for Missing/Wrong", "", 31, false},
+        {&MainWindow::m_addFavoriteFileAction, "actFFavAdd", "File Favorite", "Add Current", "Ctrl+A", 33, false},
+        {&MainWindow::m_deleteFavoriteFileAction, "actFFavDelete", "File Favorite", "Delete Current", "Ctrl+D", 35, false},
+        {&MainWindow::m_checkFavoriteFilesAction, "actFFavCheck", "File Favorite", "Check Favorites", "Ctrl+Shift+C", 34, false},
+        {&MainWindow::m_favoritesManagerAction, "actFFavManager", "File Favorite", "Favorites Manager", "F6", 36, false},
+        {&MainWindow::m_maximizeLibraryAction, "actLibraryMaximize", "Library", "Maximize Library View", "", 37, true},
+    };
+    QStringList taken;
+    for (const ActionEntry& entry : actions) {
+        auto* action = new QAction(MainIcon(entry.icon), entry.caption, this);
+        action->setObjectName(entry.name);
+        action->setProperty("category", entry.category);
+        action->setCheckable(entry.checkable);
+        if (*entry.shortcut) {
+            const QKeySequence keys(entry.shortcut);
+            if (taken.contains(entry.shortcut)) {
+                // Show the key in menus without making it ambiguous.
+                action->setProperty("shortcutText", keys.toString(QKeySequence::NativeText));
+            } else {
+                action->setShortcut(keys);
+                taken << entry.shortcut;
+            }
+        }
+        this->*(entry.member) = action;
+        addAction(action);
+    }
+    m_contentsAction->setChecked(true);
+    m_libraryAction->setChecked(true);
+    m_toolbarAction->setChecked(true);
+    m_autoScrollAction->setChecked(true);
+    m_libraryEditAction->setVisible(false);
+
+    // Commands whose dialogs and list operations are not part of this window yet stay
+    // visible but disabled, so the menus and toolbars already show the whole program.
+    for (QAction* later : {m_settingsAction, m_addBookmarkAction, m_removeBookmarkAction,
+                           m_checkBookmarksAction, m_libraryAddAction, m_libraryEditAction,
+                           m_libraryDeleteAction, m_librarySearchAction, m_libraryCheckAction,
+                           m_importRecentAction, m_libraryRefreshAction, m_libraryClearAction,
+                           m_propertiesAction, m_aboutAction, m_checkAllAction, m_uncheckAllAction,
+                           m_invertChecksAction, m_addFavoriteFileAction, m_deleteFavoriteFileAction,
+                           m_checkFavoriteFilesAction, m_favoritesManagerAction}) {
+        later->setEnabled(false);
+        m_laterActions.insert(later);
+    }
+}
+
+void MainWindow::BuildToolbar() {
+    auto dropDown = [this](const char* name, int icon, const QString& tip, QMenu* menu) {
+        auto* button = new QToolButton(m_toolbar);
+        button->setObjectName(name);
+        button->setIcon(MainIcon(icon));
+        button->setToolTip(tip);
+        button->setPopupMode(QToolButton::InstantPopup);
+        button->setMenu(menu);
+        return button;
+    };
+    m_toolbar = addToolBar("Main");
+    m_toolbar->setObjectName("ToolBar1");
+    m_toolbar->setIconSize(QSize(22, 22));
+    m_toolbar->setMovable(false);
+    m_toolbar->addAction(m_exitAction);
+    m_toolbar->addSeparator();
+    m_toolbar->addAction(m_settingsAction);
+    m_toolbar->addAction(m_autoScrollAction);
+    m_toolbar->addAction(m_toolbarAction);
+    auto* open = new QToolButton(m_toolbar);
+    open->setObjectName("btnOpen");
+    open->setDefaultAction(m_openAction);
+    open->setPopupMode(QToolButton::MenuButtonPopup);
+    open->setMenu(m_recentFilesMenu);
+    m_toolbar->addWidget(open);
+    m_toolbar->addAction(m_propertiesAction);
+    m_toolbar->addSeparator();
+    m_toolbar->addAction(m_backAction);
+    m_toolbar->addAction(m_contentsAction);
+    m_toolbar->addAction(m_nextAction);
+    m_toolbar->addAction(m_libraryAction);
+    m_themesButton = dropDown("btnThemeSelector", 24, "Themes", m_themesMenu);
+    m_themesButton->setEnabled(false); // themes are applied once the theme tools are in
+    m_toolbar->addWidget(m_themesButton);
+    m_bookmarksButton = dropDown("btnFavs", 30, "Bookmarks", m_bookmarksMenu);
+    m_toolbar->addWidget(m_bookmarksButton);
+    m_toolbar->addSeparator();
+    m_toolbar->addWidget(dropDown("btnFavFiles", 32, "Favorite Files", m_favoriteFilesMenu));
+    m_toolbar->addAction(m_aboutAction);
+}
+
+void MainWindow::BuildMenus() {
+    auto menu = [this](const char* name) {
+        auto* created = new QMenu(this);
+        created->setObjectName(name);
+        return created;
+    };
+    m_recentFilesMenu = menu("popMRU");
+    m_bookmarksMenu = menu("popFavs");
+    m_favoriteFilesMenu = menu("popFileFavs");
+    m_themesMenu = menu("popTheme");
+    connect(m_recentFilesMenu, &QMenu::aboutToShow, this, &MainWindow::RebuildRecentFilesMenu);
+    connect(m_bookmarksMenu, &QMenu::aboutToShow, this, &MainWindow::RebuildBookmarksMenu);
+    connect(m_favoriteFilesMenu, &QMenu::aboutToShow, this, &MainWindow::RebuildFavoriteFilesMenu);
+
+    m_readerMenu = menu("popReader");
+    m_readerMenu->addAction(m_openAction);
+    m_readerFavoritesMenu = m_readerMenu->addMenu(MainIcon(32), "Favorites");
+    m_readerFavoritesMenu->setObjectName("mnuFavorites");
+    m_readerMenu->addAction(m_propertiesAction);
+    m_readerMenu->addSeparator();
+    m_readerMenu->addAction(m_aboutAction);
+    m_readerMenu->addSeparator();
+    QMenu* settings = m_readerMenu->addMenu(MainIcon(5), "Settings");
+    settings->setObjectName("mnuSettings");
+    settings->addAction(m_settingsAction);
+    settings->addAction(m_autoScrollAction);
+    m_readerMenu->addSeparator();
+    m_readerMenu->addAction(m_backAction);
+    m_readerMenu->addAction(m_nextAction);
+    m_readerMenu->addSeparator();
+    m_readerMenu->addAction(m_contentsAction);
+    m_readerMenu->addAction(m_libraryAction);
+    m_readerMenu->addAction(m_toolbarAction);
+    m_readerMenu->addSeparator();
+    m_readerContentsMenu = m_readerMenu->addMenu(MainIcon(3), "Table Of Contents");
+    m_readerContentsMenu->setObjectName("mnuTOC");
+    m_readerBookmarksMenu = m_readerMenu->addMenu(MainIcon(7), "Bookmarks");
+    m_readerBookmarksMenu->setObjectName("mnuBookmarks");
+    m_readerMenu->addSeparator();
+    m_readerThemesMenu = m_readerMenu->addMenu(MainIcon(24), "Themes");
+    m_readerThemesMenu->setObjectName("mnuThemes");
+    m_readerMenu->addSeparator();
+    m_readerMenu->addAction(m_copyAction);
+    m_readerMenu->addSeparator();
+    m_readerMenu->addAction(m_exitAction);
+}
+
+} // namespace vlmapp

@@ -1,0 +1,91 @@
+// The start and close sequences: the configuration read into the window when it is
+// created, and the reading position, library layout and options saved when it closes.
+
+#include <QAction>
+#include <QSplitter>
+#include <QToolBar>
+
+#include "app/contents/ContentsPanel.h"
+#include "app/library/LibraryController.h"
+#include "app/library/LibraryPanel.h"
+#include "app/shell/MainWindow.h"
+#include "app/viewer/DocumentController.h"
+#include "app/viewer/PagePanel.h"
+
+namespace vlmapp {
+
+namespace {
+// Puts `size` pixels into one pane of a two-pane splitter and the rest in the other;
+// keeps the sizes sensible when the splitter has no room yet.
+void SetPane(QSplitter* splitter, int size, bool first) {
+    const int total = splitter->orientation() == Qt::Horizontal ? splitter->width() : splitter->height();
+    const int whole = std::max(total, size + 200);
+    splitter->setSizes(first ? QList<int>{size, whole - size} : QList<int>{whole - size, size});
+}
+} // namespace
+
+void MainWindow::LoadSettings() {
+    m_state.LibraryMaximized = false;
+    m_state.FirstShow = true;
+    m_state.Document = vlm::DocumentState{};
+    vlm::CreateDataFolders(m_state.folders);
+    m_state.ConfigFile = m_state.folders.configFile;
+    m_contents->ShowContentsPage();
+
+    auto configuration = vlm::LoadConfiguration(m_state.ConfigFile, m_state.folders);
+    if (!configuration) {
+        // An unreadable configuration is not overwritten at close (the save fails the
+        // same way); the user is told once and the defaults are used meanwhile.
+        m_pendingWarning = "The settings file " + m_state.ConfigFile + " cannot be read: " +
+                           configuration.error().message +
+                           "\n\rThe reader starts with its default settings.";
+        configuration = vlm::ReadConfiguration(vlm::IniFile(), m_state.folders);
+    }
+    m_state.Options = configuration->options;
+    m_state.Layout = configuration->layout;
+    m_state.FileFavList = configuration->fileFavList;
+    m_state.Library.libraryFile = configuration->libraryFile; // loaded at the first show
+    ApplySettingsToWindow();
+}
+
+void MainWindow::ApplySettingsToWindow() {
+    const auto& options = m_state.Options;
+    m_page->SetScrollStep(options.ScrollDist);
+    SetPane(m_libraryBelow, m_state.Layout.LibraryHeight, false);
+    SetPane(m_contentsBeside, m_state.Layout.TOCWidth, true);
+    m_library->SetIndexTreeWidth(m_state.Layout.QuickWidth);
+    m_contentsAction->setChecked(options.ShowTOC);
+    m_libraryAction->setChecked(options.ShowLibrary);
+    m_autoScrollAction->setChecked(options.AutoScroll);
+    m_toolbar->setVisible(options.ShowToolbar);
+    m_toolbarAction->setChecked(options.ShowToolbar);
+    m_viewer->ApplyViewerSettings(true);
+    m_viewer->ColourBars();
+    m_viewer->UpdateHeaderFooter();
+    m_contents->setVisible(options.ShowTOC);
+    m_library->setVisible(options.ShowLibrary);
+}
+
+void MainWindow::SaveSettingsOnClose() {
+    m_commandStateTimer.stop();
+    m_delayedOpen.stop();
+    m_viewer->StopAutoScroll();
+    m_viewer->SetBarRefreshRunning(false);
+    m_documents->SetPeriodicSaveRunning(false);
+    if (m_state.Document.HasDocument()) m_documents->SaveReadingPosition(true);
+    m_libraryController->SaveLayout();
+
+    if (m_library->isVisible() && !m_state.LibraryMaximized)
+        m_state.Layout.LibraryHeight = m_library->height();
+    if (m_contents->isVisible()) m_state.Layout.TOCWidth = m_contents->width();
+    if (const int width = m_library->IndexTreeWidth(); width >= 0) m_state.Layout.QuickWidth = width;
+    m_state.Options.ScrollDist = m_page->ScrollStep();
+    auto saved = vlm::SaveConfiguration(m_state.ConfigFile, m_state.Options, m_state.Layout,
+                                        m_state.FileFavList, m_state.Document.DocumentPath,
+                                        m_state.Library.libraryFile, m_state.LibraryMaximized);
+    if (!saved)
+        m_dialogs.ShowWarning("VLMReader", "Your settings could not be saved to " + m_state.ConfigFile +
+                                               ":\n\r" + saved.error().message);
+}
+
+} // namespace vlmapp

@@ -1,0 +1,31 @@
+#pragma once
+// Everything the reader knows between events: the options, the open document, the
+// library and the favourite files. The main window owns one; the controllers work on it.
+
+#include <QStringList>
+#include <string>
+#include <vector>
+
+#include "core/document/DocumentModel.h"
+#include "core/library/LibraryState.h"
+#include "core/options/ReaderOptions.h"
+#include "core/settings/Configuration.h"
+
+namespace vlmapp {
+
+struct ReaderState {
+    vlm::DataFolders folders;
+    std::string ConfigFile;
+    vlm::ReaderOptions Options;
+    vlm::WindowLayout Layout;
+    vlm::DocumentState Document;
+    std::vector<std::string> FileFavList;
+    // The library in use lives in Library.libraryFile: the one path every library
+    // operation and the configuration's "LibraryFile" key go by.
+    vlm::LibraryState Library;
+    bool FirstShow = true;
+    bool LibraryMaximized = false;
+    QStringList Parameters; // the command line, program path excluded
+};
+
+} // namespace vlmapp
