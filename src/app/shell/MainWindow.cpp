@@ -269,57 +269,6 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (m_state.FirstShow) QTimer::singleShot(0, this, &MainWindow::OnFirstShow);
 }
 
-void MainWindow::OnFirstShow() {
-    if (!m_state.FirstShow) return;
-    m_state.FirstShow = false;
-    BusyGuard busy(m_busy); // the library may warn; a hand-over meanwhile waits its turn
-    if (!m_pendingWarning.empty()) {
-        m_dialogs.ShowWarning("VLMReader", m_pendingWarning);
-        m_pendingWarning.clear();
-    }
-    if (!m_workFolderError.isEmpty())
-        m_dialogs.ShowWarning("VLMReader",
-                              "Documents cannot be changed: there is no private folder for their "
-                              "working copies (" + m_workFolderError.toStdString() +
-                              ").\n\rCompressed documents can be read, but their reading position "
-                              "and bookmarks will not be saved in them.");
-    m_viewer->ShowWelcomePage();
-    m_libraryController->LoadLibrary(m_state.Library.libraryFile);
-    m_delayedOpen.start();
-}
-
-void MainWindow::OpenStartupDocument() {
-    BusyGuard busy(m_busy);
-    auto& options = m_state.Options;
-    m_state.Document.Opening = true;
-    if (m_state.Parameters.isEmpty()) {
-        if (options.LastFile.empty()) {
-            m_viewer->ShowWelcomePage();
-        } else {
-            const bool autoAdd = options.LibraryAutoAdd;
-            options.LibraryAutoAdd = false;
-            if (m_dialogs.AskQuestion("Would you like to reload last file?\n\r" + options.LastFile))
-                m_documents->LoadDocument(options.LastFile);
-            else
-                m_viewer->ShowWelcomePage();
-            options.LibraryAutoAdd = autoAdd;
-        }
-    } else {
-        const QString first = m_state.Parameters.first();
-        if (first.toLower().endsWith(".vlmlib")) {
-            m_libraryController->LoadLibrary(first.toStdString());
-            m_viewer->ShowWelcomePage();
-        } else {
-            m_libraryController->LoadLibrary(m_state.Library.libraryFile);
-            m_documents->LoadDocument(first.toStdString());
-        }
-    }
-    m_viewer->ApplyAutoScroll();
-    m_state.Document.Opening = false;
-    m_started = true;
-    emit Started();
-}
-
 void MainWindow::SetSingleInstance(SingleInstance* instance) {
     // Queued: the files are taken up from the event loop, never from inside the channel's
     // own signal while it is still closing the connection.

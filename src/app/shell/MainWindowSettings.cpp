@@ -1,5 +1,6 @@
 // The start and close sequences: the configuration read into the window when it is
-// created, and the reading position, library layout and options saved when it closes.
+// created, the library and the start-up document opened once it is on screen, and the
+// reading position, library layout and options saved when it closes.
 
 #include <QAction>
 #include <QSplitter>
@@ -11,6 +12,7 @@
 #include "app/shell/MainWindow.h"
 #include "app/viewer/DocumentController.h"
 #include "app/viewer/PagePanel.h"
+#include "app/viewer/ViewerController.h"
 
 namespace vlmapp {
 
@@ -64,6 +66,57 @@ void MainWindow::ApplySettingsToWindow() {
     m_viewer->UpdateHeaderFooter();
     m_contents->setVisible(options.ShowTOC);
     m_library->setVisible(options.ShowLibrary);
+}
+
+void MainWindow::OnFirstShow() {
+    if (!m_state.FirstShow) return;
+    m_state.FirstShow = false;
+    BusyGuard busy(m_busy); // the library may warn; a hand-over meanwhile waits its turn
+    if (!m_pendingWarning.empty()) {
+        m_dialogs.ShowWarning("VLMReader", m_pendingWarning);
+        m_pendingWarning.clear();
+    }
+    if (!m_workFolderError.isEmpty())
+        m_dialogs.ShowWarning("VLMReader",
+                              "Documents cannot be changed: there is no private folder for their "
+                              "working copies (" + m_workFolderError.toStdString() +
+                              ").\n\rCompressed documents can be read, but their reading position "
+                              "and bookmarks will not be saved in them.");
+    m_viewer->ShowWelcomePage();
+    m_libraryController->LoadLibrary(m_state.Library.libraryFile);
+    m_delayedOpen.start();
+}
+
+void MainWindow::OpenStartupDocument() {
+    BusyGuard busy(m_busy);
+    auto& options = m_state.Options;
+    m_state.Document.Opening = true;
+    if (m_state.Parameters.isEmpty()) {
+        if (options.LastFile.empty()) {
+            m_viewer->ShowWelcomePage();
+        } else {
+            const bool autoAdd = options.LibraryAutoAdd;
+            options.LibraryAutoAdd = false;
+            if (m_dialogs.AskQuestion("Would you like to reload last file?\n\r" + options.LastFile))
+                m_documents->LoadDocument(options.LastFile);
+            else
+                m_viewer->ShowWelcomePage();
+            options.LibraryAutoAdd = autoAdd;
+        }
+    } else {
+        const QString first = m_state.Parameters.first();
+        if (first.toLower().endsWith(".vlmlib")) {
+            m_libraryController->LoadLibrary(first.toStdString());
+            m_viewer->ShowWelcomePage();
+        } else {
+            m_libraryController->LoadLibrary(m_state.Library.libraryFile);
+            m_documents->LoadDocument(first.toStdString());
+        }
+    }
+    m_viewer->ApplyAutoScroll();
+    m_state.Document.Opening = false;
+    m_started = true;
+    emit Started();
 }
 
 void MainWindow::SaveSettingsOnClose() {
