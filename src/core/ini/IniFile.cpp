@@ -400,6 +400,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key,
             (void)UpdateFile();
         return;
     }
+    if (m_log) m_log->Set(section, key, value);
     Section& target = FindOrAdd(section);
     const long pos = FindKey(target, key);
     if (pos >= 0) {
@@ -430,6 +431,7 @@ void IniFile::WriteColor(std::string_view section, std::string_view key, Color v
 }
 
 void IniFile::EraseSection(std::string_view section) {
+    if (m_log) m_log->Erase(section);
     auto* slot = m_byName.Find(section);
     if (!slot) return;
     const SectionIter victim = slot->value;
@@ -439,6 +441,7 @@ void IniFile::EraseSection(std::string_view section) {
 }
 
 void IniFile::DeleteKey(std::string_view section, std::string_view key) {
+    if (m_log) m_log->Delete(section, key);
     Section& target = FindOrAdd(section);
     const long pos = FindKey(target, key);
     if (pos < 0) return;

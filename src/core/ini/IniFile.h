@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ini/IniChangeLog.h"
 #include "core/ini/NoCaseTable.h"
 #include "core/platform/Error.h"
 #include "core/platform/FileLock.h"
@@ -51,6 +52,9 @@ public:
     // Keeps `lock` (the file's change lock, see IniFactory.h) until the store is saved
     // for the last time: it is released when the store is destroyed or given another file.
     void HoldLock(FileLock lock) { m_lock = std::move(lock); }
+    // Every later change (WriteString and the writes built on it, DeleteKey,
+    // EraseSection, WriteList) is also recorded in `log`; null stops the recording.
+    void RecordChangesIn(IniChangeLog* log) { m_log = log; }
     bool Dirty() const { return m_dirty; }
 
     // Parses the file and appends its sections to those held (a repeated name is
@@ -161,6 +165,7 @@ private:
     std::string m_fileName;
     std::optional<Error> m_loadError;
     FileLock m_lock; // released after the destructor's last save
+    IniChangeLog* m_log = nullptr;
     bool m_dirty = false;
     std::deque<std::string> m_texts; // loaded texts the lines and names point into
     std::list<Section> m_sections;

@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <tuple>
 #include <utility>
 
 #include "core/platform/FileIo.h"
@@ -18,7 +19,10 @@
 namespace vlm {
 
 namespace {
-using Key = std::pair<unsigned long long, unsigned long long>; // device, inode
+// Device and inode of the locked file, and the thread that holds it: a thread nesting
+// its own uses shares the lock, while two threads of the process exclude each other as
+// two processes do (the writer thread replacing a book while the window changes it).
+using Key = std::tuple<unsigned long long, unsigned long long, std::thread::id>;
 
 // The locks this process holds. flock() belongs to an open file description, so a
 // second open of the same file in this process would wait for the first: this table
@@ -46,7 +50,8 @@ void RegisterForkHandlers() {
 }
 
 Key KeyOf(const struct stat& st) {
-    return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+    return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+            std::this_thread::get_id()};
 }
 
 bool ShareIfHeld(const Key& key) {
@@ -59,13 +64,15 @@ bool ShareIfHeld(const Key& key) {
 } // namespace
 
 FileLock::FileLock(FileLock&& other) noexcept
-    : m_device(other.m_device), m_inode(other.m_inode), m_held(std::exchange(other.m_held, false)) {}
+    : m_device(other.m_device), m_inode(other.m_inode), m_thread(other.m_thread),
+      m_held(std::exchange(other.m_held, false)) {}
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept {
     if (this != &other) {
         Release();
         m_device = other.m_device;
         m_inode = other.m_inode;
+        m_thread = other.m_thread;
         m_held = std::exchange(other.m_held, false);
     }
     return *this;
@@ -75,7 +82,7 @@ void FileLock::Release() {
     if (!m_held) return;
     m_held = false;
     std::lock_guard guard(g_mutex);
-    auto found = g_held.find(Key{m_device, m_inode});
+    auto found = g_held.find(Key{m_device, m_inode, m_thread});
     if (found == g_held.end()) return;
     if (--found->second.users > 0) return;
     close(found->second.fd); // closing the last descriptor releases the flock
@@ -110,7 +117,7 @@ Result<FileLock> LockFileForChange(const std::string& path, std::chrono::millise
         const Key key = KeyOf(st);
         if (ShareIfHeld(key)) {
             close(fd);
-            return FileLock(key.first, key.second);
+            return FileLock(key);
         }
         if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
             close(fd);
@@ -138,7 +145,7 @@ Result<FileLock> LockFileForChange(const std::string& path, std::chrono::millise
                 close(fd);
             }
         }
-        return FileLock(key.first, key.second);
+        return FileLock(key);
     }
 }
 

@@ -6,13 +6,16 @@
 // The lock is an flock() on the file itself (or, while the file does not exist yet, on
 // its folder). Files are replaced by rename, so after taking the lock the holder checks
 // that the path still names what it locked, and starts over when it does not. Within one
-// process the lock is shared: a nested acquisition of a file this process already holds
-// succeeds at once (the process's own writes are ordered by its own code); a forked child
-// starts without its parent's locks. Locks are
+// thread the lock is shared: a nested acquisition of a file this thread already holds
+// succeeds at once (its own writes are ordered by its own code); other threads of the
+// process wait as other processes do; a forked child starts without its parent's locks.
+// Locks are
 // advisory: they order this program's writers, not other programs.
 
 #include <chrono>
 #include <string>
+#include <thread>
+#include <tuple>
 
 #include "core/platform/Error.h"
 
@@ -34,10 +37,12 @@ public:
 
 private:
     friend Result<FileLock> LockFileForChange(const std::string&, std::chrono::milliseconds);
-    FileLock(unsigned long long device, unsigned long long inode)
-        : m_device(device), m_inode(inode), m_held(true) {}
+    FileLock(const std::tuple<unsigned long long, unsigned long long, std::thread::id>& key)
+        : m_device(std::get<0>(key)), m_inode(std::get<1>(key)), m_thread(std::get<2>(key)),
+          m_held(true) {}
     unsigned long long m_device = 0;
     unsigned long long m_inode = 0;
+    std::thread::id m_thread;
     bool m_held = false;
 };
 

@@ -1,0 +1,159 @@
+#include "core/document/FileSession.h"
+
+#include <sys/stat.h>
+
+#include <mutex>
+
+#include "core/document/Container.h"
+#include "core/platform/FileIo.h"
+#include "core/platform/FileLock.h"
+#include "core/platform/OsFacts.h"
+#include "core/text/TextFunctions.h"
+
+namespace vlm {
+
+namespace {
+// What tells one version of a file from another.
+struct Identity {
+    unsigned long long device = 0, inode = 0;
+    long long size = -1, seconds = 0, nanoseconds = 0;
+    bool operator==(const Identity&) const = default;
+};
+
+Identity IdentityOf(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return {};
+    return Identity{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+                    static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+                    static_cast<long long>(st.st_mtim.tv_nsec)};
+}
+
+Result<std::string> ReadContent(const std::string& path, FileSession::Form form) {
+    auto bytes = ReadWholeFile(path);
+    if (!bytes || form == FileSession::Form::Plain) return bytes;
+    return InflateDocument(*bytes);
+}
+
+Result<std::string> Encode(std::string text, FileSession::Form form) {
+    if (form == FileSession::Form::Plain) return text;
+    auto compressed = DeflateDocument(text);
+    if (!compressed) return compressed;
+    // Never replace a reader's book with something we cannot read back.
+    auto check = InflateDocument(*compressed);
+    if (!check || *check != text)
+        return Fail(ErrorCode::WriteFailed, "the compressed document did not verify");
+    return compressed;
+}
+} // namespace
+
+// What the session and its writer jobs share; jobs hold it, so it outlives the session.
+struct FileSession::Shared {
+    std::mutex mutex;
+    Identity known;                        // the file as last read or written by us
+    std::optional<std::string> mergedText; // written after merging another program's change
+    std::optional<Error> lastError;
+};
+
+FileSession::Form FileSession::FormOf(const std::string& path) {
+    return LowerCase(ExtractFileExt(path)) == ".vlm" ? Form::Compressed : Form::Plain;
+}
+
+FileSession::FileSession(std::string path, Form form, BackgroundWriter& writer)
+    : m_path(std::move(path)), m_form(form), m_writer(writer), m_store(std::make_unique<IniFile>()),
+      m_shared(std::make_shared<Shared>()) {}
+
+Result<std::unique_ptr<FileSession>> FileSession::Open(const std::string& path, Form form,
+                                                       BackgroundWriter& writer) {
+    std::unique_ptr<FileSession> session(new FileSession(path, form, writer));
+    // The identity must be the one of the text read: read again if the file was replaced
+    // in between.
+    for (int attempt = 0;; ++attempt) {
+        const Identity before = IdentityOf(path);
+        auto content = ReadContent(path, form);
+        if (!content) return std::unexpected(content.error());
+        if (IdentityOf(path) == before || attempt == 3) {
+            session->m_shared->known = before;
+            session->m_store->LoadText(std::move(*content));
+            break;
+        }
+    }
+    session->m_store->RecordChangesIn(&session->m_log);
+    return session;
+}
+
+FileSession::~FileSession() { (void)Flush(); }
+
+void FileSession::Change(const std::function<void(IniFile&)>& change, std::chrono::milliseconds delay) {
+    AdoptExternalChanges();
+    change(*m_store);
+    if (m_log.Empty()) return;
+    std::string snapshot = m_store->ToText();
+    m_writer.Submit(
+        m_path,
+        [shared = m_shared, path = m_path, form = m_form, text = std::move(snapshot),
+         log = m_log]() mutable -> Result<void> {
+            auto record = [&](Result<void> result) {
+                std::lock_guard guard(shared->mutex);
+                if (result)
+                    shared->lastError.reset();
+                else
+                    shared->lastError = result.error();
+                return result;
+            };
+            auto lock = LockFileForChange(path);
+            if (!lock) return record(std::unexpected(lock.error()));
+            Identity expected;
+            {
+                std::lock_guard guard(shared->mutex);
+                expected = shared->known;
+            }
+            const bool changedOnDisk = !(IdentityOf(path) == expected);
+            if (changedOnDisk) {
+                // Another program wrote the file: its text, with our own changes on top.
+                auto disk = ReadContent(path, form);
+                if (!disk) return record(std::unexpected(disk.error()));
+                IniFile merged;
+                merged.LoadText(std::move(*disk));
+                log.ApplyTo(merged);
+                text = merged.ToText();
+            }
+            auto bytes = Encode(text, form);
+            if (!bytes) return record(std::unexpected(bytes.error()));
+            if (auto written = WriteFileAtomically(path, *bytes); !written) return record(written);
+            std::lock_guard guard(shared->mutex);
+            shared->known = IdentityOf(path);
+            if (changedOnDisk) shared->mergedText = std::move(text);
+            shared->lastError.reset();
+            return {};
+        },
+        delay);
+}
+
+bool FileSession::AdoptExternalChanges() {
+    std::optional<std::string> merged;
+    {
+        std::lock_guard guard(m_shared->mutex);
+        merged.swap(m_shared->mergedText);
+    }
+    if (!merged) return false;
+    auto fresh = std::make_unique<IniFile>();
+    fresh->LoadText(std::move(*merged));
+    // Changes made after the merged snapshot are in our log too: make them again.
+    m_log.ApplyTo(*fresh);
+    fresh->RecordChangesIn(&m_log);
+    m_store = std::move(fresh);
+    return true;
+}
+
+Result<void> FileSession::Flush() {
+    m_writer.Flush();
+    if (auto error = LastError()) return std::unexpected(*error);
+    return {};
+}
+
+std::optional<Error> FileSession::LastError() const {
+    std::lock_guard guard(m_shared->mutex);
+    return m_shared->lastError;
+}
+
+} // namespace vlm

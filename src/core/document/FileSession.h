@@ -1,0 +1,71 @@
+#pragma once
+// A document (or any INI file of the program) held in memory while it is in use: read and
+// parsed once, read from memory, changed in memory, and saved behind the caller's back.
+//
+// Each change takes a snapshot of the text on the caller's thread (cheap next to
+// compressing a book) and hands it to a BackgroundWriter, which writes the newest
+// snapshot about a second after the last change: compressed at level 9 and verified by
+// inflating it back for a ".vlm", and replaced atomically under the file's change lock.
+// Before replacing, the writer checks that the file on disk is still the one this session
+// read or last wrote (device, inode, size, modification time). When another program
+// changed it meanwhile, the writer reads it again, puts this session's own changes on
+// top (nothing else of ours), and writes that, so both changes survive; the session takes
+// the merged text over at its next change (AdoptExternalChanges).
+//
+// A session is used from one thread (the window's); only the writer's jobs run elsewhere.
+// Destroying it waits until its changes are on disk.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/ini/IniChangeLog.h"
+#include "core/ini/IniFile.h"
+#include "core/platform/BackgroundWriter.h"
+#include "core/platform/Error.h"
+
+namespace vlm {
+
+class FileSession {
+public:
+    enum class Form { Plain, Compressed };
+    static constexpr std::chrono::milliseconds kSaveDelay{1000};
+
+    // Compressed for ".vlm" (any case), plain for anything else.
+    static Form FormOf(const std::string& path);
+    // Reads and parses `path`. NotFound for a missing file; the errors of reading and
+    // inflating as they come.
+    static Result<std::unique_ptr<FileSession>> Open(const std::string& path, Form form,
+                                                     BackgroundWriter& writer);
+    ~FileSession();
+    FileSession(const FileSession&) = delete;
+    FileSession& operator=(const FileSession&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    // The content as this session knows it. The reference stays valid until the next
+    // Change or AdoptExternalChanges.
+    const IniFile& Store() const { return *m_store; }
+    // Runs `change` on the content in memory and schedules the save.
+    void Change(const std::function<void(IniFile&)>& change, std::chrono::milliseconds delay = kSaveDelay);
+    // Takes over what the writer merged from another program's change, if anything;
+    // true when the content changed.
+    bool AdoptExternalChanges();
+    // Waits until every change made so far is on disk, or failed: the last failure.
+    Result<void> Flush();
+    std::optional<Error> LastError() const;
+
+private:
+    struct Shared;
+    FileSession(std::string path, Form form, BackgroundWriter& writer);
+
+    std::string m_path;
+    Form m_form;
+    BackgroundWriter& m_writer;
+    std::unique_ptr<IniFile> m_store;
+    IniChangeLog m_log; // every change of ours since the file was opened
+    std::shared_ptr<Shared> m_shared;
+};
+
+} // namespace vlm

@@ -1,0 +1,42 @@
+#pragma once
+// The changes made to an INI store, kept so that they can be made again on another copy
+// of the same file: when another program changed the file while we held it in memory,
+// the file is read again and our own changes are put on top, so both survive.
+//
+// Only the last change of each key counts; erasing a section drops the changes to it
+// made before. Names compare without regard to ASCII case, as in the store.
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vlm {
+
+class IniFile;
+
+class IniChangeLog {
+public:
+    void Set(std::string_view section, std::string_view key, std::string_view value);
+    void Delete(std::string_view section, std::string_view key);
+    void Erase(std::string_view section);
+    // Makes every recorded change, in order, on `ini` (which must not record into this
+    // log).
+    void ApplyTo(IniFile& ini) const;
+    bool Empty() const { return m_live == 0; }
+
+private:
+    enum class Kind { Set, Delete, Erase };
+    struct Change {
+        Kind kind;
+        std::string section, key, value;
+        bool live = true;
+    };
+    void Drop(const std::string& id);
+
+    std::vector<Change> m_changes;
+    std::unordered_map<std::string, std::size_t> m_byKey; // "SECTION\nKEY" -> its change
+    std::size_t m_live = 0;
+};
+
+} // namespace vlm

@@ -1,0 +1,150 @@
+// A document held in memory while it is read: changes are visible at once, reach the disk
+// behind the caller's back (the newest only), and survive another program's change.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <thread>
+
+#include "TempDir.h"
+#include "core/document/Container.h"
+#include "core/document/FileSession.h"
+#include "core/ini/IniFactory.h"
+#include "core/platform/BackgroundWriter.h"
+#include "core/platform/FileIo.h"
+
+using namespace vlm;
+using namespace std::chrono_literals;
+using vlmtest::ReadFile;
+using vlmtest::TempDir;
+using vlmtest::WriteFile;
+
+namespace {
+const std::string kBook = "[Header]\r\nTitle=Saga\r\n\r\n[Sections]\r\nCount=2\r\n1=One\r\n2=Two\r\n\r\n"
+                          "[Section_One]\r\nCount=1\r\n1=It begins.\r\n\r\n";
+
+std::string Plain(const std::string& path) {
+    const std::string bytes = ReadFile(path);
+    return FileSession::FormOf(path) == FileSession::Form::Compressed ? InflateDocument(bytes).value()
+                                                                       : bytes;
+}
+
+std::string ValueOnDisk(const std::string& path, const char* section, const char* key) {
+    IniFile ini;
+    ini.LoadText(Plain(path));
+    return ini.ReadString(section, key, "");
+}
+} // namespace
+
+TEST(BackgroundWriter, RunsOnlyTheNewestJobOfAKeyAndFlushWaits) {
+    std::atomic<int> last{0};
+    BackgroundWriter writer;
+    for (int i = 1; i <= 50; ++i)
+        writer.Submit("book", [&last, i]() -> Result<void> {
+            last = i;
+            return {};
+        }, 10s);
+    writer.Submit("other", []() -> Result<void> { return Fail(ErrorCode::WriteFailed, "x"); });
+    writer.Flush(); // runs the book's job now, ten seconds early
+    EXPECT_EQ(last, 50);
+    EXPECT_EQ(writer.JobsRun(), 2u);
+}
+
+TEST(BackgroundWriter, TheDestructorRunsWhatStillWaits) {
+    std::atomic<bool> ran{false};
+    {
+        BackgroundWriter writer;
+        writer.Submit("book", [&]() -> Result<void> {
+            ran = true;
+            return {};
+        }, 60s);
+    }
+    EXPECT_TRUE(ran);
+}
+
+class FileSessionTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        path = dir.File(std::string("Saga") + GetParam());
+        if (FileSession::FormOf(path) == FileSession::Form::Compressed)
+            WriteFile(path, DeflateDocument(kBook).value());
+        else
+            WriteFile(path, kBook);
+    }
+    TempDir dir;
+    std::string path;
+    BackgroundWriter writer;
+};
+
+TEST_P(FileSessionTest, ChangesAreSeenAtOnceAndSavedBehindTheCaller) {
+    auto session = FileSession::Open(path, FileSession::FormOf(path), writer);
+    ASSERT_TRUE(session) << session.error().message;
+    const std::string before = ReadFile(path);
+    for (int turn = 1; turn <= 20; ++turn)
+        (*session)->Change([&](IniFile& ini) { ini.WriteInteger("Options", "Turn", turn); }, 60s);
+    EXPECT_EQ((*session)->Store().ReadInteger("Options", "Turn", 0), 20);
+    EXPECT_EQ(ReadFile(path), before) << "nothing written yet: the save waits";
+    ASSERT_TRUE((*session)->Flush());
+    EXPECT_EQ(writer.JobsRun(), 1u) << "twenty changes, one write";
+    EXPECT_EQ(ValueOnDisk(path, "Options", "Turn"), "20");
+    EXPECT_EQ(ValueOnDisk(path, "Section_One", "1"), "It begins.") << "the rest is whole";
+    if (FileSession::FormOf(path) == FileSession::Form::Compressed) {
+        EXPECT_EQ(ReadFile(path).substr(0, 2), "\x78\xDA");
+    }
+    EXPECT_TRUE(vlmtest::Leftovers(dir.Path()).empty());
+}
+
+TEST_P(FileSessionTest, AnotherProgramsChangeAndOursBothSurvive) {
+    auto session = FileSession::Open(path, FileSession::FormOf(path), writer);
+    ASSERT_TRUE(session);
+    (*session)->Change([](IniFile& ini) { ini.WriteString("Options", "LastChapter", "One"); }, 0ms);
+    ASSERT_TRUE((*session)->Flush());
+
+    // Another program changes the file behind the session's back...
+    IniFile other;
+    other.LoadText(Plain(path));
+    other.WriteString("Properties", "Rating", "5");
+    other.EraseSection("Section_One");
+    const std::string text = other.ToText();
+    std::this_thread::sleep_for(20ms); // a different modification time on coarse clocks
+    ASSERT_TRUE(WriteFileAtomically(path, FileSession::FormOf(path) == FileSession::Form::Compressed
+                                              ? DeflateDocument(text).value()
+                                              : text));
+    // ...then the session changes its own key.
+    (*session)->Change([](IniFile& ini) { ini.WriteString("Options", "LastChapter", "Two"); }, 0ms);
+    ASSERT_TRUE((*session)->Flush());
+    EXPECT_EQ(ValueOnDisk(path, "Options", "LastChapter"), "Two");
+    EXPECT_EQ(ValueOnDisk(path, "Properties", "Rating"), "5") << "the other program's change stays";
+    EXPECT_EQ(ValueOnDisk(path, "Section_One", "1"), "") << "and so does its erasure";
+
+    EXPECT_TRUE((*session)->AdoptExternalChanges());
+    EXPECT_EQ((*session)->Store().ReadString("Properties", "Rating", ""), "5");
+    EXPECT_EQ((*session)->Store().ReadString("Options", "LastChapter", ""), "Two");
+}
+
+TEST_P(FileSessionTest, AFailedSaveIsReportedAndTheFileKept) {
+    auto session = FileSession::Open(path, FileSession::FormOf(path), writer);
+    ASSERT_TRUE(session);
+    const std::string before = ReadFile(path);
+    chmod(path.c_str(), 0444);
+    (*session)->Change([](IniFile& ini) { ini.WriteString("Options", "LastChapter", "Two"); }, 0ms);
+    auto flushed = (*session)->Flush();
+    ASSERT_FALSE(flushed);
+    EXPECT_EQ(flushed.error().code, ErrorCode::ReadOnly);
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ((*session)->Store().ReadString("Options", "LastChapter", ""), "Two")
+        << "the reader goes on with what it changed";
+}
+
+TEST_P(FileSessionTest, ClosingTheSessionSavesWhatWaits) {
+    {
+        auto session = FileSession::Open(path, FileSession::FormOf(path), writer);
+        ASSERT_TRUE(session);
+        (*session)->Change([](IniFile& ini) { ini.WriteString("Options", "LastChapter", "Two"); }, 60s);
+    }
+    EXPECT_EQ(ValueOnDisk(path, "Options", "LastChapter"), "Two");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothForms, FileSessionTest, ::testing::Values(".vlm", ".stxt"));
