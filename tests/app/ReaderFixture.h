@@ -140,6 +140,7 @@ protected:
     }
     std::string DocumentValue(const std::string& path, const std::string& section,
                               const std::string& key) {
+        if (window) window->FlushSaves(); // what the reader changed reaches the disk
         std::string text = ReadFile(path);
         if (path.size() > 4 && path.substr(path.size() - 4) == ".vlm")
             text = vlm::InflateDocument(text).value();

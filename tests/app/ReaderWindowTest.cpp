@@ -173,10 +173,13 @@ TEST_F(ReaderFixture, ReadOnlyDocumentIsReadButNotChanged) {
     const std::string before = ReadFile(vlm);
     auto& w = StartWindow({QString::fromStdString(vlm)});
     EXPECT_TRUE(PageText().contains("word word"));
-    EXPECT_TRUE(dialogs.Warned("reading position cannot be saved"));
+    w.FlushSaves();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.Warned("reading position cannot be saved"); }, 5000));
     const std::size_t warnings = dialogs.record.warnings.size();
     Trigger("actNavForward");
     EXPECT_EQ(w.State().Document.CurrentSection, 1);
+    w.FlushSaves();
+    QApplication::processEvents();
     EXPECT_EQ(dialogs.record.warnings.size(), warnings) << "one warning per document, not per page";
     EXPECT_EQ(ReadFile(vlm), before);
 }
@@ -275,8 +278,10 @@ TEST_F(ReaderFixture, NoPrivateFolderIsSaidOnceAndReadingGoesOn) {
     vlmtest::WriteFile(dir.File("runtime/vlmreader"), "in the way");
     const std::string vlm = Book("Saga.vlm", BookText("Saga"));
     auto& w = StartWindow({QString::fromStdString(vlm)});
-    EXPECT_TRUE(dialogs.Warned("Documents cannot be changed")) << "the user is told why";
+    EXPECT_TRUE(dialogs.Warned("Documents cannot be added to the library")) << "the user is told why";
     EXPECT_TRUE(PageText().contains("word word")) << "the book is still read";
     Trigger("actNavForward");
     EXPECT_EQ(w.State().Document.CurrentSection, 1);
+    CloseWindow();
+    EXPECT_EQ(DocumentValue(vlm, "Options", "LastChapter"), "Two") << "and its place kept";
 }

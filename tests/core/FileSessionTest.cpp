@@ -144,6 +144,11 @@ TEST_P(FileSessionTest, ClosingTheSessionSavesWhatWaits) {
         ASSERT_TRUE(session);
         (*session)->Change([](IniFile& ini) { ini.WriteString("Options", "LastChapter", "Two"); }, 60s);
     }
+    // Closed: the save is due at once, not in a minute.
+    const auto start = std::chrono::steady_clock::now();
+    while (ValueOnDisk(path, "Options", "LastChapter") != "Two" &&
+           std::chrono::steady_clock::now() - start < 30s)
+        std::this_thread::sleep_for(5ms);
     EXPECT_EQ(ValueOnDisk(path, "Options", "LastChapter"), "Two");
 }
 

@@ -10,14 +10,18 @@
 namespace vlmapp {
 
 BookmarksController::BookmarksController(ReaderState& state, ContentsPanel& contents, PagePanel& page,
-                                         ViewerController& viewer, vlm::UserDialogs& dialogs,
-                                         const vlm::DocumentFiles& files)
-    : m_state(state), m_contents(contents), m_page(page), m_viewer(viewer), m_dialogs(dialogs),
-      m_files(files) {}
+                                         ViewerController& viewer, vlm::UserDialogs& dialogs)
+    : m_state(state), m_contents(contents), m_page(page), m_viewer(viewer), m_dialogs(dialogs) {}
 
 void BookmarksController::CheckBookmarks() {
     auto& document = m_state.Document;
-    auto checked = vlm::CheckBookmarks(document, m_files);
+    if (!m_state.DocumentSession) return;
+    vlm::FileSession& session = *m_state.DocumentSession;
+    auto checked = vlm::CheckBookmarks(document, [&](const std::function<void(vlm::IniFile&)>& change)
+                                                     -> vlm::Result<std::string> {
+        session.Change(change);
+        return session.Path();
+    });
     if (!checked) {
         if (checked.error().code != vlm::ErrorCode::NotFound)
             m_dialogs.ShowStatus("Bookmarks not checked: " + checked.error().message);
@@ -27,8 +31,8 @@ void BookmarksController::CheckBookmarks() {
 }
 
 void BookmarksController::ScrollToStored(const std::string& name, bool announce) {
-    auto position = vlm::ReadBookmarkPosition(m_files, m_state.Document.DocumentPath, name);
-    const std::int32_t pos = position ? *position : -1;
+    const std::int32_t pos =
+        m_state.DocumentSession ? vlm::BookmarkPosition(m_state.DocumentSession->Store(), name) : -1;
     if (pos != -1) m_page.SetScrollPosition(pos);
     if (announce) m_dialogs.ShowStatus(vlm::BookmarkLoadedMessage(name, pos));
 }

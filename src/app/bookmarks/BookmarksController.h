@@ -6,7 +6,6 @@
 #include <QString>
 #include <string>
 
-#include "core/document/DocumentFiles.h"
 #include "core/platform/UserDialogs.h"
 
 namespace vlmapp {
@@ -20,8 +19,7 @@ class BookmarksController : public QObject {
     Q_OBJECT
 public:
     BookmarksController(ReaderState& state, ContentsPanel& contents, PagePanel& page,
-                        ViewerController& viewer, vlm::UserDialogs& dialogs,
-                        const vlm::DocumentFiles& files);
+                        ViewerController& viewer, vlm::UserDialogs& dialogs);
 
     // Drops bookmarks of sections the document no longer has, in the document and the list.
     void CheckBookmarks();
@@ -43,7 +41,6 @@ private:
     PagePanel& m_page;
     ViewerController& m_viewer;
     vlm::UserDialogs& m_dialogs;
-    const vlm::DocumentFiles& m_files;
 };
 
 } // namespace vlmapp

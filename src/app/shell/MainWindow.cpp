@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
 #include <QSplitter>
@@ -25,7 +26,17 @@ namespace vlmapp {
 
 MainWindow::MainWindow(AppDialogs& dialogs, const vlm::DataFolders& folders,
                        const QStringList& parameters, QWidget* parent)
-    : QMainWindow(parent), m_busy(this), m_dialogs(dialogs), m_coreDialogs(*this) {
+    : QMainWindow(parent),
+      m_writer([this](const std::string& path, const vlm::Error& error) {
+          // On the writer's thread: the window hears of it from its own event loop.
+          QMetaObject::invokeMethod(
+              this,
+              [this, path = QString::fromStdString(path), message = QString::fromStdString(error.message)] {
+                  OnSaveFailed(path, message);
+              },
+              Qt::QueuedConnection);
+      }),
+      m_busy(this), m_dialogs(dialogs), m_coreDialogs(*this) {
     InitResources();
     setObjectName("frmMain");
     setWindowTitle("VLM/STXT Reader");
@@ -48,16 +59,16 @@ MainWindow::MainWindow(AppDialogs& dialogs, const vlm::DataFolders& folders,
     BuildToolbar();
     NavigationControls& navigation = *this;
     m_viewer = std::make_unique<ViewerController>(m_state, m_busy, *m_page, *m_contents, navigation,
-                                                  m_coreDialogs, *m_files, m_systemColors);
+                                                  m_coreDialogs, m_systemColors);
     m_libraryController = std::make_unique<LibraryController>(m_state, m_busy, *m_library,
                                                               m_coreDialogs, *m_files);
     m_bookmarks = std::make_unique<BookmarksController>(m_state, *m_contents, *m_page, *m_viewer,
-                                                        m_coreDialogs, *m_files);
+                                                        m_coreDialogs);
     m_documents = std::make_unique<DocumentController>(
         m_state, m_busy,
         DocumentController::Parts{*m_viewer, *m_libraryController, *m_bookmarks, *m_contents,
                                   *m_page, navigation},
-        m_dialogs, m_coreDialogs, *m_files, this);
+        m_dialogs, m_coreDialogs, m_writer, this);
     ConnectCommands();
     ConnectPanels();
     LoadSettings();
@@ -206,6 +217,8 @@ void MainWindow::ConnectPanels() {
 
 void MainWindow::LoadDocument(const QString& path) { m_documents->LoadDocument(path.toStdString()); }
 
+void MainWindow::FlushSaves() { m_writer.Flush(); }
+
 bool MainWindow::IsAutoScrolling() const { return m_viewer->IsAutoScrolling(); }
 
 void MainWindow::SetNavigationEnabled(bool enabled) {
@@ -213,6 +226,15 @@ void MainWindow::SetNavigationEnabled(bool enabled) {
     m_backAction->setEnabled(enabled);
     m_nextAction->setEnabled(enabled);
     m_contents->SetNavigationEnabled(enabled);
+}
+
+void MainWindow::OnSaveFailed(const QString& path, const QString& message) {
+    // A document that cannot be written would otherwise warn on every page turn.
+    if (m_saveFailuresShown.contains(path)) return;
+    m_saveFailuresShown.insert(path);
+    m_dialogs.ShowWarning("VLMReader", QFileInfo(path).fileName().toStdString() +
+                                           "\n\rThe reading position cannot be saved in this "
+                                           "document: " + message.toStdString());
 }
 
 void MainWindow::UpdateCommandStates() {

@@ -14,6 +14,7 @@
 #include "app/shell/ReaderState.h"
 #include "app/viewer/ViewerController.h"
 #include "core/document/DocumentFiles.h"
+#include "core/platform/BackgroundWriter.h"
 #include "core/text/Color.h"
 
 class QAction;
@@ -51,6 +52,9 @@ public:
     // Connects the hand-over channel; null when there is none.
     void SetSingleInstance(SingleInstance* instance);
 
+    // Waits until every change of the open document is on disk (for tests and for
+    // programs that read the file next).
+    void FlushSaves();
     // Enables each command as the open document and the library allow.
     void UpdateCommandStates();
     bool IsAutoScrolling() const;
@@ -89,6 +93,8 @@ private:
     void OpenStartupDocument();
     void SetLibraryMaximized(bool maximized);
     void SetNavigationEnabled(bool enabled) override;
+    // A save of the open document failed on the writer's thread: said once per document.
+    void OnSaveFailed(const QString& path, const QString& message);
 
     // What the core operations report through: warnings and questions go to the
     // dialogs, status texts to the footer, progress to the library's bar.
@@ -105,6 +111,8 @@ private:
         MainWindow& m_window;
     };
 
+    // Declared first so that it outlives the document session it writes for.
+    vlm::BackgroundWriter m_writer;
     ReaderState m_state;
     BusyState m_busy;
     AppDialogs& m_dialogs;
@@ -176,6 +184,7 @@ private:
 
     QTimer m_commandStateTimer; // keeps the commands' enabled states current
     QTimer m_delayedOpen;       // opens the start-up document once the window is painted
+    QSet<QString> m_saveFailuresShown;
     bool m_started = false;
     bool m_closed = false;
 };

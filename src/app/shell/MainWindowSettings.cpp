@@ -78,10 +78,9 @@ void MainWindow::OnFirstShow() {
     }
     if (!m_workFolderError.isEmpty())
         m_dialogs.ShowWarning("VLMReader",
-                              "Documents cannot be changed: there is no private folder for their "
-                              "working copies (" + m_workFolderError.toStdString() +
-                              ").\n\rCompressed documents can be read, but their reading position "
-                              "and bookmarks will not be saved in them.");
+                              "Documents cannot be added to the library or refreshed in it: there "
+                              "is no private folder for their working copies (" +
+                              m_workFolderError.toStdString() + ").\n\rReading is not affected.");
     m_viewer->ShowWelcomePage();
     m_libraryController->LoadLibrary(m_state.Library.libraryFile);
     m_delayedOpen.start();
@@ -126,6 +125,14 @@ void MainWindow::SaveSettingsOnClose() {
     m_viewer->SetBarRefreshRunning(false);
     m_documents->SetPeriodicSaveRunning(false);
     if (m_state.Document.HasDocument()) m_documents->SaveReadingPosition(true);
+    if (m_state.DocumentSession) {
+        // The last chapter is on disk before the window goes (the session saves it now).
+        if (auto saved = m_state.DocumentSession->Flush(); !saved)
+            OnSaveFailed(QString::fromStdString(m_state.DocumentSession->Path()),
+                         QString::fromStdString(saved.error().message));
+        m_state.DocumentSession.reset();
+    }
+    m_writer.Flush();
     m_libraryController->SaveLayout();
 
     if (m_library->isVisible() && !m_state.LibraryMaximized)

@@ -3,10 +3,12 @@
 // library and the favourite files. The main window owns one; the controllers work on it.
 
 #include <QStringList>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/document/DocumentModel.h"
+#include "core/document/FileSession.h"
 #include "core/library/LibraryState.h"
 #include "core/options/ReaderOptions.h"
 #include "core/settings/Configuration.h"
@@ -19,6 +21,8 @@ struct ReaderState {
     vlm::ReaderOptions Options;
     vlm::WindowLayout Layout;
     vlm::DocumentState Document;
+    // The open document, held in memory: read from it, change it; it saves itself.
+    std::unique_ptr<vlm::FileSession> DocumentSession;
     std::vector<std::string> FileFavList;
     // The library in use lives in Library.libraryFile: the one path every library
     // operation and the configuration's "LibraryFile" key go by.

@@ -25,9 +25,9 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 DocumentController::DocumentController(ReaderState& state, BusyState& busy, const Parts& parts,
                                        AppDialogs& dialogs, vlm::UserDialogs& coreDialogs,
-                                       const vlm::DocumentFiles& files, QWidget* dialogParent)
+                                       vlm::BackgroundWriter& writer, QWidget* dialogParent)
     : m_state(state), m_busy(busy), m_parts(parts), m_dialogs(dialogs),
-      m_coreDialogs(coreDialogs), m_files(files), m_dialogParent(dialogParent) {
+      m_coreDialogs(coreDialogs), m_writer(writer), m_dialogParent(dialogParent) {
     m_periodicSave.setInterval(20000);
     connect(&m_periodicSave, &QTimer::timeout, this, [this] {
         if (!m_busy.IsBusy()) SaveReadingPosition(false);
@@ -94,12 +94,18 @@ void DocumentController::LoadDocument(const std::string& path) {
     // path is read, so that a folder or a pipe is named in a warning rather than passed
     // over as a missing file.
     vlm::DocumentState opened;
+    std::unique_ptr<vlm::FileSession> session;
     std::optional<std::int32_t> panelWidth;
     if (auto present = vlm::CheckRegularFile(path);
         present || present.error().code != vlm::ErrorCode::NotFound) {
-        const auto cached = vlm::ParseCachedWordCount(library.ItemValue(path, "WordCount", "-1"));
-        auto read = vlm::ReadDocumentIntoState(opened, path, cached, m_files, m_coreDialogs);
-        if (read) panelWidth = *read;
+        auto read = vlm::FileSession::Open(path, vlm::FileSession::FormOf(path), m_writer);
+        if (!read) {
+            m_coreDialogs.ShowWarning("VLMReader", vlm::ExtractFileName(path) + "\n\r" + read.error().message);
+        } else {
+            session = std::move(*read);
+            const auto cached = vlm::ParseCachedWordCount(library.ItemValue(path, "WordCount", "-1"));
+            panelWidth = vlm::ReadDocumentIntoState(opened, path, cached, session->Store(), m_coreDialogs);
+        }
     }
     if (panelWidth) {
         auto& document = m_state.Document;
@@ -121,6 +127,8 @@ void DocumentController::LoadDocument(const std::string& path) {
 
         opened.Opening = true;
         document = std::move(opened);
+        // The document open so far saves what it still holds, without the window waiting.
+        m_state.DocumentSession = std::move(session);
         document.CurrentSection = -1;
         m_parts.contents.SetSections(document.SectionList);
         m_parts.contents.SetBookmarks(document.BookmarkList);

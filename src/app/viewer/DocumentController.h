@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <string>
 
-#include "core/document/DocumentFiles.h"
+#include "core/platform/BackgroundWriter.h"
 #include "core/platform/UserDialogs.h"
 
 class QWidget;
@@ -35,10 +35,13 @@ public:
         NavigationControls& navigation;
     };
     // `dialogParent` is the window the file chooser belongs to.
+    // The open document's session saves through `writer`.
     DocumentController(ReaderState& state, BusyState& busy, const Parts& parts,
                        AppDialogs& dialogs, vlm::UserDialogs& coreDialogs,
-                       const vlm::DocumentFiles& files, QWidget* dialogParent);
+                       vlm::BackgroundWriter& writer, QWidget* dialogParent);
 
+    // Opens `path` into a session of its own (read and parsed once) and shows it; the
+    // session of the document open before saves what it still holds.
     void LoadDocument(const std::string& path);
     // The Open command: a file chosen by the user, opened.
     void OpenChosenFile();
@@ -63,7 +66,7 @@ private:
     Parts m_parts;
     AppDialogs& m_dialogs;
     vlm::UserDialogs& m_coreDialogs;
-    const vlm::DocumentFiles& m_files;
+    vlm::BackgroundWriter& m_writer;
     QWidget* m_dialogParent;
     QTimer m_periodicSave;
 };

@@ -9,7 +9,6 @@
 #include "app/shell/Busy.h"
 #include "app/shell/ReaderState.h"
 #include "app/viewer/PagePanel.h"
-#include "core/document/DocumentAccess.h"
 #include "core/document/HeaderFooter.h"
 #include "core/document/PageBuilder.h"
 #include "core/document/StripMarkup.h"
@@ -44,10 +43,9 @@ QString PageImagePath(const QString& source, const std::string& documentPath) {
 
 ViewerController::ViewerController(ReaderState& state, BusyState& busy, PagePanel& page,
                                    ContentsPanel& contents, NavigationControls& navigation,
-                                   vlm::UserDialogs& dialogs, const vlm::DocumentFiles& files,
-                                   const vlm::SystemColorTable& colors)
+                                   vlm::UserDialogs& dialogs, const vlm::SystemColorTable& colors)
     : m_state(state), m_busy(busy), m_page(page), m_contents(contents), m_navigation(navigation),
-      m_dialogs(dialogs), m_files(files), m_colors(colors) {
+      m_dialogs(dialogs), m_colors(colors) {
     m_page.SetImageResolver([this](const QString& source) {
         return PageImagePath(source, m_state.Document.DocumentPath);
     });
@@ -69,7 +67,8 @@ void ViewerController::ShowSection(const std::string& name) {
     BusyGuard busy(m_busy);
     // Steps that end early leave the timers to the common ending below.
     [&] {
-        if (name.empty() || !document.HasDocument() || !vlm::FileExists(document.DocumentPath))
+        if (name.empty() || !document.HasDocument() || !m_state.DocumentSession ||
+            !vlm::FileExists(document.DocumentPath))
             return;
         if (!document.NoCollect) document.Properties.CollectedCount += document.Properties.ChapterWords;
         StopAutoScroll();
@@ -79,46 +78,22 @@ void ViewerController::ShowSection(const std::string& name) {
         document.CurrentSection = index;
         m_contents.SelectSection(index);
 
-        // The document is read and its last chapter written in one change; the page is
-        // built from what was read and shown once the document is closed again.
-        std::optional<QString> html;
-        auto build = [&](const vlm::IniFile& ini) {
-            std::vector<std::string> lines;
-            ini.ReadList("Section_" + name, lines, "");
-            document.Properties.ChapterWords = vlm::CountSectionWords(lines);
-            std::vector<std::string> page;
-            const vlm::PageContext context{document, m_state.Options, vlm::CurrentPlaceholderFacts(),
-                                           m_colors};
-            vlm::BuildSectionPage(lines, page, context);
-            html = Q(vlm::JoinPage(page));
-        };
-        auto written = vlm::ChangeDocumentStore(m_files, document.DocumentPath, [&](vlm::IniFile& ini) {
-            build(ini);
-            ini.WriteString("Options", "LastChapter", name);
-        });
-        // A document that cannot be changed (no working copy can be made) is still read.
-        if (!html) (void)vlm::ReadDocumentStore(m_files, document.DocumentPath, build);
-        if (html) {
-            ApplyViewerSettings(document.Properties.CanSelect);
-            m_page.ShowPage(*html);
-            UpdateHeaderFooter();
-        }
-        if (written) {
-            document.DocumentPath = *written;
-        } else if (!html) {
-            m_dialogs.ShowWarning("VLMReader", vlm::ExtractFileName(document.DocumentPath) +
-                                                   "\n\rThis document cannot be read: " +
-                                                   written.error().message);
-        } else if (m_warnedWritePath != document.DocumentPath) {
-            // The page is on screen; only the remembered chapter could not be stored.
-            // Say so once per document rather than on every page turn.
-            m_warnedWritePath = document.DocumentPath;
-            m_dialogs.ShowWarning("VLMReader", vlm::ExtractFileName(document.DocumentPath) +
-                                                   "\n\rThe reading position cannot be saved in "
-                                                   "this document: " + written.error().message);
-        }
+        // Data out, then paint: the page is built from the session's text, and painted
+        // after the session has the new last chapter. Nothing waits for the disk here.
+        vlm::FileSession& session = *m_state.DocumentSession;
+        session.AdoptExternalChanges();
+        std::vector<std::string> lines;
+        session.Store().ReadList("Section_" + name, lines, "");
+        document.Properties.ChapterWords = vlm::CountSectionWords(lines);
+        std::vector<std::string> page;
+        const vlm::PageContext context{document, m_state.Options, vlm::CurrentPlaceholderFacts(), m_colors};
+        vlm::BuildSectionPage(lines, page, context);
+        session.Change([&](vlm::IniFile& ini) { ini.WriteString("Options", "LastChapter", name); });
+        ApplyViewerSettings(document.Properties.CanSelect);
+        m_page.ShowPage(Q(vlm::JoinPage(page)));
+        UpdateHeaderFooter();
         m_navigation.SetNavigationEnabled(true);
-        if (html) emit SectionShown(Q(name), m_page.ScrollPosition());
+        emit SectionShown(Q(name), m_page.ScrollPosition());
     }();
     ApplyAutoScroll();
     if (!document.Opening) m_barRefresh.start();

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "core/document/DocumentFiles.h"
 #include "core/platform/UserDialogs.h"
 #include "core/text/Color.h"
 
@@ -46,9 +45,10 @@ class ViewerController : public QObject {
 public:
     ViewerController(ReaderState& state, BusyState& busy, PagePanel& page, ContentsPanel& contents,
                      NavigationControls& navigation, vlm::UserDialogs& dialogs,
-                     const vlm::DocumentFiles& files, const vlm::SystemColorTable& colors);
+                     const vlm::SystemColorTable& colors);
 
-    // Shows the section called `name` and records it as the document's last chapter.
+    // Shows the section called `name` from the open document's session and records it
+    // there as the document's last chapter (saved behind the window's back).
     void ShowSection(const std::string& name);
     void GoToPreviousSection();
     void GoToNextSection();
@@ -91,11 +91,9 @@ private:
     ContentsPanel& m_contents;
     NavigationControls& m_navigation;
     vlm::UserDialogs& m_dialogs;
-    const vlm::DocumentFiles& m_files;
     const vlm::SystemColorTable& m_colors;
     QTimer m_autoScroll;
     QTimer m_barRefresh;
-    std::string m_warnedWritePath; // a document whose reading position could not be saved
 };
 
 } // namespace vlmapp

@@ -11,7 +11,28 @@ constexpr const char* kListSection = "Favorites";
 std::string BookmarkSection(const std::string& name) { return "Favorite_" + name; }
 } // namespace
 
+DocumentChanger WriteBackChanger(const DocumentFiles& files, const DocumentState& state) {
+    return [&files, path = state.DocumentPath](const std::function<void(IniFile&)>& change) {
+        return ChangeDocumentStore(files, path, change);
+    };
+}
+
 Result<BookmarkChange> AddBookmark(DocumentState& state, const DocumentFiles& files,
+                                   std::int32_t scrollPosition, std::int32_t fontSize,
+                                   UserDialogs& dialogs) {
+    return AddBookmark(state, WriteBackChanger(files, state), scrollPosition, fontSize, dialogs);
+}
+
+Result<BookmarkChange> RemoveBookmark(DocumentState& state, const DocumentFiles& files,
+                                      const std::string& selected, UserDialogs& dialogs) {
+    return RemoveBookmark(state, WriteBackChanger(files, state), selected, dialogs);
+}
+
+Result<BookmarkChange> CheckBookmarks(DocumentState& state, const DocumentFiles& files) {
+    return CheckBookmarks(state, WriteBackChanger(files, state));
+}
+
+Result<BookmarkChange> AddBookmark(DocumentState& state, const DocumentChanger& change,
                                    std::int32_t scrollPosition, std::int32_t fontSize,
                                    UserDialogs& dialogs) {
     const std::string name = state.CurrentSectionName();
@@ -20,7 +41,7 @@ Result<BookmarkChange> AddBookmark(DocumentState& state, const DocumentFiles& fi
     std::vector<std::string> bookmarks = state.BookmarkList;
     const bool isNew = IndexOfText(bookmarks, name) < 0;
     if (isNew) bookmarks.push_back(name);
-    auto path = ChangeDocumentStore(files, state.DocumentPath, [&](IniFile& ini) {
+    auto path = change([&](IniFile& ini) {
         ini.WriteInteger(BookmarkSection(name), "Pos", scrollPosition);
         ini.WriteInteger(BookmarkSection(name), "FontSize", fontSize);
         ini.WriteList(kListSection, bookmarks);
@@ -33,7 +54,7 @@ Result<BookmarkChange> AddBookmark(DocumentState& state, const DocumentFiles& fi
     return isNew ? BookmarkChange::Added : BookmarkChange::Refreshed;
 }
 
-Result<BookmarkChange> RemoveBookmark(DocumentState& state, const DocumentFiles& files,
+Result<BookmarkChange> RemoveBookmark(DocumentState& state, const DocumentChanger& change,
                                       const std::string& selected, UserDialogs& dialogs) {
     if (!state.HasDocument()) return BookmarkChange::Nothing;
     std::string target = selected;
@@ -48,7 +69,7 @@ Result<BookmarkChange> RemoveBookmark(DocumentState& state, const DocumentFiles&
     std::vector<std::string> bookmarks = state.BookmarkList;
     const std::int32_t index = IndexOfText(bookmarks, target);
     if (index >= 0) bookmarks.erase(bookmarks.begin() + index);
-    auto path = ChangeDocumentStore(files, state.DocumentPath, [&](IniFile& ini) {
+    auto path = change([&](IniFile& ini) {
         ini.WriteList(kListSection, bookmarks);
     });
     if (!path) return std::unexpected(path.error());
@@ -60,7 +81,7 @@ Result<BookmarkChange> RemoveBookmark(DocumentState& state, const DocumentFiles&
     return BookmarkChange::Removed;
 }
 
-Result<BookmarkChange> CheckBookmarks(DocumentState& state, const DocumentFiles& files) {
+Result<BookmarkChange> CheckBookmarks(DocumentState& state, const DocumentChanger& change) {
     if (!state.HasDocument() || state.SectionList.empty() || state.BookmarkList.empty())
         return BookmarkChange::Nothing;
     std::vector<std::string> bookmarks = state.BookmarkList;
@@ -71,7 +92,7 @@ Result<BookmarkChange> CheckBookmarks(DocumentState& state, const DocumentFiles&
             bookmarks.erase(bookmarks.begin() + static_cast<std::ptrdiff_t>(i - 1));
         }
     }
-    auto path = ChangeDocumentStore(files, state.DocumentPath, [&](IniFile& ini) {
+    auto path = change([&](IniFile& ini) {
         for (const std::string& name : vanished) ini.EraseSection(BookmarkSection(name));
         ini.WriteList(kListSection, bookmarks);
     });
@@ -79,6 +100,10 @@ Result<BookmarkChange> CheckBookmarks(DocumentState& state, const DocumentFiles&
     state.DocumentPath = *path;
     state.BookmarkList = std::move(bookmarks);
     return vanished.empty() ? BookmarkChange::Kept : BookmarkChange::Removed;
+}
+
+std::int32_t BookmarkPosition(const IniFile& document, const std::string& name) {
+    return document.ReadInteger(BookmarkSection(name), "Pos", -1);
 }
 
 Result<std::int32_t> ReadBookmarkPosition(const DocumentFiles& files,

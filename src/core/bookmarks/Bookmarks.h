@@ -7,15 +7,17 @@
 //
 // A section has at most one bookmark. Removing a bookmark keeps its "Favorite_" section
 // (adding it again reuses it); checking erases the sections of bookmarks whose section
-// is gone. Every change goes through the document's write-back sequence and keeps the
-// window's BookmarkList equal to the stored list; DocumentPath takes the path that the
-// write-back returns.
+// is gone. Every change goes through a DocumentChanger (the open document's session in
+// the window, the working-copy write-back elsewhere) and keeps the window's BookmarkList
+// equal to the stored list; DocumentPath takes the path that the change returns.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/document/DocumentFiles.h"
 #include "core/document/DocumentModel.h"
+#include "core/ini/IniFile.h"
 #include "core/platform/Error.h"
 #include "core/platform/UserDialogs.h"
 
@@ -29,8 +31,17 @@ enum class BookmarkChange {
     Kept,      // written back, but no entry was dropped
 };
 
+// Runs a change on the document's content and returns the document's path afterwards.
+using DocumentChanger =
+    std::function<Result<std::string>(const std::function<void(IniFile&)>& change)>;
+// The working-copy write-back of the document at `state.DocumentPath`.
+DocumentChanger WriteBackChanger(const DocumentFiles& files, const DocumentState& state);
+
 // Adds (or refreshes) the bookmark of the section on show at `scrollPosition` and says
 // so in the status line. Nothing happens without a document or a section on show.
+Result<BookmarkChange> AddBookmark(DocumentState& state, const DocumentChanger& change,
+                                   std::int32_t scrollPosition, std::int32_t fontSize,
+                                   UserDialogs& dialogs);
 Result<BookmarkChange> AddBookmark(DocumentState& state, const DocumentFiles& files,
                                    std::int32_t scrollPosition, std::int32_t fontSize,
                                    UserDialogs& dialogs);
@@ -39,15 +50,19 @@ Result<BookmarkChange> AddBookmark(DocumentState& state, const DocumentFiles& fi
 // selected, in which case the bookmark of the section on show is taken when the list
 // holds one spelled exactly like it). Warns "Bookmark removed!" when one went. The list
 // is written back even when nothing was removed.
+Result<BookmarkChange> RemoveBookmark(DocumentState& state, const DocumentChanger& change,
+                                      const std::string& selected, UserDialogs& dialogs);
 Result<BookmarkChange> RemoveBookmark(DocumentState& state, const DocumentFiles& files,
                                       const std::string& selected, UserDialogs& dialogs);
 
 // Drops the bookmarks whose section is not in SectionList, erasing their "Favorite_"
 // sections. Does nothing without a document, sections or bookmarks; otherwise the list
 // is written back (a ".vlm" is recompressed) even when nothing was dropped.
+Result<BookmarkChange> CheckBookmarks(DocumentState& state, const DocumentChanger& change);
 Result<BookmarkChange> CheckBookmarks(DocumentState& state, const DocumentFiles& files);
 
 // The stored position of the bookmark of section `name`; -1 when none is stored.
+std::int32_t BookmarkPosition(const IniFile& document, const std::string& name);
 Result<std::int32_t> ReadBookmarkPosition(const DocumentFiles& files,
                                           const std::string& documentPath,
                                           const std::string& name);

@@ -93,6 +93,19 @@ OpenedDocument ReadOpenedDocument(const IniFile& ini, const std::string& documen
     return doc;
 }
 
+namespace {
+std::int32_t TakeOpenedDocument(DocumentState& state, const std::string& path, OpenedDocument& doc,
+                                UserDialogs& dialogs) {
+    state.DocumentPath = path;
+    state.Properties = std::move(doc.properties);
+    state.SectionList = std::move(doc.sectionList);
+    state.BookmarkList = std::move(doc.bookmarkList);
+    state.CurrentSection = -1;
+    dialogs.ShowStatus(path + " Loaded File!");
+    return doc.panelWidth;
+}
+} // namespace
+
 Result<std::int32_t> ReadDocumentIntoState(DocumentState& state, const std::string& path,
                                            std::optional<std::int32_t> cachedWordCount,
                                            const DocumentFiles& files, UserDialogs& dialogs) {
@@ -105,13 +118,15 @@ Result<std::int32_t> ReadDocumentIntoState(DocumentState& state, const std::stri
         dialogs.ShowWarning("VLMReader", ExtractFileName(path) + "\n\r" + read.error().message);
         return std::unexpected(read.error());
     }
-    state.DocumentPath = path;
-    state.Properties = std::move(doc.properties);
-    state.SectionList = std::move(doc.sectionList);
-    state.BookmarkList = std::move(doc.bookmarkList);
-    state.CurrentSection = -1;
-    dialogs.ShowStatus(path + " Loaded File!");
-    return doc.panelWidth;
+    return TakeOpenedDocument(state, path, doc, dialogs);
+}
+
+std::int32_t ReadDocumentIntoState(DocumentState& state, const std::string& path,
+                                   std::optional<std::int32_t> cachedWordCount,
+                                   const IniFile& store, UserDialogs& dialogs) {
+    dialogs.ShowStatus("Reading properties and doing calculations...");
+    OpenedDocument doc = ReadOpenedDocument(store, path, cachedWordCount, dialogs);
+    return TakeOpenedDocument(state, path, doc, dialogs);
 }
 
 } // namespace vlm

@@ -70,5 +70,9 @@ OpenedDocument ReadOpenedDocument(const IniFile& ini, const std::string& documen
 Result<std::int32_t> ReadDocumentIntoState(DocumentState& state, const std::string& path,
                                            std::optional<std::int32_t> cachedWordCount,
                                            const DocumentFiles& files, UserDialogs& dialogs);
+// The same from a store already read (the open document's session).
+std::int32_t ReadDocumentIntoState(DocumentState& state, const std::string& path,
+                                   std::optional<std::int32_t> cachedWordCount,
+                                   const IniFile& store, UserDialogs& dialogs);
 
 } // namespace vlm

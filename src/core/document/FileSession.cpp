@@ -81,7 +81,7 @@ Result<std::unique_ptr<FileSession>> FileSession::Open(const std::string& path, 
     return session;
 }
 
-FileSession::~FileSession() { (void)Flush(); }
+FileSession::~FileSession() { m_writer.Expedite(m_path); }
 
 void FileSession::Change(const std::function<void(IniFile&)>& change, std::chrono::milliseconds delay) {
     AdoptExternalChanges();

@@ -13,7 +13,9 @@
 // the merged text over at its next change (AdoptExternalChanges).
 //
 // A session is used from one thread (the window's); only the writer's jobs run elsewhere.
-// Destroying it waits until its changes are on disk.
+// Destroying it (closing the document, opening another) makes its waiting save due at
+// once without waiting for it; the writer, which must outlive its sessions, still writes
+// it, and its Flush waits for it.
 
 #include <chrono>
 #include <functional>

@@ -19,6 +19,16 @@ void BackgroundWriter::Submit(const std::string& key, Job job, std::chrono::mill
     m_changed.notify_all();
 }
 
+void BackgroundWriter::Expedite(const std::string& key) {
+    {
+        std::lock_guard lock(m_mutex);
+        auto found = m_pending.find(key);
+        if (found == m_pending.end()) return;
+        found->second.due = std::chrono::steady_clock::now();
+    }
+    m_changed.notify_all();
+}
+
 void BackgroundWriter::Flush() {
     std::unique_lock lock(m_mutex);
     ++m_flushing;

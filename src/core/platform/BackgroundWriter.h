@@ -33,6 +33,8 @@ public:
 
     // Runs `job` once `delay` has passed, unless a newer job for `key` replaces it first.
     void Submit(const std::string& key, Job job, std::chrono::milliseconds delay = {});
+    // Makes the job waiting for `key`, if any, due now; does not wait for it.
+    void Expedite(const std::string& key);
     // Runs every waiting job now and returns once none waits or runs.
     void Flush();
     // How many jobs have run so far (replaced jobs never run).
