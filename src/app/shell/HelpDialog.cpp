@@ -1,0 +1,79 @@
+#include "app/shell/HelpDialog.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace vlmapp {
+
+namespace {
+
+// The shortcuts the main window's actions carry; a key changed there changes here too.
+const char* const kKeys[][2] = {
+    {"B", "Previous chapter (also the Back link on the page)"},
+    {"N", "Next chapter (also the Next link on the page)"},
+    {"F2", "Show or hide the table of contents"},
+    {"F5", "Show or hide the library"},
+    {"F8", "Start or stop automatic scrolling"},
+    {"Ctrl+O", "Open a document"},
+    {"Ctrl+F", "Add a bookmark at the current chapter"},
+    {"Ctrl+R", "Remove the selected bookmark"},
+    {"Ctrl+C", "Copy the selected text"},
+    {"Ctrl+F3", "Show or hide the toolbar"},
+    {"F6", "Favourites manager"},
+    {"Ctrl+F1", "About VLM Reader"},
+    {"F1", "This help"},
+    {"Alt+F4", "Exit"},
+};
+
+QString HelpHtml(const QString& configFile, const QString& libraryFile, const QString& workFolder) {
+    QString html = "<h3>Keys</h3><table cellspacing=\"0\" cellpadding=\"3\">";
+    for (const auto& key : kKeys)
+        html += QString("<tr><td><b>%1</b></td><td>%2</td></tr>").arg(key[0], key[1]);
+    html += "</table>"
+            "<p>A right click on the page opens the reader's menu.</p>"
+            "<h3>Files</h3><table cellspacing=\"0\" cellpadding=\"3\">";
+    const QString files[][2] = {
+        {"Configuration", configFile},
+        {"Library", libraryFile},
+        {"Working copies", workFolder},
+    };
+    for (const auto& file : files) {
+        html += QString("<tr><td><b>%1</b></td><td><tt>%2</tt></td></tr>")
+                    .arg(file[0], file[1].toHtmlEscaped());
+    }
+    html += "</table>"
+            "<p>A .vlm book is changed through a working copy in that private folder and "
+            "packed back over the book; copies a stopped reader left behind are removed.</p>"
+            "<p>Starting the reader again while it runs hands the files to the running "
+            "reader: one document is opened there, several are added to its library.</p>";
+    return html;
+}
+
+} // namespace
+
+HelpDialog::HelpDialog(const QString& configFile, const QString& libraryFile,
+                       const QString& workFolder, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint) {
+    setObjectName("frmHelp");
+    setWindowTitle("VLMReader Help");
+    resize(520, 560);
+    auto* text = new QTextBrowser(this);
+    text->setObjectName("txtHelp");
+    text->setOpenLinks(false);
+    text->setHtml(HelpHtml(configFile, libraryFile, workFolder));
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(buttons->button(QDialogButtonBox::Close), &QPushButton::clicked, this,
+            &QDialog::accept);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(text, 1);
+    outer->addWidget(buttons);
+    buttons->button(QDialogButtonBox::Close)->setFocus();
+}
+
+} // namespace vlmapp
