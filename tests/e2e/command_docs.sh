@@ -63,13 +63,13 @@ expected=$( (cut -d' ' -f1 "$WORK/tool-usages"; echo --help) | words_of)
 for group in ini library; do
   expected=$(sed -n "s/^$group \([a-z]*\).*/\1/p" "$WORK/tool-usages" | words_of)
   offered=$(complete_words vlmtool "$group" '')
-  [ "$offered" = "$expected" ] || fail "$group subcommands: $(echo $offered)"
+  [ "$offered" = "$expected" ] || fail "$group subcommands: ${offered//$'\n'/ }"
 done
 expected=$(grep -o -- '--[a-z-]*' <<<"$(grep '^library search' "$WORK/tool-usages")" | words_of)
 offered=$(complete_words vlmtool library search Library.vlmLIB term --)
-[ "$offered" = "$expected" ] || fail "search options: $(echo $offered)"
+[ "$offered" = "$expected" ] || fail "search options: ${offered//$'\n'/ }"
 offered=$(complete_words vlmtool render book.vlm --)
-[ "$offered" = "--config" ] || fail "render options: $(echo $offered)"
+[ "$offered" = "--config" ] || fail "render options: ${offered//$'\n'/ }"
 [ "$(complete_words vlmtool library s)" = "search" ] || fail "library s does not complete to search"
 
 # Every field name offered is one the tool takes (a made-up one is refused, so the
@@ -79,7 +79,7 @@ cd "$WORK/files"
 printf '[Header]\r\nTitle=Shelf Test\r\n[Sections]\r\nCount=1\r\n1=One\r\n[Section_One]\r\nCount=1\r\n1=Text\r\n' >"My Book.stxt"
 "$TOOL" library add Library.vlmLIB "My Book.stxt" >/dev/null
 fields=$(complete_words vlmtool library search Library.vlmLIB term --field '')
-[ "$(wc -w <<<"$fields")" -ge 5 ] || fail "too few field names offered: $(echo $fields)"
+[ "$(wc -w <<<"$fields")" -ge 5 ] || fail "too few field names offered: ${fields//$'\n'/ }"
 for field in $fields; do
   "$TOOL" library search Library.vlmLIB term --field "$field" >/dev/null \
     || fail "vlmtool refuses the offered field '$field'"

@@ -14,7 +14,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 "${CPACK:-cpack}" -G DEB --config "$CONFIG" -B "$WORK/out" >"$WORK/cpack.log" 2>&1 \
   || fail "cpack failed: $(cat "$WORK/cpack.log")"
 debs=("$WORK"/out/vlmreader_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one vlmreader_*.deb: $(ls "$WORK/out")"
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+  fail "expected one vlmreader_*.deb: $(ls "$WORK/out")"
+fi
 DEB=${debs[0]}
 
 field() { dpkg-deb -f "$DEB" "$1"; }
