@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -19,6 +21,11 @@
 #include "app/shell/HelpDialog.h"
 #include "app/viewer/ViewerController.h"
 #include "core/platform/OsFacts.h"
+
+// Failures show the text, not its code units.
+static void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
