@@ -44,7 +44,7 @@ public:
         return file;
     }
     QStringList ChooseOpenFiles(QWidget*, const QString&, const QString&, const QString&) override {
-        return {};
+        return std::exchange(chosenFiles, {});
     }
     QString InputText(QWidget*, const QString&, const QString&, const QString&, bool& ok) override {
         ok = false;
@@ -56,6 +56,7 @@ public:
     // program does while the reader waits for an answer.
     std::function<void()> duringQuestion;
     std::deque<QString> files;
+    QStringList chosenFiles; // the next multiple choice
     QStringList chooserFolders;
 
     bool Warned(const std::string& part) const {

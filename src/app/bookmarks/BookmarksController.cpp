@@ -1,6 +1,7 @@
 #include "app/bookmarks/BookmarksController.h"
 
 #include "app/contents/ContentsPanel.h"
+#include "app/shell/Busy.h"
 #include "app/shell/ReaderState.h"
 #include "app/viewer/PagePanel.h"
 #include "app/viewer/ViewerController.h"
@@ -9,19 +10,51 @@
 
 namespace vlmapp {
 
-BookmarksController::BookmarksController(ReaderState& state, ContentsPanel& contents, PagePanel& page,
-                                         ViewerController& viewer, vlm::UserDialogs& dialogs)
-    : m_state(state), m_contents(contents), m_page(page), m_viewer(viewer), m_dialogs(dialogs) {}
+BookmarksController::BookmarksController(ReaderState& state, BusyState& busy, ContentsPanel& contents,
+                                         PagePanel& page, ViewerController& viewer,
+                                         vlm::UserDialogs& dialogs)
+    : m_state(state), m_busy(busy), m_contents(contents), m_page(page), m_viewer(viewer),
+      m_dialogs(dialogs) {}
+
+vlm::DocumentChanger BookmarksController::SessionChanger() {
+    // Bookmarks change the open document in memory; its session saves them behind the
+    // window (a document that cannot be written is said once, by the window).
+    return [this](const std::function<void(vlm::IniFile&)>& change) -> vlm::Result<std::string> {
+        vlm::FileSession& session = *m_state.DocumentSession;
+        session.Change(change);
+        return session.Path();
+    };
+}
+
+void BookmarksController::AddBookmark() {
+    if (m_busy.IsBusy() || !m_state.DocumentSession) return;
+    BusyGuard busy(m_busy);
+    auto added = vlm::AddBookmark(m_state.Document, SessionChanger(), m_page.ScrollPosition(),
+                                  m_state.Options.FontSize, m_dialogs);
+    if (added && *added != vlm::BookmarkChange::Nothing)
+        m_contents.SetBookmarks(m_state.Document.BookmarkList);
+}
+
+void BookmarksController::RemoveBookmark() {
+    if (!m_state.DocumentSession) return;
+    auto removed = vlm::RemoveBookmark(m_state.Document, SessionChanger(),
+                                       m_contents.SelectedBookmark().toStdString(), m_dialogs);
+    if (removed && *removed != vlm::BookmarkChange::Nothing)
+        m_contents.SetBookmarks(m_state.Document.BookmarkList);
+}
+
+void BookmarksController::CheckBookmarksAsked() {
+    if (m_busy.IsBusy() || !m_dialogs.AskQuestion("Are you sure?")) return;
+    const std::size_t before = m_state.Document.BookmarkList.size();
+    CheckBookmarks();
+    const std::size_t removed = before - m_state.Document.BookmarkList.size();
+    m_dialogs.ShowStatus("Bookmarks checked: " + std::to_string(removed) + " removed");
+}
 
 void BookmarksController::CheckBookmarks() {
     auto& document = m_state.Document;
     if (!m_state.DocumentSession) return;
-    vlm::FileSession& session = *m_state.DocumentSession;
-    auto checked = vlm::CheckBookmarks(document, [&](const std::function<void(vlm::IniFile&)>& change)
-                                                     -> vlm::Result<std::string> {
-        session.Change(change);
-        return session.Path();
-    });
+    auto checked = vlm::CheckBookmarks(document, SessionChanger());
     if (!checked) {
         if (checked.error().code != vlm::ErrorCode::NotFound)
             m_dialogs.ShowStatus("Bookmarks not checked: " + checked.error().message);

@@ -6,10 +6,12 @@
 #include <QString>
 #include <string>
 
+#include "core/bookmarks/Bookmarks.h"
 #include "core/platform/UserDialogs.h"
 
 namespace vlmapp {
 
+class BusyState;
 class ContentsPanel;
 class PagePanel;
 class ViewerController;
@@ -18,9 +20,15 @@ struct ReaderState;
 class BookmarksController : public QObject {
     Q_OBJECT
 public:
-    BookmarksController(ReaderState& state, ContentsPanel& contents, PagePanel& page,
+    BookmarksController(ReaderState& state, BusyState& busy, ContentsPanel& contents, PagePanel& page,
                         ViewerController& viewer, vlm::UserDialogs& dialogs);
 
+    // Adds (or refreshes) the bookmark of the chapter on show at the page's position.
+    void AddBookmark();
+    // Removes the selected bookmark, or the one of the chapter on show.
+    void RemoveBookmark();
+    // Asks, then checks the bookmarks as below and says how many went.
+    void CheckBookmarksAsked();
     // Drops bookmarks of sections the document no longer has, in the document and the list.
     void CheckBookmarks();
     // A bookmark picked in the bookmark list: its section, at the stored position, said
@@ -36,7 +44,10 @@ signals:
 private:
     void ScrollToStored(const std::string& name, bool announce);
 
+    vlm::DocumentChanger SessionChanger();
+
     ReaderState& m_state;
+    BusyState& m_busy;
     ContentsPanel& m_contents;
     PagePanel& m_page;
     ViewerController& m_viewer;

@@ -114,6 +114,11 @@ QStringList ContentsPanel::Bookmarks() const {
     return names;
 }
 
+QString ContentsPanel::SelectedBookmark() const {
+    const QList<QListWidgetItem*> selected = m_bookmarks->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text();
+}
+
 void ContentsPanel::ShowContentsPage() { m_tabs->setCurrentIndex(0); }
 
 void ContentsPanel::SetNavigationEnabled(bool enabled) { m_tabs->setEnabled(enabled); }

@@ -26,6 +26,8 @@ public:
     void SelectSection(int index);
     void SetBookmarks(const std::vector<std::string>& names);
     QStringList Bookmarks() const;
+    // The caption of the selected bookmark row; empty when none is selected.
+    QString SelectedBookmark() const;
     void ShowContentsPage();
     // While a chapter is being shown the lists take no clicks.
     void SetNavigationEnabled(bool enabled);

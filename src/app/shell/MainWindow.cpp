@@ -13,13 +13,17 @@
 #include <QVBoxLayout>
 
 #include "app/bookmarks/BookmarksController.h"
+#include "app/bookmarks/FavoriteFilesController.h"
 #include "app/contents/ContentsPanel.h"
 #include "app/library/LibraryController.h"
 #include "app/library/LibraryPanel.h"
+#include "app/shell/AboutDialog.h"
+#include "app/shell/HelpDialog.h"
 #include "app/shell/Icons.h"
 #include "app/shell/SingleInstance.h"
 #include "app/viewer/DocumentController.h"
 #include "app/viewer/PagePanel.h"
+#include "core/bookmarks/FileLists.h"
 #include "core/platform/PrivateFolder.h"
 
 namespace vlmapp {
@@ -62,8 +66,9 @@ MainWindow::MainWindow(AppDialogs& dialogs, const vlm::DataFolders& folders,
                                                   m_coreDialogs, m_systemColors);
     m_libraryController = std::make_unique<LibraryController>(m_state, m_busy, *m_library,
                                                               m_coreDialogs, *m_files);
-    m_bookmarks = std::make_unique<BookmarksController>(m_state, *m_contents, *m_page, *m_viewer,
-                                                        m_coreDialogs);
+    m_bookmarks = std::make_unique<BookmarksController>(m_state, m_busy, *m_contents, *m_page,
+                                                        *m_viewer, m_coreDialogs);
+    m_favoriteFiles = std::make_unique<FavoriteFilesController>(m_state, m_dialogs, m_coreDialogs, this);
     m_documents = std::make_unique<DocumentController>(
         m_state, m_busy,
         DocumentController::Parts{*m_viewer, *m_libraryController, *m_bookmarks, *m_contents,
@@ -150,6 +155,25 @@ void MainWindow::ConnectCommands() {
     });
     connect(m_maximizeLibraryAction, &QAction::triggered, this,
             [this] { m_libraryController->ToggleMaximized(); });
+    connect(m_addBookmarkAction, &QAction::triggered, this, [this] { m_bookmarks->AddBookmark(); });
+    connect(m_removeBookmarkAction, &QAction::triggered, this, [this] { m_bookmarks->RemoveBookmark(); });
+    connect(m_checkBookmarksAction, &QAction::triggered, this, [this] { m_bookmarks->CheckBookmarksAsked(); });
+    connect(m_addFavoriteFileAction, &QAction::triggered, this, [this] { m_favoriteFiles->AddOpenDocument(); });
+    connect(m_deleteFavoriteFileAction, &QAction::triggered, this,
+            [this] { m_favoriteFiles->DeleteOpenDocument(); });
+    connect(m_checkFavoriteFilesAction, &QAction::triggered, this, [this] { m_favoriteFiles->CheckFiles(); });
+    connect(m_favoritesManagerAction, &QAction::triggered, this, [this] { m_favoriteFiles->ShowManager(); });
+    connect(m_aboutAction, &QAction::triggered, this, [this] {
+        m_viewer->StopAutoScroll();
+        AboutDialog(this).exec();
+        m_viewer->ApplyAutoScroll();
+    });
+    connect(m_helpAction, &QAction::triggered, this, [this] {
+        const std::string work = vlm::PrivateRuntimeFolder().value_or(std::string());
+        HelpDialog(QString::fromStdString(m_state.ConfigFile), QString::fromStdString(m_state.Library.libraryFile),
+                   QString::fromStdString(work), this)
+            .exec();
+    });
 
     m_commandStateTimer.setInterval(500);
     connect(&m_commandStateTimer, &QTimer::timeout, this, &MainWindow::UpdateCommandStates);
@@ -190,6 +214,7 @@ void MainWindow::ConnectPanels() {
 
     connect(m_viewer.get(), &ViewerController::SectionShown, m_libraryController.get(),
             &LibraryController::RecordSectionShown);
+    connect(m_viewer.get(), &ViewerController::SectionShown, this, &MainWindow::UpdateCommandStates);
     connect(m_viewer.get(), &ViewerController::ContentsToggleRequested, m_contentsAction, &QAction::trigger);
     connect(m_viewer.get(), &ViewerController::BookmarkRequested, m_addBookmarkAction, &QAction::trigger);
     connect(m_viewer.get(), &ViewerController::AboutRequested, m_aboutAction, &QAction::trigger);
@@ -202,6 +227,7 @@ void MainWindow::ConnectPanels() {
         LoadDocument(path);
         m_state.Document.NoCollect = false;
     });
+    connect(m_favoriteFiles.get(), &FavoriteFilesController::OpenRequested, this, &MainWindow::OpenListedFile);
     connect(m_bookmarks.get(), &BookmarksController::PositionChanged, this,
             [this] { m_documents->SaveReadingPosition(false, true); });
     connect(m_documents.get(), &DocumentController::DocumentOpened, this,
@@ -238,7 +264,6 @@ void MainWindow::OnSaveFailed(const QString& path, const QString& message) {
 }
 
 void MainWindow::UpdateCommandStates() {
-    if (m_busy.IsBusy()) return;
     auto enable = [this](QAction* action, bool enabled) {
         action->setEnabled(enabled && !m_laterActions.contains(action));
     };
@@ -248,7 +273,15 @@ void MainWindow::UpdateCommandStates() {
     enable(m_nextAction, open && document.CurrentSection < int(document.SectionList.size()) - 1);
     enable(m_propertiesAction, open);
     m_contents->UpdateEnabled(open);
-    m_bookmarksButton->setEnabled(open && !m_contents->Bookmarks().isEmpty());
+    const bool bookmarks = open && !document.BookmarkList.empty();
+    m_bookmarksButton->setEnabled(open);
+    enable(m_addBookmarkAction, open && document.CurrentSection >= 0);
+    enable(m_removeBookmarkAction, bookmarks);
+    enable(m_checkBookmarksAction, bookmarks);
+    const bool favorite = open && vlm::FileListContains(m_state.FileFavList, document.DocumentPath);
+    enable(m_addFavoriteFileAction, open && !favorite);
+    enable(m_deleteFavoriteFileAction, favorite);
+    enable(m_checkFavoriteFilesAction, !m_state.FileFavList.empty());
     const bool library = !m_state.Library.libraryFile.empty();
     const bool rows = !m_state.Library.rows.empty();
     m_library->UpdateEnabled(library, rows, !m_state.Library.results.empty());

@@ -26,6 +26,7 @@ class QToolButton;
 namespace vlmapp {
 
 class BookmarksController;
+class FavoriteFilesController;
 class ContentsPanel;
 class DocumentController;
 class LibraryController;
@@ -144,6 +145,7 @@ private:
     QAction* m_libraryClearAction = nullptr;
     QAction* m_propertiesAction = nullptr;
     QAction* m_aboutAction = nullptr;
+    QAction* m_helpAction = nullptr;
     QAction* m_toolbarAction = nullptr;
     QAction* m_autoScrollAction = nullptr;
     QAction* m_checkAllAction = nullptr;
@@ -180,6 +182,7 @@ private:
     std::unique_ptr<ViewerController> m_viewer;
     std::unique_ptr<LibraryController> m_libraryController;
     std::unique_ptr<BookmarksController> m_bookmarks;
+    std::unique_ptr<FavoriteFilesController> m_favoriteFiles;
     std::unique_ptr<DocumentController> m_documents;
 
     QTimer m_commandStateTimer; // keeps the commands' enabled states current

@@ -58,6 +58,7 @@ void MainWindow::BuildActions() {
         {&MainWindow::m_checkFavoriteFilesAction, "actFFavCheck", "File Favorite", "Check Favorites", "Ctrl+Shift+C", 34, false},
         {&MainWindow::m_favoritesManagerAction, "actFFavManager", "File Favorite", "Favorites Manager", "F6", 36, false},
         {&MainWindow::m_maximizeLibraryAction, "actLibraryMaximize", "Library", "Maximize Library View", "", 37, true},
+        {&MainWindow::m_helpAction, "actHelpContents", "Help", "Keys and Files", "F1", 23, false},
     };
     QStringList taken;
     for (const ActionEntry& entry : actions) {
@@ -86,13 +87,11 @@ void MainWindow::BuildActions() {
 
     // Commands whose dialogs and list operations are not part of this window yet stay
     // visible but disabled, so the menus and toolbars already show the whole program.
-    for (QAction* later : {m_settingsAction, m_addBookmarkAction, m_removeBookmarkAction,
-                           m_checkBookmarksAction, m_libraryAddAction, m_libraryEditAction,
+    for (QAction* later : {m_settingsAction, m_libraryAddAction, m_libraryEditAction,
                            m_libraryDeleteAction, m_librarySearchAction, m_libraryCheckAction,
                            m_importRecentAction, m_libraryRefreshAction, m_libraryClearAction,
-                           m_propertiesAction, m_aboutAction, m_checkAllAction, m_uncheckAllAction,
-                           m_invertChecksAction, m_addFavoriteFileAction, m_deleteFavoriteFileAction,
-                           m_checkFavoriteFilesAction, m_favoritesManagerAction}) {
+                           m_propertiesAction, m_checkAllAction, m_uncheckAllAction,
+                           m_invertChecksAction}) {
         later->setEnabled(false);
         m_laterActions.insert(later);
     }
@@ -160,6 +159,7 @@ void MainWindow::BuildMenus() {
     m_readerMenu->addAction(m_propertiesAction);
     m_readerMenu->addSeparator();
     m_readerMenu->addAction(m_aboutAction);
+    m_readerMenu->addAction(m_helpAction);
     m_readerMenu->addSeparator();
     QMenu* settings = m_readerMenu->addMenu(MainIcon(5), "Settings");
     settings->setObjectName("mnuSettings");

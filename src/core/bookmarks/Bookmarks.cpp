@@ -84,14 +84,17 @@ Result<BookmarkChange> RemoveBookmark(DocumentState& state, const DocumentChange
 Result<BookmarkChange> CheckBookmarks(DocumentState& state, const DocumentChanger& change) {
     if (!state.HasDocument() || state.SectionList.empty() || state.BookmarkList.empty())
         return BookmarkChange::Nothing;
-    std::vector<std::string> bookmarks = state.BookmarkList;
+    std::vector<std::string> bookmarks;
     std::vector<std::string> vanished;
-    for (std::size_t i = bookmarks.size(); i > 0; --i) {
-        if (IndexOfText(state.SectionList, bookmarks[i - 1]) < 0) {
-            vanished.push_back(bookmarks[i - 1]);
-            bookmarks.erase(bookmarks.begin() + static_cast<std::ptrdiff_t>(i - 1));
-        }
+    // One pass, from the last entry to the first as the erasures are made.
+    for (std::size_t i = state.BookmarkList.size(); i > 0; --i) {
+        const std::string& name = state.BookmarkList[i - 1];
+        if (IndexOfText(state.SectionList, name) < 0)
+            vanished.push_back(name);
+        else
+            bookmarks.push_back(name);
     }
+    std::reverse(bookmarks.begin(), bookmarks.end());
     auto path = change([&](IniFile& ini) {
         for (const std::string& name : vanished) ini.EraseSection(BookmarkSection(name));
         ini.WriteList(kListSection, bookmarks);

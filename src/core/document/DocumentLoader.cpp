@@ -79,6 +79,9 @@ OpenedDocument ReadOpenedDocument(const IniFile& ini, const std::string& documen
     ini.ReadList("Sections", doc.sectionList, "");
     p.ChapterCount = static_cast<std::int32_t>(doc.sectionList.size());
     ini.ReadList("Favorites", doc.bookmarkList, "");
+    // An entry missing from a damaged list (a count larger than what is there) names no
+    // section: it is no bookmark, and the next save writes the list without it.
+    std::erase(doc.bookmarkList, std::string());
     dialogs.ProcessMessages();
 
     if (cachedWordCount) {

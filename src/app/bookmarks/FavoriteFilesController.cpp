@@ -1,0 +1,36 @@
+#include "app/bookmarks/FavoriteFilesController.h"
+
+#include "app/bookmarks/FavoritesManagerDialog.h"
+#include "app/shell/AppDialogs.h"
+#include "app/shell/ReaderState.h"
+#include "core/bookmarks/FileLists.h"
+
+namespace vlmapp {
+
+FavoriteFilesController::FavoriteFilesController(ReaderState& state, AppDialogs& dialogs,
+                                                 vlm::UserDialogs& coreDialogs, QWidget* dialogParent)
+    : m_state(state), m_dialogs(dialogs), m_coreDialogs(coreDialogs), m_dialogParent(dialogParent) {}
+
+void FavoriteFilesController::AddOpenDocument() {
+    if (m_state.Document.HasDocument()) vlm::AddFavoriteFile(m_state.FileFavList, m_state.Document.DocumentPath);
+}
+
+void FavoriteFilesController::DeleteOpenDocument() {
+    if (m_state.Document.HasDocument())
+        vlm::DeleteFavoriteFile(m_state.FileFavList, m_state.Document.DocumentPath);
+}
+
+void FavoriteFilesController::CheckFiles() { vlm::CheckFavoriteFiles(m_state.FileFavList, m_coreDialogs); }
+
+void FavoriteFilesController::ShowManager() {
+    vlm::SortFileList(m_state.FileFavList);
+    FavoritesManagerDialog manager(m_state.FileFavList, m_dialogs, m_dialogParent);
+    if (manager.exec() != QDialog::Accepted) return;
+    m_state.FileFavList = manager.Entries();
+    if (auto saved = vlm::SaveFavoriteFiles(m_state.ConfigFile, m_state.FileFavList); !saved)
+        m_coreDialogs.ShowWarning("VLMReader",
+                                  "The favourite files could not be saved:\n\r" + saved.error().message);
+    if (!manager.ChosenToOpen().isEmpty()) emit OpenRequested(manager.ChosenToOpen());
+}
+
+} // namespace vlmapp
