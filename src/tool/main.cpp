@@ -46,6 +46,7 @@ Commands:
   library check LIBRARY                remove entries whose files are gone; prints
                                        their keys
   library key LIBRARY DOC              print the key under which LIBRARY lists DOC
+  --version                            print the version and exit
 
 FILE is any INI file (.stxt, .cfg, .vlmLIB) or a .vlm document, which is read through
 a private working copy and written back compressed after a change. A library's
@@ -65,6 +66,10 @@ int main(int argc, char** argv) {
     const Args args(argv + 2, argv + argc);
     if (command == "--help" || command == "-h" || command == "help") {
         std::cout << kUsage;
+        return kExitOk;
+    }
+    if (command == "--version") {
+        std::cout << "vlmtool " << VLM_VERSION << "\n";
         return kExitOk;
     }
     try {

@@ -39,6 +39,7 @@ dpkg-deb -x "$DEB" "$ROOT"
 # The programs run from the unpacked tree, with the libraries of this machine only.
 [ "$("$ROOT/usr/bin/vlmreader" --version)" = "vlmreader $version" ] || fail "vlmreader --version"
 "$ROOT/usr/bin/vlmtool" --help | grep -q "^Usage: vlmtool" || fail "vlmtool --help"
+[ "$("$ROOT/usr/bin/vlmtool" --version)" = "vlmtool $version" ] || fail "vlmtool --version"
 SAMPLE="$ROOT/usr/share/vlmreader/sample/The Lantern Road.stxt"
 "$ROOT/usr/bin/vlmtool" pack "$SAMPLE" "$WORK/lantern.vlm" >/dev/null || fail "the installed vlmtool cannot pack the installed sample"
 "$ROOT/usr/bin/vlmtool" info "$WORK/lantern.vlm" | grep -qx "Title: The Lantern Road" \

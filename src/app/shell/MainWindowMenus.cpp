@@ -28,6 +28,15 @@ QAction* ActionItem(QMenu* menu, QAction* action, const QString& caption) {
 }
 
 QString FileNameOf(const std::string& path) { return Q(vlm::ExtractFileName(path)); }
+
+// A favourite whose file is gone stays listed (the check commands remove it) but shows
+// as gone and cannot be chosen.
+void ShowWhetherPresent(QAction* item, const QString& path) {
+    const bool present = QFileInfo(path).isFile();
+    item->setEnabled(present);
+    item->setToolTip(present ? path : path + " (missing)");
+    if (!present) item->setText(item->text() + " (missing)");
+}
 } // namespace
 
 void MainWindow::RebuildReaderMenu() {
@@ -72,7 +81,7 @@ void MainWindow::RebuildReaderMenu() {
         for (const auto& entry : vlm::FavoriteFileMenuItems(m_state.FileFavList)) {
             auto* item = m_readerFavoritesMenu->addAction(MainIcon(entry.icon), Q(entry.caption));
             const QString path = Q(entry.hint);
-            item->setToolTip(path);
+            ShowWhetherPresent(item, path);
             connect(item, &QAction::triggered, this, [this, path] { OpenListedFile(path); });
         }
     }
@@ -120,7 +129,7 @@ void MainWindow::RebuildFavoriteFilesMenu() {
     for (const auto& entry : vlm::FavoriteFileMenuItems(m_state.FileFavList)) {
         auto* item = m_favoriteFilesMenu->addAction(MainIcon(entry.icon), Q(entry.caption));
         const QString path = Q(entry.hint);
-        item->setToolTip(path);
+        ShowWhetherPresent(item, path);
         connect(item, &QAction::triggered, this, [this, path] { OpenListedFile(path); });
     }
 }
