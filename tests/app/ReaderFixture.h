@@ -136,6 +136,7 @@ protected:
     }
 
     std::string LibraryValue(const std::string& section, const std::string& key) {
+        if (window) window->FlushSaves(); // what the reader changed reaches the disk
         auto ini = vlm::OpenIniFile(folders.libraryFile);
         return ini ? (*ini)->ReadString(section, key, "") : "";
     }

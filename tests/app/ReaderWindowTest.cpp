@@ -112,6 +112,7 @@ TEST_F(ReaderFixture, OffersFavouriteOnTheTwentyFifthOpen) {
     const std::string vlm = Book("Saga.vlm", BookText("Saga"));
     auto& w = StartWindow({QString::fromStdString(vlm)});
     ASSERT_EQ(w.State().Library.rows.size(), 1u);
+    w.FlushSaves(); // then another program changes the library
     ASSERT_TRUE(vlm::SetLibraryItemValue(vlm, "OpenCount", "24", folders.libraryFile));
     dialogs.record.answers.push_back(true);
     w.LoadDocument(QString::fromStdString(vlm));
@@ -258,6 +259,7 @@ TEST_F(ReaderFixture, AHandOverDuringAnOpenWaitsForIt) {
     const std::string saga = Book("Saga.vlm", BookText("Saga"));
     const std::string notes = Book("Notes.stxt", BookText("Notes", 2));
     auto& w = StartWindow({QString::fromStdString(saga)});
+    w.FlushSaves(); // then another program changes the library
     ASSERT_TRUE(vlm::SetLibraryItemValue(saga, "OpenCount", "24", folders.libraryFile));
     std::string openDuringQuestion;
     dialogs.duringQuestion = [&] {

@@ -264,6 +264,7 @@ TEST_F(ReaderFixture, AStatusIsKeptWhileTheReaderIsBusy) {
     const std::string a = Book("A.vlm", BookText("A"));
     auto& w = StartWindow({QString::fromStdString(a)});
     auto* page = Find<vlmapp::PagePanel>("pnlReader");
+    w.FlushSaves(); // then another program changes the library
     ASSERT_TRUE(vlm::SetLibraryItemValue(a, "OpenCount", "24", folders.libraryFile));
     bool keptWhileBusy = false;
     dialogs.duringQuestion = [&] {

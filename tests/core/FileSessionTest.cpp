@@ -152,4 +152,47 @@ TEST_P(FileSessionTest, ClosingTheSessionSavesWhatWaits) {
     EXPECT_EQ(ValueOnDisk(path, "Options", "LastChapter"), "Two");
 }
 
+namespace {
+void ChangeBehindTheSession(const std::string& path, const char* section, const char* key,
+                            const char* value) {
+    IniFile other;
+    other.LoadText(Plain(path));
+    other.WriteString(section, key, value);
+    const std::string text = other.ToText();
+    std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(WriteFileAtomically(path, FileSession::FormOf(path) == FileSession::Form::Compressed
+                                              ? DeflateDocument(text).value()
+                                              : text));
+}
+} // namespace
+
+// Once our change of a key is on disk, another program's later change of that key is
+// the newer one: it is not overwritten by making our old change again.
+TEST_P(FileSessionTest, AnotherProgramsLaterChangeOfOurKeyWinsOnceOursWasSaved) {
+    auto session = FileSession::Open(path, FileSession::FormOf(path), writer);
+    ASSERT_TRUE(session);
+    (*session)->Change([](IniFile& ini) { ini.WriteString("Properties", "Rating", "3"); }, 0ms);
+    ASSERT_TRUE((*session)->Flush());
+    ChangeBehindTheSession(path, "Properties", "Rating", "5");
+    (*session)->Change([](IniFile& ini) { ini.WriteString("Options", "LastChapter", "Two"); }, 0ms);
+    ASSERT_TRUE((*session)->Flush());
+    EXPECT_EQ(ValueOnDisk(path, "Properties", "Rating"), "5");
+    EXPECT_EQ(ValueOnDisk(path, "Options", "LastChapter"), "Two");
+}
+
+TEST_P(FileSessionTest, AReaderSeesAnotherProgramsChangeWithItsOwnOnTop) {
+    auto session = FileSession::Open(path, FileSession::FormOf(path), writer);
+    ASSERT_TRUE(session);
+    EXPECT_FALSE((*session)->ReloadIfChangedOnDisk()) << "nothing changed yet";
+    (*session)->Change([](IniFile& ini) { ini.WriteString("Options", "LastChapter", "Two"); }, 60s);
+    ChangeBehindTheSession(path, "Properties", "Rating", "5");
+    EXPECT_TRUE((*session)->ReloadIfChangedOnDisk());
+    EXPECT_EQ((*session)->Store().ReadString("Properties", "Rating", ""), "5");
+    EXPECT_EQ((*session)->Store().ReadString("Options", "LastChapter", ""), "Two") << "ours, not saved yet";
+    EXPECT_FALSE((*session)->ReloadIfChangedOnDisk()) << "read once";
+    ASSERT_TRUE((*session)->Flush());
+    EXPECT_EQ(ValueOnDisk(path, "Properties", "Rating"), "5");
+    EXPECT_EQ(ValueOnDisk(path, "Options", "LastChapter"), "Two");
+}
+
 INSTANTIATE_TEST_SUITE_P(BothForms, FileSessionTest, ::testing::Values(".vlm", ".stxt"));

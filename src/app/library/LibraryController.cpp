@@ -25,13 +25,27 @@ std::vector<std::string> ToPaths(const QStringList& files) {
 } // namespace
 
 LibraryController::LibraryController(ReaderState& state, BusyState& busy, LibraryPanel& panel,
-                                     vlm::UserDialogs& dialogs, const vlm::DocumentFiles& files)
-    : m_state(state), m_busy(busy), m_panel(panel), m_dialogs(dialogs), m_files(files) {}
+                                     vlm::UserDialogs& dialogs, const vlm::DocumentFiles& files,
+                                     vlm::BackgroundWriter& writer)
+    : m_state(state), m_busy(busy), m_panel(panel), m_dialogs(dialogs), m_files(files),
+      m_writer(writer) {}
+
+LibraryController::~LibraryController() = default;
+
+void LibraryController::OnTheFile(const std::function<void()>& operation) {
+    if (m_session) (void)m_session->Flush();
+    operation();
+    if (m_session) m_session->ReloadIfChangedOnDisk();
+}
 
 const std::string& LibraryController::LibraryFile() const { return m_state.Library.libraryFile; }
 
 void LibraryController::LoadLibrary(const std::string& path) {
     auto& library = m_state.Library;
+    if (m_session) {
+        (void)m_session->Flush(); // the library left behind keeps what was recorded in it
+        m_session.reset();
+    }
     if (path.empty()) {
         m_panel.ChangeRows([&] { library = vlm::LibraryState{}; });
         return;
@@ -46,6 +60,10 @@ void LibraryController::LoadLibrary(const std::string& path) {
                                              loaded.error().message);
     m_panel.ApplyColumnLayout(library.columnWidths, library.sortColumn);
     m_panel.ShowIndexTree(library.cloudTree);
+    if (loaded) {
+        auto session = vlm::FileSession::Open(path, vlm::FileSession::Form::Plain, m_writer);
+        if (session) m_session = std::move(*session);
+    }
 }
 
 int LibraryController::IndexOf(const std::string& path) const {
@@ -57,13 +75,21 @@ int LibraryController::IndexOf(const std::string& path) const {
 std::string LibraryController::ItemValue(const std::string& path, const std::string& key,
                                          const std::string& fallback) const {
     if (LibraryFile().empty()) return fallback;
-    std::string value = vlm::GetLibraryItemValue(path, key, LibraryFile());
+    std::string value;
+    if (m_session) {
+        m_session->ReloadIfChangedOnDisk(); // another program may have changed the library
+        value = vlm::LibraryItemValue(m_session->Store(), path, key, LibraryFile());
+    } else {
+        value = vlm::GetLibraryItemValue(path, key, LibraryFile());
+    }
     return value.empty() ? fallback : value;
 }
 
 std::int32_t LibraryController::ItemInteger(const std::string& path, const std::string& key) const {
     if (LibraryFile().empty()) return -1;
-    return vlm::GetLibraryItemInteger(path, key, LibraryFile());
+    if (!m_session) return vlm::GetLibraryItemInteger(path, key, LibraryFile());
+    m_session->ReloadIfChangedOnDisk();
+    return vlm::LibraryItemInteger(m_session->Store(), path, key, LibraryFile());
 }
 
 void LibraryController::ReportWriteFailure(const std::string& message) {
@@ -76,8 +102,15 @@ void LibraryController::ReportWriteFailure(const std::string& message) {
 void LibraryController::SetItemValue(const std::string& path, const std::string& key,
                                      const std::string& value) {
     if (LibraryFile().empty()) return;
-    if (auto saved = vlm::SetLibraryItemValue(path, key, value, LibraryFile()); !saved)
-        ReportWriteFailure(saved.error().message);
+    if (!m_session) {
+        if (auto saved = vlm::SetLibraryItemValue(path, key, value, LibraryFile()); !saved)
+            ReportWriteFailure(saved.error().message);
+        return;
+    }
+    vlm::Result<void> set;
+    m_session->Change(
+        [&](vlm::IniFile& library) { set = vlm::SetLibraryItemValue(library, path, key, value, LibraryFile()); });
+    if (!set) ReportWriteFailure(set.error().message);
 }
 
 void LibraryController::SetItemInteger(const std::string& path, const std::string& key,
@@ -124,7 +157,9 @@ void LibraryController::AddToLibrary(const std::string& path) {
     if (LibraryFile().empty()) return;
     BusyGuard busy(m_busy);
     vlm::Result<vlm::AddOutcome> added = vlm::AddOutcome::Added;
-    m_panel.ChangeRows([&] { added = vlm::AddToLibrary(m_state.Library, path, m_files, m_dialogs); });
+    OnTheFile([&] {
+        m_panel.ChangeRows([&] { added = vlm::AddToLibrary(m_state.Library, path, m_files, m_dialogs); });
+    });
     if (!added)
         m_dialogs.ShowWarning("Library", vlm::ExtractFileName(path) +
                                              "\n\rcould not be added to the library: " +
@@ -140,9 +175,11 @@ void LibraryController::AddFiles(const QStringList& files, bool setCurrentDir, b
     auto& options = m_state.Options;
     const vlm::LibraryCopyOptions copy{options.AskToMove, options.LibraryDir};
     vlm::AddFilesReport report;
-    m_panel.ChangeRows([&] {
-        report = vlm::AddFilesToLibrary(m_state.Library, ToPaths(files), copy, m_files, m_dialogs);
-        vlm::SortLibrary(m_state.Library);
+    OnTheFile([&] {
+        m_panel.ChangeRows([&] {
+            report = vlm::AddFilesToLibrary(m_state.Library, ToPaths(files), copy, m_files, m_dialogs);
+            vlm::SortLibrary(m_state.Library);
+        });
     });
     for (const auto& file : report.files)
         if (!file.outcome)
@@ -181,13 +218,19 @@ void LibraryController::OpenRow(int row, bool results) {
 void LibraryController::FillSearchHistory() {
     if (LibraryFile().empty()) return;
     std::vector<std::string> terms;
-    if (auto library = vlm::OpenIniFile(LibraryFile())) (*library)->ReadList("SimpleSearchMRU", terms, "");
+    if (m_session) {
+        m_session->ReloadIfChangedOnDisk();
+        m_session->Store().ReadList("SimpleSearchMRU", terms, "");
+    } else if (auto library = vlm::OpenIniFile(LibraryFile())) {
+        (*library)->ReadList("SimpleSearchMRU", terms, "");
+    }
     m_panel.SetSearchHistory(terms);
 }
 
 void LibraryController::SaveLayout() {
     if (LibraryFile().empty()) return;
-    auto saved = vlm::SaveLibraryLayout(LibraryFile(), m_panel.ColumnWidths(), m_state.Library.sortColumn);
+    vlm::Result<void> saved;
+    OnTheFile([&] { saved = vlm::SaveLibraryLayout(LibraryFile(), m_panel.ColumnWidths(), m_state.Library.sortColumn); });
     if (!saved)
         m_dialogs.ShowWarning("Library", "The library layout could not be saved:\n\r" + saved.error().message);
 }

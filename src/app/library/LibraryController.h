@@ -8,7 +8,12 @@
 #include <cstdint>
 #include <string>
 
+#include <functional>
+#include <memory>
+
 #include "core/document/DocumentFiles.h"
+#include "core/document/FileSession.h"
+#include "core/platform/BackgroundWriter.h"
 #include "core/platform/UserDialogs.h"
 
 namespace vlmapp {
@@ -20,8 +25,11 @@ struct ReaderState;
 class LibraryController : public QObject {
     Q_OBJECT
 public:
+    // The library file is held in a session that saves through `writer`.
     LibraryController(ReaderState& state, BusyState& busy, LibraryPanel& panel,
-                      vlm::UserDialogs& dialogs, const vlm::DocumentFiles& files);
+                      vlm::UserDialogs& dialogs, const vlm::DocumentFiles& files,
+                      vlm::BackgroundWriter& writer);
+    ~LibraryController() override;
 
     // Makes `path` the library in use and shows its rows, column layout and index tree.
     void LoadLibrary(const std::string& path);
@@ -62,6 +70,9 @@ signals:
     void OpenRequested(const QString& path);
 
 private:
+    // Runs an operation that works on the library file itself (adding, the layout): what
+    // the session holds is saved first, and what the operation wrote is read back after.
+    void OnTheFile(const std::function<void()>& operation);
     void AddFiles(const QStringList& files, bool setCurrentDir, bool announceIndexing);
     void ReportWriteFailure(const std::string& message);
 
@@ -70,6 +81,10 @@ private:
     LibraryPanel& m_panel;
     vlm::UserDialogs& m_dialogs;
     const vlm::DocumentFiles& m_files;
+    vlm::BackgroundWriter& m_writer;
+    // The library file in memory: the reading state of every page turn goes here and is
+    // saved behind the window, not into a file of tens of MB on each turn.
+    std::unique_ptr<vlm::FileSession> m_session;
     bool m_writeFailureShown = false;
 };
 

@@ -65,7 +65,7 @@ MainWindow::MainWindow(AppDialogs& dialogs, const vlm::DataFolders& folders,
     m_viewer = std::make_unique<ViewerController>(m_state, m_busy, *m_page, *m_contents, navigation,
                                                   m_coreDialogs, m_systemColors);
     m_libraryController = std::make_unique<LibraryController>(m_state, m_busy, *m_library,
-                                                              m_coreDialogs, *m_files);
+                                                              m_coreDialogs, *m_files, m_writer);
     m_bookmarks = std::make_unique<BookmarksController>(m_state, m_busy, *m_contents, *m_page,
                                                         *m_viewer, m_coreDialogs);
     m_favoriteFiles = std::make_unique<FavoriteFilesController>(m_state, m_dialogs, m_coreDialogs, this);
@@ -258,6 +258,11 @@ void MainWindow::OnSaveFailed(const QString& path, const QString& message) {
     // A document that cannot be written would otherwise warn on every page turn.
     if (m_saveFailuresShown.contains(path)) return;
     m_saveFailuresShown.insert(path);
+    if (path.toStdString() == m_state.Library.libraryFile) {
+        m_dialogs.ShowWarning("Library", "The library " + path.toStdString() + " cannot be updated:\n\r" +
+                                             message.toStdString());
+        return;
+    }
     m_dialogs.ShowWarning("VLMReader", QFileInfo(path).fileName().toStdString() +
                                            "\n\rThe reading position cannot be saved in this "
                                            "document: " + message.toStdString());

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <mutex>
 
 #include "core/document/Container.h"
@@ -13,12 +14,7 @@
 namespace vlm {
 
 namespace {
-// What tells one version of a file from another.
-struct Identity {
-    unsigned long long device = 0, inode = 0;
-    long long size = -1, seconds = 0, nanoseconds = 0;
-    bool operator==(const Identity&) const = default;
-};
+using Identity = FileSession::Identity;
 
 Identity IdentityOf(const std::string& path) {
     struct stat st {};
@@ -52,6 +48,7 @@ struct FileSession::Shared {
     Identity known;                        // the file as last read or written by us
     std::optional<std::string> mergedText; // written after merging another program's change
     std::optional<Error> lastError;
+    std::uint64_t savedSequence = 0;       // our changes up to this one are on disk
 };
 
 FileSession::Form FileSession::FormOf(const std::string& path) {
@@ -73,6 +70,7 @@ Result<std::unique_ptr<FileSession>> FileSession::Open(const std::string& path, 
         if (!content) return std::unexpected(content.error());
         if (IdentityOf(path) == before || attempt == 3) {
             session->m_shared->known = before;
+            session->m_lastSeen = before;
             session->m_store->LoadText(std::move(*content));
             break;
         }
@@ -85,13 +83,18 @@ FileSession::~FileSession() { m_writer.Expedite(m_path); }
 
 void FileSession::Change(const std::function<void(IniFile&)>& change, std::chrono::milliseconds delay) {
     AdoptExternalChanges();
+    {
+        // What is on disk already never needs making again on top of another program's text.
+        std::lock_guard guard(m_shared->mutex);
+        m_log.DropUpTo(m_shared->savedSequence);
+    }
     change(*m_store);
     if (m_log.Empty()) return;
     std::string snapshot = m_store->ToText();
     m_writer.Submit(
         m_path,
         [shared = m_shared, path = m_path, form = m_form, text = std::move(snapshot),
-         log = m_log]() mutable -> Result<void> {
+         log = m_log, sequence = m_log.Sequence()]() mutable -> Result<void> {
             auto record = [&](Result<void> result) {
                 std::lock_guard guard(shared->mutex);
                 if (result)
@@ -103,9 +106,11 @@ void FileSession::Change(const std::function<void(IniFile&)>& change, std::chron
             auto lock = LockFileForChange(path);
             if (!lock) return record(std::unexpected(lock.error()));
             Identity expected;
+            std::uint64_t saved = 0;
             {
                 std::lock_guard guard(shared->mutex);
                 expected = shared->known;
+                saved = shared->savedSequence;
             }
             const bool changedOnDisk = !(IdentityOf(path) == expected);
             if (changedOnDisk) {
@@ -114,7 +119,7 @@ void FileSession::Change(const std::function<void(IniFile&)>& change, std::chron
                 if (!disk) return record(std::unexpected(disk.error()));
                 IniFile merged;
                 merged.LoadText(std::move(*disk));
-                log.ApplyTo(merged);
+                log.ApplyTo(merged, saved); // only what we changed since our last save
                 text = merged.ToText();
             }
             auto bytes = Encode(text, form);
@@ -122,6 +127,7 @@ void FileSession::Change(const std::function<void(IniFile&)>& change, std::chron
             if (auto written = WriteFileAtomically(path, *bytes); !written) return record(written);
             std::lock_guard guard(shared->mutex);
             shared->known = IdentityOf(path);
+            shared->savedSequence = std::max(shared->savedSequence, sequence);
             if (changedOnDisk) shared->mergedText = std::move(text);
             shared->lastError.reset();
             return {};
@@ -139,9 +145,29 @@ bool FileSession::AdoptExternalChanges() {
     auto fresh = std::make_unique<IniFile>();
     fresh->LoadText(std::move(*merged));
     // Changes made after the merged snapshot are in our log too: make them again.
-    m_log.ApplyTo(*fresh);
+    m_log.ApplyTo(*fresh, SavedSequence());
     fresh->RecordChangesIn(&m_log);
     m_store = std::move(fresh);
+    return true;
+}
+
+bool FileSession::ReloadIfChangedOnDisk() {
+    bool changed = AdoptExternalChanges();
+    const Identity now = IdentityOf(m_path);
+    {
+        std::lock_guard guard(m_shared->mutex);
+        if (now == m_shared->known || now == m_lastSeen) return changed;
+    }
+    auto content = ReadContent(m_path, m_form);
+    if (!content) return changed;
+    auto fresh = std::make_unique<IniFile>();
+    fresh->LoadText(std::move(*content));
+    // Our own changes not yet on disk go on top; a save of ours still waiting merges the
+    // same way.
+    m_log.ApplyTo(*fresh, SavedSequence());
+    fresh->RecordChangesIn(&m_log);
+    m_store = std::move(fresh);
+    m_lastSeen = now;
     return true;
 }
 
@@ -149,6 +175,11 @@ Result<void> FileSession::Flush() {
     m_writer.Flush();
     if (auto error = LastError()) return std::unexpected(*error);
     return {};
+}
+
+std::uint64_t FileSession::SavedSequence() const {
+    std::lock_guard guard(m_shared->mutex);
+    return m_shared->savedSequence;
 }
 
 std::optional<Error> FileSession::LastError() const {

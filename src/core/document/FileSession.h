@@ -33,6 +33,12 @@ namespace vlm {
 class FileSession {
 public:
     enum class Form { Plain, Compressed };
+    // What tells one version of a file from another.
+    struct Identity {
+        unsigned long long device = 0, inode = 0;
+        long long size = -1, seconds = 0, nanoseconds = 0;
+        bool operator==(const Identity&) const = default;
+    };
     static constexpr std::chrono::milliseconds kSaveDelay{1000};
 
     // Compressed for ".vlm" (any case), plain for anything else.
@@ -54,12 +60,17 @@ public:
     // Takes over what the writer merged from another program's change, if anything;
     // true when the content changed.
     bool AdoptExternalChanges();
+    // When another program changed the file since we last looked, reads it again and
+    // puts our own changes on top (a reader of a file that others change, such as the
+    // library, calls this before it reads); true when the content changed.
+    bool ReloadIfChangedOnDisk();
     // Waits until every change made so far is on disk, or failed: the last failure.
     Result<void> Flush();
     std::optional<Error> LastError() const;
 
 private:
     struct Shared;
+    std::uint64_t SavedSequence() const;
     FileSession(std::string path, Form form, BackgroundWriter& writer);
 
     std::string m_path;
@@ -67,6 +78,7 @@ private:
     BackgroundWriter& m_writer;
     std::unique_ptr<IniFile> m_store;
     IniChangeLog m_log; // every change of ours since the file was opened
+    Identity m_lastSeen; // the file as ReloadIfChangedOnDisk last read it
     std::shared_ptr<Shared> m_shared;
 };
 

@@ -24,20 +24,24 @@ void IniChangeLog::Drop(const std::string& id) {
     m_byKey.erase(found);
 }
 
+void IniChangeLog::Add(Kind kind, std::string_view section, std::string_view key,
+                       std::string_view value) {
+    m_changes.push_back({kind, std::string(section), std::string(key), std::string(value), ++m_sequence});
+    ++m_live;
+}
+
 void IniChangeLog::Set(std::string_view section, std::string_view key, std::string_view value) {
     const std::string id = KeyId(section, key);
     Drop(id);
-    m_changes.push_back({Kind::Set, std::string(section), std::string(key), std::string(value)});
+    Add(Kind::Set, section, key, value);
     m_byKey[id] = m_changes.size() - 1;
-    ++m_live;
 }
 
 void IniChangeLog::Delete(std::string_view section, std::string_view key) {
     const std::string id = KeyId(section, key);
     Drop(id);
-    m_changes.push_back({Kind::Delete, std::string(section), std::string(key), {}});
+    Add(Kind::Delete, section, key, {});
     m_byKey[id] = m_changes.size() - 1;
-    ++m_live;
 }
 
 void IniChangeLog::Erase(std::string_view section) {
@@ -51,13 +55,25 @@ void IniChangeLog::Erase(std::string_view section) {
             ++it;
         }
     }
-    m_changes.push_back({Kind::Erase, std::string(section), {}, {}});
-    ++m_live;
+    Add(Kind::Erase, section, {}, {});
 }
 
-void IniChangeLog::ApplyTo(IniFile& ini) const {
+void IniChangeLog::DropUpTo(std::uint64_t sequence) {
+    if (m_changes.empty() || m_changes.front().sequence > sequence) return;
+    std::vector<Change> kept;
+    for (Change& change : m_changes)
+        if (change.live && change.sequence > sequence) kept.push_back(std::move(change));
+    m_changes = std::move(kept);
+    m_byKey.clear();
+    m_live = m_changes.size();
+    for (std::size_t i = 0; i < m_changes.size(); ++i)
+        if (m_changes[i].kind != Kind::Erase)
+            m_byKey[KeyId(m_changes[i].section, m_changes[i].key)] = i;
+}
+
+void IniChangeLog::ApplyTo(IniFile& ini, std::uint64_t after) const {
     for (const Change& change : m_changes) {
-        if (!change.live) continue;
+        if (!change.live || change.sequence <= after) continue;
         switch (change.kind) {
         case Kind::Set: ini.WriteString(change.section, change.key, change.value); break;
         case Kind::Delete: ini.DeleteKey(change.section, change.key); break;

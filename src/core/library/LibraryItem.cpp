@@ -19,12 +19,35 @@ bool HasLineBreak(std::string_view text) {
 
 std::string NowText() { return FormatDateTime(std::time(nullptr)); }
 
+std::string LibraryItemValue(const IniFile& library, const std::string& path, std::string_view key,
+                             const std::string& libraryFile, PathMode mode) {
+    return library.ReadString(ItemSection(ItemKey(path, libraryFile, mode)), key, "");
+}
+
+std::int32_t LibraryItemInteger(const IniFile& library, const std::string& path,
+                                std::string_view key, const std::string& libraryFile, PathMode mode) {
+    return library.ReadInteger(ItemSection(ItemKey(path, libraryFile, mode)), key, -1);
+}
+
+Result<void> SetLibraryItemValue(IniFile& library, const std::string& path, std::string_view key,
+                                 std::string_view text, const std::string& libraryFile,
+                                 PathMode mode) {
+    if (key.empty()) return Fail(ErrorCode::BadArgument, "an item key must not be empty");
+    if (HasLineBreak(path) || HasLineBreak(key) || HasLineBreak(text))
+        return Fail(ErrorCode::BadArgument, "a library value must be a single line");
+    const std::string section = ItemSection(ItemKey(path, libraryFile, mode));
+    library.WriteString(section, key, text);
+    library.WriteString(section, item::kDateModified, NowText());
+    library.WriteString(section, item::kModifiedBy, CurrentUserName());
+    return {};
+}
+
 std::string GetLibraryItemValue(const std::string& path, std::string_view key,
                                 const std::string& libraryFile, PathMode mode) {
     if (libraryFile.empty()) return {};
     auto ini = OpenIniFile(libraryFile);
     if (!ini) return {};
-    return (*ini)->ReadString(ItemSection(ItemKey(path, libraryFile, mode)), key, "");
+    return LibraryItemValue(**ini, path, key, libraryFile, mode);
 }
 
 std::int32_t GetLibraryItemInteger(const std::string& path, std::string_view key,
@@ -32,7 +55,7 @@ std::int32_t GetLibraryItemInteger(const std::string& path, std::string_view key
     if (libraryFile.empty()) return -1;
     auto ini = OpenIniFile(libraryFile);
     if (!ini) return -1;
-    return (*ini)->ReadInteger(ItemSection(ItemKey(path, libraryFile, mode)), key, -1);
+    return LibraryItemInteger(**ini, path, key, libraryFile, mode);
 }
 
 Result<void> SetLibraryItemValue(const std::string& path, std::string_view key,
@@ -44,10 +67,7 @@ Result<void> SetLibraryItemValue(const std::string& path, std::string_view key,
         return Fail(ErrorCode::BadArgument, "a library value must be a single line");
     auto ini = OpenIniFile(libraryFile);
     if (!ini) return std::unexpected(ini.error());
-    const std::string section = ItemSection(ItemKey(path, libraryFile, mode));
-    (*ini)->WriteString(section, key, text);
-    (*ini)->WriteString(section, item::kDateModified, NowText());
-    (*ini)->WriteString(section, item::kModifiedBy, CurrentUserName());
+    if (auto set = SetLibraryItemValue(**ini, path, key, text, libraryFile, mode); !set) return set;
     return (*ini)->UpdateFile();
 }
 

@@ -13,13 +13,14 @@
 // An item section may exist without its key in "Contents" (the set operations write the
 // reading position of any document); such a section is not a listed document.
 //
-// Every operation opens the file, does its work and releases it, saving a change at
-// once; nothing is cached between calls.
+// The path-based operations open the file, do their work and release it, saving a change
+// at once; the store-based ones work on a library the caller holds in memory.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "core/ini/IniFile.h"
 #include "core/library/ItemKey.h"
 #include "core/platform/Error.h"
 
@@ -83,5 +84,16 @@ Result<void> SetLibraryItemValue(const std::string& path, std::string_view key,
 Result<void> SetLibraryItemInteger(const std::string& path, std::string_view key,
                                    std::int32_t value, const std::string& libraryFile,
                                    PathMode mode = NativePathMode());
+
+// The same three on a library already in memory (`library`, the content of the file
+// `libraryFile`, which names the folder keys are relative to); the set does not save.
+std::string LibraryItemValue(const IniFile& library, const std::string& path, std::string_view key,
+                             const std::string& libraryFile, PathMode mode = NativePathMode());
+std::int32_t LibraryItemInteger(const IniFile& library, const std::string& path,
+                                std::string_view key, const std::string& libraryFile,
+                                PathMode mode = NativePathMode());
+Result<void> SetLibraryItemValue(IniFile& library, const std::string& path, std::string_view key,
+                                 std::string_view text, const std::string& libraryFile,
+                                 PathMode mode = NativePathMode());
 
 } // namespace vlm
