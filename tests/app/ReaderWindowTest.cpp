@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "ReaderFixture.h"
+#include "RunProcess.h"
 #include "app/viewer/ViewerController.h"
 #include "core/library/LibraryItem.h"
 
@@ -286,4 +287,28 @@ TEST_F(ReaderFixture, NoPrivateFolderIsSaidOnceAndReadingGoesOn) {
     EXPECT_EQ(w.State().Document.CurrentSection, 1);
     CloseWindow();
     EXPECT_EQ(DocumentValue(vlm, "Options", "LastChapter"), "Two") << "and its place kept";
+}
+
+// The library shows its rows at once; the documents' dates and sizes, which take a look
+// at every file, arrive behind them.
+TEST_F(ReaderFixture, LibraryRowsComeFirstTheirFileFactsBehind) {
+    const std::string saga = Book("Saga.vlm", BookText("Saga"));
+    const std::string gone = Book("Gone.stxt", BookText("Gone", 2));
+    std::filesystem::create_directories(folders.dataFolder);
+    ASSERT_EQ(vlmtest::RunProcess(VLMTOOL_FOR_TESTS, {"library", "add", folders.libraryFile, saga, gone}).exitCode, 0);
+    std::filesystem::remove(gone);
+    auto& w = StartWindow();
+    const auto& rows = w.State().Library.rows;
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return !rows[0].Cell(vlm::colModified).empty() && !rows[1].Cell(vlm::colModified).empty();
+    }, 5000));
+    for (const auto& row : rows) {
+        if (row.key.find("Saga") != std::string::npos) {
+            EXPECT_EQ(row.Cell(vlm::colSize), std::to_string(std::filesystem::file_size(saga)));
+        } else {
+            EXPECT_EQ(row.Cell(vlm::colModified), "Missing!");
+            EXPECT_EQ(row.Cell(vlm::colSize), "-1");
+        }
+    }
 }

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <unordered_map>
+
 #include "app/library/LibraryPanel.h"
 #include "app/shell/Busy.h"
 #include "app/shell/ReaderState.h"
@@ -51,7 +53,8 @@ void LibraryController::LoadLibrary(const std::string& path) {
         return;
     }
     vlm::Result<void> loaded;
-    m_panel.ChangeRows([&] { loaded = vlm::LoadLibrary(library, path, m_dialogs); });
+    m_panel.ChangeRows(
+        [&] { loaded = vlm::LoadLibrary(library, path, m_dialogs, vlm::FileFactsTiming::Later); });
     // The library in use is the one asked for, even when it cannot be read yet: adding
     // to it creates it.
     library.libraryFile = path;
@@ -64,6 +67,52 @@ void LibraryController::LoadLibrary(const std::string& path) {
         auto session = vlm::FileSession::Open(path, vlm::FileSession::Form::Plain, m_writer);
         if (session) m_session = std::move(*session);
     }
+    FillFileFactsBehind();
+}
+
+void LibraryController::FillFileFactsBehind() {
+    const unsigned generation = ++m_factsGeneration;
+    std::vector<std::string> keys, paths;
+    const auto& library = m_state.Library;
+    for (const auto& row : library.rows) {
+        if (!row.Cell(vlm::colModified).empty()) continue;
+        keys.push_back(row.key);
+        paths.push_back(vlm::ExpandItemKey(row.key, library.libraryFile, library.pathMode));
+    }
+    if (keys.empty()) return;
+    m_factsWorker = std::jthread([this, generation, keys = std::move(keys),
+                                  paths = std::move(paths)](std::stop_token stop) {
+        constexpr std::size_t kSlice = 2000;
+        for (std::size_t start = 0; start < paths.size() && !stop.stop_requested(); start += kSlice) {
+            const std::size_t end = std::min(paths.size(), start + kSlice);
+            std::vector<std::string> slice(paths.begin() + std::ptrdiff_t(start), paths.begin() + std::ptrdiff_t(end));
+            std::vector<std::string> sliceKeys(keys.begin() + std::ptrdiff_t(start), keys.begin() + std::ptrdiff_t(end));
+            auto cells = vlm::FileFactCells(slice);
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, sliceKeys = std::move(sliceKeys), cells = std::move(cells)] {
+                    ApplyFileFacts(generation, sliceKeys, cells);
+                },
+                Qt::QueuedConnection);
+        }
+    });
+}
+
+void LibraryController::ApplyFileFacts(unsigned generation, const std::vector<std::string>& keys,
+                                       const std::vector<std::pair<std::string, std::string>>& cells) {
+    if (generation != m_factsGeneration) return; // another library was loaded meanwhile
+    std::unordered_map<std::string, std::size_t> wanted;
+    for (std::size_t i = 0; i < keys.size(); ++i) wanted.emplace(keys[i], i);
+    // Rows may have been sorted, added or searched since: they are found by their key.
+    for (auto* rows : {&m_state.Library.rows, &m_state.Library.results}) {
+        for (auto& row : *rows) {
+            auto found = wanted.find(row.key);
+            if (found == wanted.end() || !row.Cell(vlm::colModified).empty()) continue;
+            row.Cell(vlm::colModified) = cells[found->second].first;
+            row.Cell(vlm::colSize) = cells[found->second].second;
+        }
+    }
+    m_panel.ColumnsChanged(vlm::colModified, vlm::colSize);
 }
 
 int LibraryController::IndexOf(const std::string& path) const {

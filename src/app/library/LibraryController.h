@@ -10,6 +10,9 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "core/document/DocumentFiles.h"
 #include "core/document/FileSession.h"
@@ -73,6 +76,11 @@ private:
     // Runs an operation that works on the library file itself (adding, the layout): what
     // the session holds is saved first, and what the operation wrote is read back after.
     void OnTheFile(const std::function<void()>& operation);
+    // Fills the Modified and Size cells left empty by the load, off the window's thread,
+    // a slice at a time as they come.
+    void FillFileFactsBehind();
+    void ApplyFileFacts(unsigned generation, const std::vector<std::string>& keys,
+                        const std::vector<std::pair<std::string, std::string>>& cells);
     void AddFiles(const QStringList& files, bool setCurrentDir, bool announceIndexing);
     void ReportWriteFailure(const std::string& message);
 
@@ -86,6 +94,8 @@ private:
     // saved behind the window, not into a file of tens of MB on each turn.
     std::unique_ptr<vlm::FileSession> m_session;
     bool m_writeFailureShown = false;
+    unsigned m_factsGeneration = 0; // results of an older load are dropped
+    std::jthread m_factsWorker;     // last: stopped and joined before the rest goes
 };
 
 } // namespace vlmapp

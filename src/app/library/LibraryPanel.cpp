@@ -177,6 +177,11 @@ void LibraryPanel::ChangeRows(const std::function<void()>& change) {
 
 void LibraryPanel::RowChanged(int row) { m_libraryModel->RowChanged(row); }
 
+void LibraryPanel::ColumnsChanged(int firstColumn, int lastColumn) {
+    m_libraryModel->ColumnsChanged(firstColumn, lastColumn);
+    m_resultsModel->ColumnsChanged(firstColumn, lastColumn);
+}
+
 void LibraryPanel::ApplyColumnLayout(const std::array<int, vlm::kColumnCount>& widths, int sortColumn) {
     for (int column = 0; column < vlm::kColumnCount; ++column) {
         m_libraryList->header()->resizeSection(column, widths[std::size_t(column)]);

@@ -43,6 +43,8 @@ public:
     void ChangeRows(const std::function<void()>& change);
     // After the cells of one library row changed.
     void RowChanged(int row);
+    // After cells of some columns changed in rows of either list.
+    void ColumnsChanged(int firstColumn, int lastColumn);
 
     void ApplyColumnLayout(const std::array<int, vlm::kColumnCount>& widths, int sortColumn);
     std::vector<std::int32_t> ColumnWidths() const;

@@ -70,6 +70,11 @@ void LibraryTableModel::ResetAround(const std::function<void()>& change) {
     endResetModel();
 }
 
+void LibraryTableModel::ColumnsChanged(int firstColumn, int lastColumn) {
+    if (Rows().empty()) return;
+    emit dataChanged(index(0, firstColumn), index(int(Rows().size()) - 1, lastColumn));
+}
+
 void LibraryTableModel::RowChanged(int row) {
     if (row < 0 || row >= int(Rows().size())) return;
     emit dataChanged(index(row, 0), index(row, vlm::kColumnCount - 1));

@@ -28,6 +28,8 @@ public:
     void ResetAround(const std::function<void()>& change);
     // Call after the cells of one row changed.
     void RowChanged(int row);
+    // Call after the cells of some columns changed in any rows.
+    void ColumnsChanged(int firstColumn, int lastColumn);
 
 private:
     std::vector<vlm::LibraryRow>& Rows() const;

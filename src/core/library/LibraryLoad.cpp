@@ -20,9 +20,16 @@ std::string TitleFromKey(const std::string& key) {
     return ChangeFileExt(ExtractFileName(key), "");
 }
 
-// Fills `row` as the loader shows the item section of `key`, which it takes over.
-void ReadLibraryRow(const IniFile& library, std::string&& key,
-                    const KeyResolver& resolver, LibraryRow& row) {
+std::pair<std::string, std::string> FactCells(const std::string& path) {
+    if (const auto facts = FileFactsOf(path))
+        return {FormatDateTime(facts->lastWrite), std::to_string(facts->size)};
+    return {"Missing!", "-1"};
+}
+
+// Fills `row` as the loader shows the item section of `key`, which it takes over; the
+// Modified and Size cells only `withFacts`.
+void ReadLibraryRow(const IniFile& library, std::string&& key, const KeyResolver& resolver,
+                    bool withFacts, LibraryRow& row) {
     // The item keys the loader shows, with their cells and the text of an absent key. A
     // large library is loaded row after row, so the section is visited once and its lines
     // are matched here instead of looking each key up on its own; only the values shown
@@ -61,19 +68,25 @@ void ReadLibraryRow(const IniFile& library, std::string&& key,
         if (!found[f]) row.Cell(kFields[f].column) = kFields[f].fallback;
     if (!found[0]) row.Cell(colTitle) = TitleFromKey(key);
 
-    if (const auto facts = FileFactsOf(resolver.Expand(key))) {
-        row.Cell(colModified) = FormatDateTime(facts->lastWrite);
-        row.Cell(colSize) = std::to_string(facts->size);
-    } else {
-        row.Cell(colModified) = "Missing!";
-        row.Cell(colSize) = "-1";
+    if (withFacts) {
+        auto [modified, size] = FactCells(resolver.Expand(key));
+        row.Cell(colModified) = std::move(modified);
+        row.Cell(colSize) = std::move(size);
     }
     row.key = std::move(key);
 }
 
 } // namespace
 
-Result<void> LoadLibrary(LibraryState& state, const std::string& path, UserDialogs& dialogs) {
+std::vector<std::pair<std::string, std::string>> FileFactCells(const std::vector<std::string>& paths) {
+    std::vector<std::pair<std::string, std::string>> cells;
+    cells.reserve(paths.size());
+    for (const std::string& path : paths) cells.push_back(FactCells(path));
+    return cells;
+}
+
+Result<void> LoadLibrary(LibraryState& state, const std::string& path, UserDialogs& dialogs,
+                         FileFactsTiming fileFacts) {
     state.libraryFile = path;
     state.rows.clear();
     auto opened = OpenIniFile(path);
@@ -91,8 +104,12 @@ Result<void> LoadLibrary(LibraryState& state, const std::string& path, UserDialo
     } else {
         state.rows.reserve(keys.size());
         const KeyResolver resolver(path, state.pathMode);
+        // Sorted by one of them, the list needs the facts before it can be shown.
+        const int sortColumn = library.ReadInteger("Options", "SortColumn", kDefaultSortColumn);
+        const bool withFacts = fileFacts == FileFactsTiming::Now || sortColumn == colModified ||
+                               sortColumn == colSize;
         for (std::string& key : keys)
-            ReadLibraryRow(library, std::move(key), resolver, state.rows.emplace_back());
+            ReadLibraryRow(library, std::move(key), resolver, withFacts, state.rows.emplace_back());
     }
     for (int column = 0; column < kColumnCount; ++column)
         state.columnWidths[column] = library.ReadInteger(

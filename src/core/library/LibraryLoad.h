@@ -2,6 +2,8 @@
 // Loading the library file into the rows of the library list.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/library/LibraryState.h"
 #include "core/platform/Error.h"
@@ -22,7 +24,16 @@ namespace vlm {
 //  - the clouds and their tree are rebuilt.
 // The results list is kept. A file that exists but cannot be read leaves the rows empty
 // and is the error returned; so is a new file that cannot be created.
-Result<void> LoadLibrary(LibraryState& state, const std::string& path, UserDialogs& dialogs);
+// With `fileFacts` Later, Modified and Size are left empty (unless the list is sorted by
+// one of them) for the caller to fill from FileFactCells off its own thread: a library of
+// 50,000 documents would otherwise wait for 50,000 stat calls before it shows.
+enum class FileFactsTiming { Now, Later };
+Result<void> LoadLibrary(LibraryState& state, const std::string& path, UserDialogs& dialogs,
+                         FileFactsTiming fileFacts = FileFactsTiming::Now);
+
+// The Modified and Size cells of the documents at `paths` ("Missing!" and "-1" for a
+// document that is not there). Reads only the file system: safe on any thread.
+std::vector<std::pair<std::string, std::string>> FileFactCells(const std::vector<std::string>& paths);
 
 // Sorts the library list and the results list by the sort column.
 void SortLibrary(LibraryState& state);
