@@ -312,3 +312,15 @@ TEST_F(ReaderFixture, LibraryRowsComeFirstTheirFileFactsBehind) {
         }
     }
 }
+
+// The library is read behind the painted window; a document named on the command line is
+// opened only once it is there, so the document's place in the library is found.
+TEST_F(ReaderFixture, TheStartUpDocumentWaitsForTheLibraryReadBehindTheWindow) {
+    const std::string saga = Book("Saga.vlm", BookText("Saga"));
+    std::filesystem::create_directories(folders.dataFolder);
+    ASSERT_EQ(vlmtest::RunProcess(VLMTOOL_FOR_TESTS, {"library", "add", folders.libraryFile, saga}).exitCode, 0);
+    ASSERT_TRUE(vlm::SetLibraryItemValue(saga, "LastChapter", "Three", folders.libraryFile));
+    auto& w = StartWindow({QString::fromStdString(saga)});
+    EXPECT_EQ(w.State().Library.rows.size(), 1u) << "listed once, not added again";
+    EXPECT_EQ(w.State().Document.CurrentSection, 2) << "opened where the library says it was left";
+}

@@ -32,7 +32,9 @@ LibraryController::LibraryController(ReaderState& state, BusyState& busy, Librar
     : m_state(state), m_busy(busy), m_panel(panel), m_dialogs(dialogs), m_files(files),
       m_writer(writer) {}
 
-LibraryController::~LibraryController() = default;
+LibraryController::~LibraryController() {
+    if (m_loadWorker.joinable()) m_loadWorker.join(); // it reads the writer and posts to us
+}
 
 void LibraryController::OnTheFile(const std::function<void()>& operation) {
     if (m_session) (void)m_session->Flush();
@@ -61,13 +63,88 @@ void LibraryController::LoadLibrary(const std::string& path) {
     if (!loaded)
         m_dialogs.ShowWarning("Library", "The library " + path + " cannot be opened:\n\r" +
                                              loaded.error().message);
-    m_panel.ApplyColumnLayout(library.columnWidths, library.sortColumn);
-    m_panel.ShowIndexTree(library.cloudTree);
     if (loaded) {
         auto session = vlm::FileSession::Open(path, vlm::FileSession::Form::Plain, m_writer);
         if (session) m_session = std::move(*session);
     }
+    ShowLoadedLibrary();
+}
+
+void LibraryController::ShowLoadedLibrary() {
+    const auto& library = m_state.Library;
+    m_panel.ApplyColumnLayout(library.columnWidths, library.sortColumn);
+    m_panel.ShowIndexTree(library.cloudTree);
     FillFileFactsBehind();
+}
+
+namespace {
+// What a load off the window's thread says to the user, kept for the window's thread.
+class RecordedDialogs : public vlm::UserDialogs {
+public:
+    void ShowWarning(const std::string& title, const std::string& message) override {
+        warnings.emplace_back(title, message);
+    }
+    bool AskQuestion(const std::string&) override { return false; }
+    void ShowStatus(const std::string&) override {}
+    std::vector<std::pair<std::string, std::string>> warnings;
+};
+} // namespace
+
+struct LibraryController::LoadedLibrary {
+    std::string path;
+    vlm::LibraryState state;
+    std::unique_ptr<vlm::FileSession> session;
+    std::optional<vlm::Error> error;
+    std::vector<std::pair<std::string, std::string>> warnings;
+};
+
+void LibraryController::LoadLibraryBehind(const std::string& path) {
+    if (path.empty() || !vlm::FileExists(path)) {
+        LoadLibrary(path);
+        return;
+    }
+    if (m_session) {
+        (void)m_session->Flush();
+        m_session.reset();
+    }
+    const unsigned generation = ++m_loadGeneration;
+    if (!m_loadBusy) m_loadBusy.emplace(m_busy);
+    auto loaded = std::make_shared<LoadedLibrary>();
+    loaded->path = path;
+    loaded->state.pathMode = m_state.Library.pathMode;
+    m_loadWorker = std::jthread([this, generation, path, loaded] {
+        // Read and parsed once, into the session the window then keeps.
+        auto session = vlm::FileSession::Open(path, vlm::FileSession::Form::Plain, m_writer);
+        if (!session) {
+            loaded->error = session.error();
+        } else {
+            RecordedDialogs dialogs;
+            vlm::LoadLibraryFrom(loaded->state, (*session)->Store(), path, dialogs,
+                                 vlm::FileFactsTiming::Later);
+            loaded->warnings = std::move(dialogs.warnings);
+            loaded->session = std::move(*session);
+        }
+        QMetaObject::invokeMethod(
+            this, [this, generation, loaded] { FinishLoadBehind(generation, loaded); }, Qt::QueuedConnection);
+    });
+}
+
+void LibraryController::FinishLoadBehind(unsigned generation, std::shared_ptr<LoadedLibrary> loaded) {
+    if (generation != m_loadGeneration) return; // a newer load is under way
+    m_panel.ChangeRows([&] {
+        loaded->state.results = std::move(m_state.Library.results); // a load keeps the results
+        m_state.Library = std::move(loaded->state);
+        // The library in use is the one asked for, even when it cannot be read yet.
+        m_state.Library.libraryFile = loaded->path;
+    });
+    if (loaded->error) {
+        m_dialogs.ShowWarning("Library", "The library " + m_state.Library.libraryFile +
+                                             " cannot be opened:\n\r" + loaded->error->message);
+    }
+    m_session = std::move(loaded->session);
+    for (const auto& [title, message] : loaded->warnings) m_dialogs.ShowWarning(title, message);
+    ShowLoadedLibrary();
+    m_loadBusy.reset(); // queued work (the start-up open, hand-overs) runs now
 }
 
 void LibraryController::FillFileFactsBehind() {

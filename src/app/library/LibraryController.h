@@ -10,10 +10,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "app/shell/Busy.h"
 #include "core/document/DocumentFiles.h"
 #include "core/document/FileSession.h"
 #include "core/platform/BackgroundWriter.h"
@@ -21,7 +23,6 @@
 
 namespace vlmapp {
 
-class BusyState;
 class LibraryPanel;
 struct ReaderState;
 
@@ -36,6 +37,11 @@ public:
 
     // Makes `path` the library in use and shows its rows, column layout and index tree.
     void LoadLibrary(const std::string& path);
+    // The same with the file read and parsed off the window's thread: the window paints
+    // and answers meanwhile, while it counts as busy (commands wait, hand-overs queue).
+    // A missing library is created and loaded at once, as LoadLibrary does.
+    void LoadLibraryBehind(const std::string& path);
+    bool IsLoading() const { return m_loadBusy.has_value(); }
     const std::string& LibraryFile() const;
 
     // The row of a document (by its full path), or -1.
@@ -79,6 +85,10 @@ private:
     // Fills the Modified and Size cells left empty by the load, off the window's thread,
     // a slice at a time as they come.
     void FillFileFactsBehind();
+    struct LoadedLibrary;
+    void FinishLoadBehind(unsigned generation, std::shared_ptr<LoadedLibrary> loaded);
+    // Shows what a load put into the library state: layout, index tree, file facts.
+    void ShowLoadedLibrary();
     void ApplyFileFacts(unsigned generation, const std::vector<std::string>& keys,
                         const std::vector<std::pair<std::string, std::string>>& cells);
     void AddFiles(const QStringList& files, bool setCurrentDir, bool announceIndexing);
@@ -95,6 +105,9 @@ private:
     std::unique_ptr<vlm::FileSession> m_session;
     bool m_writeFailureShown = false;
     unsigned m_factsGeneration = 0; // results of an older load are dropped
+    unsigned m_loadGeneration = 0;
+    std::optional<BusyGuard> m_loadBusy; // while a library is read behind the window
+    std::jthread m_loadWorker;
     std::jthread m_factsWorker;     // last: stopped and joined before the rest goes
 };
 

@@ -82,7 +82,8 @@ void MainWindow::OnFirstShow() {
                               "is no private folder for their working copies (" +
                               m_workFolderError.toStdString() + ").\n\rReading is not affected.");
     m_viewer->ShowWelcomePage();
-    m_libraryController->LoadLibrary(m_state.Library.libraryFile);
+    // Read behind the painted window; the start-up open waits for it (busy meanwhile).
+    m_libraryController->LoadLibraryBehind(m_state.Library.libraryFile);
     m_delayedOpen.start();
 }
 
@@ -108,7 +109,6 @@ void MainWindow::OpenStartupDocument() {
             m_libraryController->LoadLibrary(first.toStdString());
             m_viewer->ShowWelcomePage();
         } else {
-            m_libraryController->LoadLibrary(m_state.Library.libraryFile);
             m_documents->LoadDocument(first.toStdString());
         }
     }

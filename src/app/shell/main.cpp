@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("VLMReader");
     QApplication::setApplicationVersion(VLM_VERSION);
+    QGuiApplication::setDesktopFileName("vlmreader"); // ties the window to its menu entry
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");
 

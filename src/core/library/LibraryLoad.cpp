@@ -97,6 +97,14 @@ Result<void> LoadLibrary(LibraryState& state, const std::string& path, UserDialo
         library.WriteString("Header", "CreatedBy", CurrentUserName());
         library.WriteString("Header", "CreatedOn", ComputerName());
     }
+    LoadLibraryFrom(state, library, path, dialogs, fileFacts);
+    return library.UpdateFile();
+}
+
+void LoadLibraryFrom(LibraryState& state, const IniFile& library, const std::string& path,
+                     UserDialogs& dialogs, FileFactsTiming fileFacts) {
+    state.libraryFile = path;
+    state.rows.clear();
     std::vector<std::string> keys;
     library.ReadList(kContentsSection, keys, "");
     if (keys.empty()) {
@@ -120,7 +128,6 @@ Result<void> LoadLibrary(LibraryState& state, const std::string& path, UserDialo
     BuildCloudLists(state);
     dialogs.ShowStatus("Creating Index...");
     BuildCloudTree(state, dialogs);
-    return library.UpdateFile();
 }
 
 void SortLibrary(LibraryState& state) {

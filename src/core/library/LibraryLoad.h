@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/ini/IniFile.h"
 #include "core/library/LibraryState.h"
 #include "core/platform/Error.h"
 #include "core/platform/UserDialogs.h"
@@ -30,6 +31,12 @@ namespace vlm {
 enum class FileFactsTiming { Now, Later };
 Result<void> LoadLibrary(LibraryState& state, const std::string& path, UserDialogs& dialogs,
                          FileFactsTiming fileFacts = FileFactsTiming::Now);
+
+// The same from a library file already read into `library` (the content of `path`),
+// which is neither created nor saved here. Touches nothing but `state` and `dialogs`, so
+// it may run off the window's thread with dialogs that only record.
+void LoadLibraryFrom(LibraryState& state, const IniFile& library, const std::string& path,
+                     UserDialogs& dialogs, FileFactsTiming fileFacts);
 
 // The Modified and Size cells of the documents at `paths` ("Missing!" and "-1" for a
 // document that is not there). Reads only the file system: safe on any thread.
