@@ -227,15 +227,24 @@ void LibraryController::ReportWriteFailure(const std::string& message) {
 
 void LibraryController::SetItemValue(const std::string& path, const std::string& key,
                                      const std::string& value) {
-    if (LibraryFile().empty()) return;
+    SetItemValues(path, {{key, value}});
+}
+
+void LibraryController::SetItemValues(const std::string& path,
+                                      const std::vector<std::pair<std::string, std::string>>& values) {
+    if (LibraryFile().empty() || values.empty()) return;
     if (!m_session) {
-        if (auto saved = vlm::SetLibraryItemValue(path, key, value, LibraryFile()); !saved)
-            ReportWriteFailure(saved.error().message);
+        for (const auto& [key, value] : values)
+            if (auto saved = vlm::SetLibraryItemValue(path, key, value, LibraryFile()); !saved)
+                ReportWriteFailure(saved.error().message);
         return;
     }
     vlm::Result<void> set;
-    m_session->Change(
-        [&](vlm::IniFile& library) { set = vlm::SetLibraryItemValue(library, path, key, value, LibraryFile()); });
+    m_session->Change([&](vlm::IniFile& library) {
+        for (const auto& [key, value] : values)
+            if (auto one = vlm::SetLibraryItemValue(library, path, key, value, LibraryFile()); !one)
+                set = one;
+    });
     if (!set) ReportWriteFailure(set.error().message);
 }
 
@@ -258,9 +267,7 @@ void LibraryController::RecordSectionShown(const QString& section, int position)
     const std::string& path = m_state.Document.DocumentPath;
     const std::string name = section.toStdString();
     const std::string now = vlm::NowText();
-    SetItemValue(path, "LastRead", now);
-    SetItemValue(path, "LastChapter", name);
-    SetItemValue(path, "LastPos", std::to_string(position));
+    SetItemValues(path, {{"LastRead", now}, {"LastChapter", name}, {"LastPos", std::to_string(position)}});
     const int row = IndexOf(path);
     if (row < 0) return;
     auto& cells = m_state.Library.rows[std::size_t(row)];

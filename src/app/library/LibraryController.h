@@ -52,6 +52,9 @@ public:
                           const std::string& fallback) const;
     std::int32_t ItemInteger(const std::string& path, const std::string& key) const;
     void SetItemValue(const std::string& path, const std::string& key, const std::string& value);
+    // Several keys in one change: one save of the library for all of them.
+    void SetItemValues(const std::string& path,
+                       const std::vector<std::pair<std::string, std::string>>& values);
     void SetItemInteger(const std::string& path, const std::string& key, std::int32_t value);
 
     // The Last Chapter (when `withChapter`) and Last Pos cells of a listed document's row.

@@ -52,9 +52,8 @@ void DocumentController::SaveReadingPosition(bool always, bool needSection) {
     LibraryController& library = m_parts.library;
     if (!always && library.IndexOf(document.DocumentPath) < 0) return;
     const int position = m_parts.page.ScrollPosition();
-    for (const auto& [key, value] :
-         vlm::ReadingStateForLibrary(document, position, m_state.Options.FontSize))
-        library.SetItemValue(document.DocumentPath, key, value);
+    library.SetItemValues(document.DocumentPath,
+                          vlm::ReadingStateForLibrary(document, position, m_state.Options.FontSize));
     library.UpdateReadingColumns(document.DocumentPath, document.CurrentSectionName(), position,
                                  document.CurrentSection >= 0);
 }
