@@ -17,8 +17,6 @@
 #include "app/contents/ContentsPanel.h"
 #include "app/library/LibraryController.h"
 #include "app/library/LibraryPanel.h"
-#include "app/shell/AboutDialog.h"
-#include "app/shell/HelpDialog.h"
 #include "app/shell/Icons.h"
 #include "app/shell/SingleInstance.h"
 #include "app/viewer/DocumentController.h"
@@ -127,66 +125,6 @@ void MainWindow::BuildPanels() {
     m_libraryBelow->addWidget(m_contentsBeside);
     m_libraryBelow->addWidget(m_library);
     m_libraryBelow->setStretchFactor(0, 1);
-}
-
-void MainWindow::ConnectCommands() {
-    connect(m_exitAction, &QAction::triggered, this, &QWidget::close);
-    connect(m_openAction, &QAction::triggered, this, [this] { m_documents->OpenChosenFile(); });
-    connect(m_welcomeAction, &QAction::triggered, this, [this] { m_viewer->ShowWelcomePage(); });
-    connect(m_backAction, &QAction::triggered, this, [this] { m_viewer->GoToPreviousSection(); });
-    connect(m_nextAction, &QAction::triggered, this, [this] { m_viewer->GoToNextSection(); });
-    connect(m_copyAction, &QAction::triggered, this, [this] { m_page->CopySelection(); });
-    connect(m_toolbarAction, &QAction::triggered, this, [this](bool checked) {
-        m_toolbar->setVisible(checked);
-        m_state.Options.ShowToolbar = checked;
-    });
-    connect(m_contentsAction, &QAction::triggered, this, [this](bool checked) {
-        m_contents->setVisible(checked);
-        m_state.Options.ShowTOC = checked;
-    });
-    connect(m_libraryAction, &QAction::triggered, this, [this](bool checked) {
-        if (m_state.LibraryMaximized) m_libraryController->ToggleMaximized();
-        m_library->setVisible(checked);
-        m_state.Options.ShowLibrary = checked;
-    });
-    connect(m_autoScrollAction, &QAction::triggered, this, [this](bool checked) {
-        m_state.Options.AutoScroll = checked;
-        m_viewer->ApplyAutoScroll();
-    });
-    connect(m_maximizeLibraryAction, &QAction::triggered, this,
-            [this] { m_libraryController->ToggleMaximized(); });
-    connect(m_addBookmarkAction, &QAction::triggered, this, [this] { m_bookmarks->AddBookmark(); });
-    connect(m_removeBookmarkAction, &QAction::triggered, this, [this] { m_bookmarks->RemoveBookmark(); });
-    connect(m_checkBookmarksAction, &QAction::triggered, this, [this] { m_bookmarks->CheckBookmarksAsked(); });
-    connect(m_addFavoriteFileAction, &QAction::triggered, this, [this] { m_favoriteFiles->AddOpenDocument(); });
-    connect(m_deleteFavoriteFileAction, &QAction::triggered, this,
-            [this] { m_favoriteFiles->DeleteOpenDocument(); });
-    connect(m_checkFavoriteFilesAction, &QAction::triggered, this, [this] { m_favoriteFiles->CheckFiles(); });
-    connect(m_favoritesManagerAction, &QAction::triggered, this, [this] { m_favoriteFiles->ShowManager(); });
-    connect(m_aboutAction, &QAction::triggered, this, [this] {
-        m_viewer->StopAutoScroll();
-        AboutDialog(this).exec();
-        m_viewer->ApplyAutoScroll();
-    });
-    connect(m_helpAction, &QAction::triggered, this, [this] {
-        const std::string work = vlm::PrivateRuntimeFolder().value_or(std::string());
-        HelpDialog(QString::fromStdString(m_state.ConfigFile), QString::fromStdString(m_state.Library.libraryFile),
-                   QString::fromStdString(work), this)
-            .exec();
-    });
-
-    m_commandStateTimer.setInterval(500);
-    connect(&m_commandStateTimer, &QTimer::timeout, this, &MainWindow::UpdateCommandStates);
-    m_commandStateTimer.start();
-    m_delayedOpen.setInterval(750);
-    m_delayedOpen.setSingleShot(true);
-    connect(&m_delayedOpen, &QTimer::timeout, this, [this] {
-        if (!isVisible()) {
-            m_delayedOpen.start(); // not on screen yet: the open waits for the painted window
-            return;
-        }
-        m_busy.RunWhenIdle([this] { OpenStartupDocument(); });
-    });
 }
 
 void MainWindow::ConnectPanels() {

@@ -1,11 +1,22 @@
-// The main window's commands, its toolbar and the reader's menu, built once at creation.
+// The main window's commands, its toolbar and the reader's menu, built once at creation,
+// and what each command runs.
 
 #include <QAction>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
 
+#include "app/bookmarks/BookmarksController.h"
+#include "app/bookmarks/FavoriteFilesController.h"
+#include "app/contents/ContentsPanel.h"
+#include "app/library/LibraryController.h"
+#include "app/library/LibraryPanel.h"
+#include "app/shell/AboutDialog.h"
+#include "app/shell/HelpDialog.h"
 #include "app/shell/Icons.h"
+#include "app/viewer/DocumentController.h"
+#include "app/viewer/PagePanel.h"
+#include "core/platform/PrivateFolder.h"
 #include "app/shell/MainWindow.h"
 
 namespace vlmapp {
@@ -184,6 +195,66 @@ void MainWindow::BuildMenus() {
     m_readerMenu->addAction(m_copyAction);
     m_readerMenu->addSeparator();
     m_readerMenu->addAction(m_exitAction);
+}
+
+void MainWindow::ConnectCommands() {
+    connect(m_exitAction, &QAction::triggered, this, &QWidget::close);
+    connect(m_openAction, &QAction::triggered, this, [this] { m_documents->OpenChosenFile(); });
+    connect(m_welcomeAction, &QAction::triggered, this, [this] { m_viewer->ShowWelcomePage(); });
+    connect(m_backAction, &QAction::triggered, this, [this] { m_viewer->GoToPreviousSection(); });
+    connect(m_nextAction, &QAction::triggered, this, [this] { m_viewer->GoToNextSection(); });
+    connect(m_copyAction, &QAction::triggered, this, [this] { m_page->CopySelection(); });
+    connect(m_toolbarAction, &QAction::triggered, this, [this](bool checked) {
+        m_toolbar->setVisible(checked);
+        m_state.Options.ShowToolbar = checked;
+    });
+    connect(m_contentsAction, &QAction::triggered, this, [this](bool checked) {
+        m_contents->setVisible(checked);
+        m_state.Options.ShowTOC = checked;
+    });
+    connect(m_libraryAction, &QAction::triggered, this, [this](bool checked) {
+        if (m_state.LibraryMaximized) m_libraryController->ToggleMaximized();
+        m_library->setVisible(checked);
+        m_state.Options.ShowLibrary = checked;
+    });
+    connect(m_autoScrollAction, &QAction::triggered, this, [this](bool checked) {
+        m_state.Options.AutoScroll = checked;
+        m_viewer->ApplyAutoScroll();
+    });
+    connect(m_maximizeLibraryAction, &QAction::triggered, this,
+            [this] { m_libraryController->ToggleMaximized(); });
+    connect(m_addBookmarkAction, &QAction::triggered, this, [this] { m_bookmarks->AddBookmark(); });
+    connect(m_removeBookmarkAction, &QAction::triggered, this, [this] { m_bookmarks->RemoveBookmark(); });
+    connect(m_checkBookmarksAction, &QAction::triggered, this, [this] { m_bookmarks->CheckBookmarksAsked(); });
+    connect(m_addFavoriteFileAction, &QAction::triggered, this, [this] { m_favoriteFiles->AddOpenDocument(); });
+    connect(m_deleteFavoriteFileAction, &QAction::triggered, this,
+            [this] { m_favoriteFiles->DeleteOpenDocument(); });
+    connect(m_checkFavoriteFilesAction, &QAction::triggered, this, [this] { m_favoriteFiles->CheckFiles(); });
+    connect(m_favoritesManagerAction, &QAction::triggered, this, [this] { m_favoriteFiles->ShowManager(); });
+    connect(m_aboutAction, &QAction::triggered, this, [this] {
+        m_viewer->StopAutoScroll();
+        AboutDialog(this).exec();
+        m_viewer->ApplyAutoScroll();
+    });
+    connect(m_helpAction, &QAction::triggered, this, [this] {
+        const std::string work = vlm::PrivateRuntimeFolder().value_or(std::string());
+        HelpDialog(QString::fromStdString(m_state.ConfigFile), QString::fromStdString(m_state.Library.libraryFile),
+                   QString::fromStdString(work), this)
+            .exec();
+    });
+
+    m_commandStateTimer.setInterval(500);
+    connect(&m_commandStateTimer, &QTimer::timeout, this, &MainWindow::UpdateCommandStates);
+    m_commandStateTimer.start();
+    m_delayedOpen.setInterval(750);
+    m_delayedOpen.setSingleShot(true);
+    connect(&m_delayedOpen, &QTimer::timeout, this, [this] {
+        if (!isVisible()) {
+            m_delayedOpen.start(); // not on screen yet: the open waits for the painted window
+            return;
+        }
+        m_busy.RunWhenIdle([this] { OpenStartupDocument(); });
+    });
 }
 
 } // namespace vlmapp
