@@ -142,13 +142,18 @@ bool FileSession::AdoptExternalChanges() {
         merged.swap(m_shared->mergedText);
     }
     if (!merged) return false;
+    ReplaceStore(std::move(*merged));
+    return true;
+}
+
+void FileSession::ReplaceStore(std::string text) {
     auto fresh = std::make_unique<IniFile>();
-    fresh->LoadText(std::move(*merged));
-    // Changes made after the merged snapshot are in our log too: make them again.
+    fresh->LoadText(std::move(text));
+    // Our changes not yet on disk (those after a merged snapshot, or still waiting for the
+    // writer, which merges the same way) go on top again.
     m_log.ApplyTo(*fresh, SavedSequence());
     fresh->RecordChangesIn(&m_log);
     m_store = std::move(fresh);
-    return true;
 }
 
 bool FileSession::ReloadIfChangedOnDisk() {
@@ -160,13 +165,7 @@ bool FileSession::ReloadIfChangedOnDisk() {
     }
     auto content = ReadContent(m_path, m_form);
     if (!content) return changed;
-    auto fresh = std::make_unique<IniFile>();
-    fresh->LoadText(std::move(*content));
-    // Our own changes not yet on disk go on top; a save of ours still waiting merges the
-    // same way.
-    m_log.ApplyTo(*fresh, SavedSequence());
-    fresh->RecordChangesIn(&m_log);
-    m_store = std::move(fresh);
+    ReplaceStore(std::move(*content));
     m_lastSeen = now;
     return true;
 }

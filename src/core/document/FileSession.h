@@ -71,6 +71,8 @@ public:
 private:
     struct Shared;
     std::uint64_t SavedSequence() const;
+    // Makes `text` the content, with our unsaved changes made again on top of it.
+    void ReplaceStore(std::string text);
     FileSession(std::string path, Form form, BackgroundWriter& writer);
 
     std::string m_path;
