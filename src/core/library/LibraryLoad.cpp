@@ -105,6 +105,7 @@ void LoadLibraryFrom(LibraryState& state, const IniFile& library, const std::str
                      UserDialogs& dialogs, FileFactsTiming fileFacts) {
     state.libraryFile = path;
     state.rows.clear();
+    state.sortColumn = library.ReadInteger("Options", "SortColumn", kDefaultSortColumn);
     std::vector<std::string> keys;
     library.ReadList(kContentsSection, keys, "");
     if (keys.empty()) {
@@ -113,16 +114,14 @@ void LoadLibraryFrom(LibraryState& state, const IniFile& library, const std::str
         state.rows.reserve(keys.size());
         const KeyResolver resolver(path, state.pathMode);
         // Sorted by one of them, the list needs the facts before it can be shown.
-        const int sortColumn = library.ReadInteger("Options", "SortColumn", kDefaultSortColumn);
-        const bool withFacts = fileFacts == FileFactsTiming::Now || sortColumn == colModified ||
-                               sortColumn == colSize;
+        const bool withFacts = fileFacts == FileFactsTiming::Now || state.sortColumn == colModified ||
+                               state.sortColumn == colSize;
         for (std::string& key : keys)
             ReadLibraryRow(library, std::move(key), resolver, withFacts, state.rows.emplace_back());
     }
     for (int column = 0; column < kColumnCount; ++column)
         state.columnWidths[column] = library.ReadInteger(
             "Columns", ColumnKey(column), kLibraryColumns[column].defaultWidth);
-    state.sortColumn = library.ReadInteger("Options", "SortColumn", kDefaultSortColumn);
     SortLibrary(state);
     dialogs.ShowStatus("Indexing and creating clouds....");
     BuildCloudLists(state);
