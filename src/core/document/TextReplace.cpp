@@ -40,18 +40,10 @@ std::size_t FindText(std::string_view text, std::string_view needle, std::size_t
     return std::string_view::npos;
 }
 
-bool ReplaceAllInPlace(std::string& text, std::string_view oldText, std::string_view newText,
-                       std::string& scratch) {
-    std::size_t hit = FindText(text, oldText);
-    if (hit == std::string_view::npos) return false;
-    (void)ReplaceAllBounded(text, oldText, newText, scratch, std::string::npos);
-    return true;
-}
-
-bool ReplaceAllBounded(std::string& text, std::string_view oldText, std::string_view newText,
-                       std::string& scratch, std::size_t maxSize) {
-    std::size_t hit = FindText(text, oldText);
-    if (hit == std::string_view::npos) return text.size() <= maxSize;
+namespace {
+// Replaces from the first match `hit` on; false (text untouched) past `maxSize`.
+bool ReplaceFrom(std::string& text, std::size_t hit, std::string_view oldText,
+                 std::string_view newText, std::string& scratch, std::size_t maxSize) {
     scratch.clear();
     const std::size_t guess =
         text.size() + (newText.size() > oldText.size() ? text.size() / 4 : 0);
@@ -68,6 +60,21 @@ bool ReplaceAllBounded(std::string& text, std::string_view oldText, std::string_
     scratch.append(text, copied, std::string::npos);
     text.swap(scratch);
     return true;
+}
+} // namespace
+
+bool ReplaceAllInPlace(std::string& text, std::string_view oldText, std::string_view newText,
+                       std::string& scratch) {
+    const std::size_t hit = FindText(text, oldText);
+    if (hit == std::string_view::npos) return false;
+    return ReplaceFrom(text, hit, oldText, newText, scratch, std::string::npos);
+}
+
+bool ReplaceAllBounded(std::string& text, std::string_view oldText, std::string_view newText,
+                       std::string& scratch, std::size_t maxSize) {
+    const std::size_t hit = FindText(text, oldText);
+    if (hit == std::string_view::npos) return text.size() <= maxSize;
+    return ReplaceFrom(text, hit, oldText, newText, scratch, maxSize);
 }
 
 } // namespace vlm
