@@ -152,6 +152,27 @@ TEST_P(FileSessionTest, ClosingTheSessionSavesWhatWaits) {
     EXPECT_EQ(ValueOnDisk(path, "Options", "LastChapter"), "Two");
 }
 
+// Edits gathered and saved together: nothing goes to the writer until Save (or Flush,
+// or closing the session), and then one snapshot carries them all.
+TEST_P(FileSessionTest, EditsWaitForASaveThatCarriesThemAll) {
+    {
+        auto session = FileSession::Open(path, FileSession::FormOf(path), writer);
+        ASSERT_TRUE(session);
+        for (int turn = 1; turn <= 5; ++turn)
+            (*session)->Edit([&](IniFile& ini) { ini.WriteInteger("Options", "Turn", turn); });
+        EXPECT_TRUE((*session)->HasUnsavedEdits());
+        writer.Flush();
+        EXPECT_EQ(writer.JobsRun(), 0u);
+        ASSERT_TRUE((*session)->Flush());
+        EXPECT_FALSE((*session)->HasUnsavedEdits());
+        EXPECT_EQ(ValueOnDisk(path, "Options", "Turn"), "5");
+        (*session)->Edit([](IniFile& ini) { ini.WriteString("Options", "LastChapter", "Two"); });
+    }
+    writer.Flush();
+    EXPECT_EQ(ValueOnDisk(path, "Options", "LastChapter"), "Two") << "closing saved the last edit";
+    EXPECT_EQ(writer.JobsRun(), 2u);
+}
+
 namespace {
 void ChangeBehindTheSession(const std::string& path, const char* section, const char* key,
                             const char* value) {

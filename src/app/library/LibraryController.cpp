@@ -30,7 +30,17 @@ LibraryController::LibraryController(ReaderState& state, BusyState& busy, Librar
                                      vlm::UserDialogs& dialogs, const vlm::DocumentFiles& files,
                                      vlm::BackgroundWriter& writer)
     : m_state(state), m_busy(busy), m_panel(panel), m_dialogs(dialogs), m_files(files),
-      m_writer(writer) {}
+      m_writer(writer) {
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(int(vlm::FileSession::kSaveDelay.count()));
+    connect(&m_saveTimer, &QTimer::timeout, this, [this] {
+        if (m_session) m_session->Save(std::chrono::milliseconds(0));
+    });
+}
+
+void LibraryController::FlushSaves() {
+    if (m_session) (void)m_session->Flush();
+}
 
 LibraryController::~LibraryController() {
     if (m_loadWorker.joinable()) m_loadWorker.join(); // it reads the writer and posts to us
@@ -240,12 +250,15 @@ void LibraryController::SetItemValues(const std::string& path,
         return;
     }
     vlm::Result<void> set;
-    m_session->Change([&](vlm::IniFile& library) {
+    m_session->Edit([&](vlm::IniFile& library) {
         for (const auto& [key, value] : values)
             if (auto one = vlm::SetLibraryItemValue(library, path, key, value, LibraryFile()); !one)
                 set = one;
     });
     if (!set) ReportWriteFailure(set.error().message);
+    // One snapshot of a library of tens of MB for all the edits of the coming second, not
+    // one per page turn.
+    if (!m_saveTimer.isActive()) m_saveTimer.start();
 }
 
 void LibraryController::SetItemInteger(const std::string& path, const std::string& key,

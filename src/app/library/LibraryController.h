@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 #include <cstdint>
 #include <string>
 
@@ -76,6 +77,8 @@ public:
     void FillSearchHistory();
     // The layout of the library list kept in the library file.
     void SaveLayout();
+    // Saves the library's recorded changes now and waits for them.
+    void FlushSaves();
 
 signals:
     void MaximizedChanged(bool maximized);
@@ -106,6 +109,7 @@ private:
     // The library file in memory: the reading state of every page turn goes here and is
     // saved behind the window, not into a file of tens of MB on each turn.
     std::unique_ptr<vlm::FileSession> m_session;
+    QTimer m_saveTimer; // gathers the edits of a second into one save
     bool m_writeFailureShown = false;
     unsigned m_factsGeneration = 0; // results of an older load are dropped
     unsigned m_loadGeneration = 0;

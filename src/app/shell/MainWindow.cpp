@@ -181,7 +181,10 @@ void MainWindow::ConnectPanels() {
 
 void MainWindow::LoadDocument(const QString& path) { m_documents->LoadDocument(path.toStdString()); }
 
-void MainWindow::FlushSaves() { m_writer.Flush(); }
+void MainWindow::FlushSaves() {
+    m_libraryController->FlushSaves();
+    m_writer.Flush();
+}
 
 bool MainWindow::IsAutoScrolling() const { return m_viewer->IsAutoScrolling(); }
 

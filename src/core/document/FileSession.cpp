@@ -79,9 +79,19 @@ Result<std::unique_ptr<FileSession>> FileSession::Open(const std::string& path, 
     return session;
 }
 
-FileSession::~FileSession() { m_writer.Expedite(m_path); }
+FileSession::~FileSession() {
+    if (HasUnsavedEdits())
+        Save(std::chrono::milliseconds(0));
+    else
+        m_writer.Expedite(m_path);
+}
 
 void FileSession::Change(const std::function<void(IniFile&)>& change, std::chrono::milliseconds delay) {
+    Edit(change);
+    Save(delay);
+}
+
+void FileSession::Edit(const std::function<void(IniFile&)>& change) {
     AdoptExternalChanges();
     {
         // What is on disk already never needs making again on top of another program's text.
@@ -89,6 +99,13 @@ void FileSession::Change(const std::function<void(IniFile&)>& change, std::chron
         m_log.DropUpTo(m_shared->savedSequence);
     }
     change(*m_store);
+}
+
+bool FileSession::HasUnsavedEdits() const { return m_log.Sequence() != m_submittedSequence; }
+
+void FileSession::Save(std::chrono::milliseconds delay) {
+    if (!HasUnsavedEdits()) return;
+    m_submittedSequence = m_log.Sequence();
     if (m_log.Empty()) return;
     std::string snapshot = m_store->ToText();
     m_writer.Submit(
@@ -171,6 +188,7 @@ bool FileSession::ReloadIfChangedOnDisk() {
 }
 
 Result<void> FileSession::Flush() {
+    Save(std::chrono::milliseconds(0));
     m_writer.Flush();
     if (auto error = LastError()) return std::unexpected(*error);
     return {};

@@ -57,6 +57,12 @@ public:
     const IniFile& Store() const { return *m_store; }
     // Runs `change` on the content in memory and schedules the save.
     void Change(const std::function<void(IniFile&)>& change, std::chrono::milliseconds delay = kSaveDelay);
+    // The two halves of Change, for a caller that changes often and saves now and then:
+    // each Save takes a snapshot of the whole text, which for a large file is worth doing
+    // once for many edits. Flush and closing the session save what is still unsaved.
+    void Edit(const std::function<void(IniFile&)>& change);
+    void Save(std::chrono::milliseconds delay = kSaveDelay);
+    bool HasUnsavedEdits() const;
     // Takes over what the writer merged from another program's change, if anything;
     // true when the content changed.
     bool AdoptExternalChanges();
@@ -64,7 +70,8 @@ public:
     // puts our own changes on top (a reader of a file that others change, such as the
     // library, calls this before it reads); true when the content changed.
     bool ReloadIfChangedOnDisk();
-    // Waits until every change made so far is on disk, or failed: the last failure.
+    // Saves what is unsaved and waits until every change made so far is on disk, or
+    // failed: the last failure.
     Result<void> Flush();
     std::optional<Error> LastError() const;
 
@@ -80,6 +87,7 @@ private:
     BackgroundWriter& m_writer;
     std::unique_ptr<IniFile> m_store;
     IniChangeLog m_log; // every change of ours since the file was opened
+    std::uint64_t m_submittedSequence = 0; // our changes up to this one went to the writer
     Identity m_lastSeen; // the file as ReloadIfChangedOnDisk last read it
     std::shared_ptr<Shared> m_shared;
 };
