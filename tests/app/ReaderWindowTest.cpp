@@ -71,6 +71,7 @@ TEST_F(ReaderFixture, NavigationCountsWhatWasRead) {
 TEST_F(ReaderFixture, LibraryRemembersWhereTheReaderStopped) {
     const std::string vlm = Book("Saga.vlm", BookText("Saga"));
     auto& w = StartWindow({QString::fromStdString(vlm)});
+    w.FlushSaves(); // the add reads the document behind the window
     ASSERT_EQ(w.State().Library.rows.size(), 1u) << "opened documents are added to the library";
     const std::string item = "Item_" + w.State().Library.rows[0].key;
     EXPECT_EQ(LibraryValue(item, "OpenCount"), "1");
@@ -112,8 +113,8 @@ TEST_F(ReaderFixture, NoReloadQuestionWithoutALastFile) {
 TEST_F(ReaderFixture, OffersFavouriteOnTheTwentyFifthOpen) {
     const std::string vlm = Book("Saga.vlm", BookText("Saga"));
     auto& w = StartWindow({QString::fromStdString(vlm)});
-    ASSERT_EQ(w.State().Library.rows.size(), 1u);
     w.FlushSaves(); // then another program changes the library
+    ASSERT_EQ(w.State().Library.rows.size(), 1u);
     ASSERT_TRUE(vlm::SetLibraryItemValue(vlm, "OpenCount", "24", folders.libraryFile));
     dialogs.record.answers.push_back(true);
     w.LoadDocument(QString::fromStdString(vlm));
@@ -321,6 +322,7 @@ TEST_F(ReaderFixture, TheStartUpDocumentWaitsForTheLibraryReadBehindTheWindow) {
     ASSERT_EQ(vlmtest::RunProcess(VLMTOOL_FOR_TESTS, {"library", "add", folders.libraryFile, saga}).exitCode, 0);
     ASSERT_TRUE(vlm::SetLibraryItemValue(saga, "LastChapter", "Three", folders.libraryFile));
     auto& w = StartWindow({QString::fromStdString(saga)});
+    w.FlushSaves();
     EXPECT_EQ(w.State().Library.rows.size(), 1u) << "listed once, not added again";
     EXPECT_EQ(w.State().Document.CurrentSection, 2) << "opened where the library says it was left";
 }

@@ -228,11 +228,13 @@ TEST_F(ReaderFixture, HandedOverFilesOpenOrGoToTheLibrary) {
     auto& w = StartWindow();
     w.OnFilesHandedOver(1, {QString::fromStdString(c)});
     EXPECT_EQ(w.windowTitle(), "VLM Reader - [C.vlm]");
+    w.FlushSaves();
     const std::size_t listed = w.State().Library.rows.size();
 
     dialogs.record.answers.push_back(false); // do not copy them into the library folder
     w.OnFilesHandedOver(2, {QString::fromStdString(a), QString::fromStdString(b)});
     EXPECT_EQ(dialogs.record.questions.back(), "Copy these \"2\" files to library directory?");
+    w.FlushSaves();
     EXPECT_EQ(w.State().Library.rows.size(), listed + 2);
     EXPECT_EQ(w.windowTitle(), "VLM Reader - [C.vlm]") << "added, not opened";
     EXPECT_NE(std::find(dialogs.record.statuses.begin(), dialogs.record.statuses.end(),
@@ -319,6 +321,8 @@ TEST_F(ReaderFixture, SearchHistoryMenuComesFromTheLibrary) {
     emit menu->aboutToShow();
     ASSERT_EQ(menu->actions().size(), 2);
     EXPECT_EQ(menu->actions().at(1)->text(), "winter");
+    // Choosing a term searches for it again, as Enter in the box would.
     menu->actions().at(0)->trigger();
-    EXPECT_EQ(Find<QLineEdit>("txtSearch")->text(), "dragon");
+    EXPECT_EQ(Text("stResults"), "Results: 0 for Search Type: Any Field On Search(dragon)");
+    EXPECT_TRUE(Find<QLineEdit>("txtSearch")->text().isEmpty());
 }

@@ -274,3 +274,49 @@ TEST(LibraryAdd, ALibraryThatCannotBeWrittenIsNamedNotTheDocument) {
     EXPECT_TRUE(f.state.rows.empty());
     EXPECT_EQ(ReadFile(f.state.libraryFile), "[Contents]\r\nCount=0\r\n");
 }
+
+// The worker's half and the window's half of an add: reading never touches the library,
+// a stopped read leaves the document as it was, and a batch lists each document once.
+TEST(LibraryAdd, ReadThenRecordInBatches) {
+    LibraryFixture f;
+    const std::string a = f.dir.File("A.vlm"), b = f.dir.File("B.vlm");
+    DocumentShape shape = Novel();
+    shape.guid = "";
+    WriteDocument(a, shape);
+    WriteDocument(b, Novel());
+    const std::string before = ReadFile(a);
+
+    int sectionsSeen = 0;
+    auto stopped = ReadDocumentRecord(a, RecordPurpose::Refresh, f.documents, [&](const std::string&) {
+        return ++sectionsSeen < 1;
+    });
+    ASSERT_FALSE(stopped);
+    EXPECT_EQ(stopped.error().code, ErrorCode::Cancelled);
+    EXPECT_EQ(ReadFile(a), before) << "a stopped refresh writes nothing";
+
+    auto first = ReadDocumentRecord(a, RecordPurpose::Add, f.documents);
+    auto second = ReadDocumentRecord(b, RecordPurpose::Add, f.documents);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(ReadFile(a), before) << "reading for an add only reads";
+    EXPECT_EQ(first->words, 7);
+    EXPECT_EQ(first->chapters, 2);
+    EXPECT_FALSE(std::filesystem::exists(f.state.libraryFile)) << "the library is not touched by the read";
+
+    IniFile library;
+    const auto outcomes = RecordAddedDocuments(f.state, library, {*first, *second, *first});
+    EXPECT_EQ(outcomes, (std::vector<AddOutcome>{AddOutcome::Added, AddOutcome::Added, AddOutcome::AlreadyListed}));
+    std::vector<std::string> keys;
+    library.ReadList("Contents", keys, "");
+    EXPECT_EQ(keys, (std::vector<std::string>{"A.vlm", "B.vlm"}));
+    ASSERT_EQ(f.state.rows.size(), 2u);
+    EXPECT_EQ(f.state.rows[0].Cell(colWordCount), "7");
+    EXPECT_EQ(library.ReadString("Item_B.vlm", "Title", ""), "The Novel");
+
+    // A refresh read gives the document its identity, and the record brings it to the row.
+    auto refreshed = ReadDocumentRecord(a, RecordPurpose::Refresh, f.documents);
+    ASSERT_TRUE(refreshed);
+    EXPECT_EQ(refreshed->guid.size(), 38u);
+    EXPECT_EQ(RecordRefreshedDocument(f.state, library, *refreshed), RefreshOutcome::Refreshed);
+    EXPECT_EQ(f.state.rows[0].Cell(colGuid), refreshed->guid);
+    EXPECT_EQ(library.ReadString("Item_A.vlm", "GUIID", ""), refreshed->guid);
+}

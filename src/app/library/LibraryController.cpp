@@ -2,9 +2,11 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "app/library/LibraryPanel.h"
+#include "app/shell/AppDialogs.h"
 #include "app/shell/Busy.h"
 #include "app/shell/ReaderState.h"
 #include "core/ini/IniFactory.h"
@@ -13,6 +15,10 @@
 #include "core/library/LibraryClouds.h"
 #include "core/library/LibraryItem.h"
 #include "core/library/LibraryLoad.h"
+#include "core/library/LibrarySearch.h"
+#include "core/library/ItemKey.h"
+#include "core/settings/Configuration.h"
+#include "core/platform/FileIo.h"
 #include "core/platform/OsFacts.h"
 #include "core/text/TextFunctions.h"
 
@@ -27,10 +33,15 @@ std::vector<std::string> ToPaths(const QStringList& files) {
 } // namespace
 
 LibraryController::LibraryController(ReaderState& state, BusyState& busy, LibraryPanel& panel,
-                                     vlm::UserDialogs& dialogs, const vlm::DocumentFiles& files,
-                                     vlm::BackgroundWriter& writer)
-    : m_state(state), m_busy(busy), m_panel(panel), m_dialogs(dialogs), m_files(files),
-      m_writer(writer) {
+                                     AppDialogs& appDialogs, vlm::UserDialogs& dialogs,
+                                     const vlm::DocumentFiles& files, vlm::BackgroundWriter& writer,
+                                     QWidget* dialogParent)
+    : m_state(state), m_busy(busy), m_panel(panel), m_appDialogs(appDialogs), m_dialogs(dialogs), m_files(files),
+      m_writer(writer), m_dialogParent(dialogParent) {
+    connect(&m_work, &LibraryWork::ProgressChanged, this, [this](int done, int total, const QString& status) {
+        m_panel.SetProgress(done, total, m_work.IsRunning());
+        if (!status.isEmpty()) m_dialogs.ShowStatus(status.toStdString());
+    });
     m_saveTimer.setSingleShot(true);
     m_saveTimer.setInterval(int(vlm::FileSession::kSaveDelay.count()));
     connect(&m_saveTimer, &QTimer::timeout, this, [this] {
@@ -39,22 +50,51 @@ LibraryController::LibraryController(ReaderState& state, BusyState& busy, Librar
 }
 
 void LibraryController::FlushSaves() {
+    if (m_saveTimer.isActive()) m_saveTimer.stop();
     if (m_session) (void)m_session->Flush();
+}
+
+void LibraryController::ScheduleSave() {
+    // One snapshot of a library of tens of MB for all the edits of the coming second.
+    if (!m_saveTimer.isActive()) m_saveTimer.start();
+}
+
+vlm::FileSession* LibraryController::Session() {
+    if (m_session || LibraryFile().empty()) return m_session.get();
+    if (auto created = vlm::CreateLibraryFile(LibraryFile()); !created) {
+        ReportWriteFailure(created.error().message);
+        return nullptr;
+    }
+    auto session = vlm::FileSession::Open(LibraryFile(), vlm::FileSession::Form::Plain, m_writer);
+    if (!session) {
+        ReportWriteFailure(session.error().message);
+        return nullptr;
+    }
+    m_session = std::move(*session);
+    return m_session.get();
+}
+
+const vlm::IniFile* LibraryController::LibraryStore() const {
+    if (!m_session) return nullptr;
+    m_session->ReloadIfChangedOnDisk(); // another program may have changed the library
+    return &m_session->Store();
+}
+
+void LibraryController::EditLibrary(const std::function<void(vlm::IniFile&)>& change) {
+    vlm::FileSession* session = Session();
+    if (!session) return;
+    session->Edit(change);
+    ScheduleSave();
 }
 
 LibraryController::~LibraryController() {
     if (m_loadWorker.joinable()) m_loadWorker.join(); // it reads the writer and posts to us
 }
 
-void LibraryController::OnTheFile(const std::function<void()>& operation) {
-    if (m_session) (void)m_session->Flush();
-    operation();
-    if (m_session) m_session->ReloadIfChangedOnDisk();
-}
-
 const std::string& LibraryController::LibraryFile() const { return m_state.Library.libraryFile; }
 
 void LibraryController::LoadLibrary(const std::string& path) {
+    FinishWork(); // what was read for the old library goes into it
     auto& library = m_state.Library;
     if (m_session) {
         (void)m_session->Flush(); // the library left behind keeps what was recorded in it
@@ -113,6 +153,7 @@ void LibraryController::LoadLibraryBehind(const std::string& path) {
         LoadLibrary(path);
         return;
     }
+    FinishWork();
     if (m_session) {
         (void)m_session->Flush();
         m_session.reset();
@@ -211,21 +252,14 @@ int LibraryController::IndexOf(const std::string& path) const {
 std::string LibraryController::ItemValue(const std::string& path, const std::string& key,
                                          const std::string& fallback) const {
     if (LibraryFile().empty()) return fallback;
-    std::string value;
-    if (m_session) {
-        m_session->ReloadIfChangedOnDisk(); // another program may have changed the library
-        value = vlm::LibraryItemValue(m_session->Store(), path, key, LibraryFile());
-    } else {
-        value = vlm::GetLibraryItemValue(path, key, LibraryFile());
-    }
+    const vlm::IniFile* library = LibraryStore();
+    const std::string value = library ? vlm::LibraryItemValue(*library, path, key, LibraryFile()) : std::string();
     return value.empty() ? fallback : value;
 }
 
 std::int32_t LibraryController::ItemInteger(const std::string& path, const std::string& key) const {
-    if (LibraryFile().empty()) return -1;
-    if (!m_session) return vlm::GetLibraryItemInteger(path, key, LibraryFile());
-    m_session->ReloadIfChangedOnDisk();
-    return vlm::LibraryItemInteger(m_session->Store(), path, key, LibraryFile());
+    const vlm::IniFile* library = LibraryStore();
+    return library ? vlm::LibraryItemInteger(*library, path, key, LibraryFile()) : -1;
 }
 
 void LibraryController::ReportWriteFailure(const std::string& message) {
@@ -243,22 +277,13 @@ void LibraryController::SetItemValue(const std::string& path, const std::string&
 void LibraryController::SetItemValues(const std::string& path,
                                       const std::vector<std::pair<std::string, std::string>>& values) {
     if (LibraryFile().empty() || values.empty()) return;
-    if (!m_session) {
-        for (const auto& [key, value] : values)
-            if (auto saved = vlm::SetLibraryItemValue(path, key, value, LibraryFile()); !saved)
-                ReportWriteFailure(saved.error().message);
-        return;
-    }
     vlm::Result<void> set;
-    m_session->Edit([&](vlm::IniFile& library) {
+    EditLibrary([&](vlm::IniFile& library) {
         for (const auto& [key, value] : values)
             if (auto one = vlm::SetLibraryItemValue(library, path, key, value, LibraryFile()); !one)
                 set = one;
     });
     if (!set) ReportWriteFailure(set.error().message);
-    // One snapshot of a library of tens of MB for all the edits of the coming second, not
-    // one per page turn.
-    if (!m_saveTimer.isActive()) m_saveTimer.start();
 }
 
 void LibraryController::SetItemInteger(const std::string& path, const std::string& key,
@@ -299,17 +324,47 @@ void LibraryController::RecordLastRead(const std::string& path) {
     m_panel.RowChanged(row);
 }
 
+namespace {
+// The core's dialogs for an operation that runs in one go on the window's thread: what
+// it says reaches the user, but it never runs the event loop from inside itself.
+class InOneGo : public vlm::UserDialogs {
+public:
+    explicit InOneGo(vlm::UserDialogs& dialogs) : m_dialogs(dialogs) {}
+    void ShowWarning(const std::string& title, const std::string& message) override {
+        m_dialogs.ShowWarning(title, message);
+    }
+    bool AskQuestion(const std::string& question) override { return m_dialogs.AskQuestion(question); }
+    void ShowStatus(const std::string& message) override { m_dialogs.ShowStatus(message); }
+
+private:
+    vlm::UserDialogs& m_dialogs;
+};
+
+// Reads one document for the library on the worker, telling the window where it is.
+LibraryWork::Step ReadStep(const vlm::DocumentFiles& files, vlm::RecordPurpose purpose) {
+    return [&files, purpose](const std::string& path, LibraryWork::Progress& progress) {
+        const std::string name = vlm::ExtractFileName(path);
+        return vlm::ReadDocumentRecord(path, purpose, files, [&](const std::string& section) {
+            progress.SetStatus(name + " - " + section + " - Reading");
+            return !progress.StopRequested();
+        });
+    };
+}
+} // namespace
+
+bool LibraryController::LibraryFileOnDisk() {
+    if (vlm::FileExists(LibraryFile())) return true;
+    m_dialogs.ShowWarning("VLMReader", "Cannot operate on that file! \"" + LibraryFile() + "\" It's Missing!");
+    return false;
+}
+
 void LibraryController::AddToLibrary(const std::string& path) {
     if (LibraryFile().empty()) return;
-    BusyGuard busy(m_busy);
-    vlm::Result<vlm::AddOutcome> added = vlm::AddOutcome::Added;
-    OnTheFile([&] {
-        m_panel.ChangeRows([&] { added = vlm::AddToLibrary(m_state.Library, path, m_files, m_dialogs); });
-    });
-    if (!added)
-        m_dialogs.ShowWarning("Library", vlm::ExtractFileName(path) +
-                                             "\n\rcould not be added to the library: " +
-                                             added.error().message);
+    AddRequest request;
+    request.paths = {path};
+    request.sortAndIndex = false;
+    request.report = false;
+    StartAdding(std::move(request));
 }
 
 void LibraryController::AddFiles(const QStringList& files, bool setCurrentDir, bool announceIndexing) {
@@ -317,34 +372,312 @@ void LibraryController::AddFiles(const QStringList& files, bool setCurrentDir, b
         m_dialogs.ShowWarning("Library", "No library is open to add the files to.");
         return;
     }
-    BusyGuard busy(m_busy);
+    if (files.isEmpty()) return;
+    AddRequest request;
+    request.paths = ToPaths(files);
+    request.announceIndexing = announceIndexing;
     auto& options = m_state.Options;
-    const vlm::LibraryCopyOptions copy{options.AskToMove, options.LibraryDir};
-    vlm::AddFilesReport report;
-    OnTheFile([&] {
-        m_panel.ChangeRows([&] {
-            report = vlm::AddFilesToLibrary(m_state.Library, ToPaths(files), copy, m_files, m_dialogs);
-            vlm::SortLibrary(m_state.Library);
-        });
-    });
-    for (const auto& file : report.files)
-        if (!file.outcome)
-            m_dialogs.ShowWarning("Library", vlm::ExtractFileName(file.path) +
-                                                 "\n\rcould not be added to the library: " +
-                                                 file.outcome.error().message);
+    request.copyIntoLibrary =
+        options.AskToMove && m_dialogs.AskQuestion("Copy these \"" + std::to_string(files.size()) +
+                                                   "\" files to library directory?");
     if (setCurrentDir)
         options.CurrentDir =
             vlm::IncludeTrailingSeparator(QFileInfo(files.first()).absolutePath().toStdString());
-    m_dialogs.SetProgress(0, 0, false);
-    if (announceIndexing) m_dialogs.ShowStatus("Indexing and creating clouds...");
-    vlm::BuildCloudLists(m_state.Library);
-    vlm::BuildCloudTree(m_state.Library, m_dialogs);
-    m_panel.ShowIndexTree(m_state.Library.cloudTree);
+    StartAdding(std::move(request));
 }
 
 void LibraryController::AddHandedOverFiles(const QStringList& files) { AddFiles(files, true, true); }
 
 void LibraryController::AddDroppedFiles(const QStringList& files) { AddFiles(files, false, false); }
+
+void LibraryController::AddChosenFiles() {
+    if (m_busy.IsBusy() || IsWorking() || LibraryFile().empty()) return;
+    const QStringList files = m_appDialogs.ChooseOpenFiles(
+        m_dialogParent, "Add existing files to library",
+        QString::fromStdString(vlm::IncludeTrailingSeparator(m_state.Options.CurrentDir)),
+        "All Known Formats (*.vlm *.stxt)");
+    if (files.isEmpty()) return;
+    AddFiles(files, true, true);
+}
+
+void LibraryController::ImportRecentFiles() {
+    if (m_busy.IsBusy() || IsWorking() || LibraryFile().empty()) return;
+    if (!m_dialogs.AskQuestion("Are you sure you with to add all recently opened files to library?")) return;
+    std::vector<std::string> recent;
+    auto config = vlm::OpenIniFile(m_state.ConfigFile);
+    if (!config) {
+        m_dialogs.ShowWarning("Library", "The recent files cannot be read:\n\r" + config.error().message);
+        return;
+    }
+    (*config)->ReadList("FileMRU", recent, "");
+    config->reset();
+    if (recent.empty()) return;
+    AddRequest request;
+    request.paths = std::move(recent);
+    request.report = false;
+    StartAdding(std::move(request));
+}
+
+void LibraryController::StartAdding(AddRequest request) {
+    if (IsWorking()) {
+        m_waitingAdds.push_back(std::move(request)); // recorded after the work under way
+        return;
+    }
+    // What can be told at once is told at once; only documents to read go to the worker.
+    std::vector<std::string> toRead;
+    for (const std::string& path : request.paths) {
+        if (!vlm::IsLibraryDocument(path)) {
+            m_dialogs.ShowWarning("VLMReader", std::string(vlm::kWrongTypeText));
+            continue;
+        }
+        if (!vlm::FileExists(path) || IndexOf(path) != -1) continue;
+        if (vlm::HasLineBreak(path)) {
+            m_addFailures.push_back(vlm::ExtractFileName(path) +
+                                    ": the path holds a line break, which the library file cannot store");
+            continue;
+        }
+        toRead.push_back(path);
+    }
+    m_added = int(request.paths.size());
+    m_adding = std::move(request);
+    m_adding.paths.clear();
+    if (toRead.empty()) {
+        FinishAdding(false);
+        return;
+    }
+    if (!m_adding.sortAndIndex && toRead.size() == 1)
+        m_dialogs.ShowStatus("Counting words!");
+    const bool copy = m_adding.copyIntoLibrary;
+    const std::string libraryDir = m_state.Options.LibraryDir;
+    LibraryWork::Step read = ReadStep(m_files, vlm::RecordPurpose::Add);
+    LibraryWork::Step step = read;
+    if (copy) {
+        step = [read, libraryDir](const std::string& path, LibraryWork::Progress& progress)
+            -> vlm::Result<vlm::DocumentRecord> {
+            // A file whose name is taken in the library folder is added where it is.
+            const std::string target = vlm::IncludeTrailingSeparator(libraryDir) + vlm::ExtractFileName(path);
+            if (vlm::FileExists(target)) return read(path, progress);
+            auto copied = vlm::CopyIntoLibraryFolder(path, libraryDir);
+            if (!copied) return std::unexpected(copied.error());
+            return read(*copied, progress);
+        };
+    }
+    m_work.Start(std::move(toRead), std::move(step),
+                 [this](std::vector<LibraryWork::Done>&& batch) { RecordAdded(std::move(batch)); },
+                 [this](bool stopped) { FinishAdding(stopped); });
+    emit CommandsChanged();
+}
+
+void LibraryController::RecordAdded(std::vector<LibraryWork::Done>&& batch) {
+    std::vector<vlm::DocumentRecord> records;
+    for (auto& done : batch) {
+        if (done.record) {
+            records.push_back(std::move(*done.record));
+        } else if (done.record.error().code != vlm::ErrorCode::Cancelled) {
+            if (m_adding.copyIntoLibrary && done.record.error().code == vlm::ErrorCode::WriteFailed)
+                ++m_adding.failedCopies;
+            m_addFailures.push_back(vlm::ExtractFileName(done.path) + ": " + done.record.error().message);
+        }
+    }
+    if (records.empty()) return;
+    vlm::FileSession* session = Session();
+    if (!session) return;
+    m_panel.AppendRows([&] {
+        session->Edit([&](vlm::IniFile& library) {
+            vlm::RecordAddedDocuments(m_state.Library, library, records);
+        });
+    });
+    ScheduleSave();
+}
+
+void LibraryController::FinishAdding(bool stopped) {
+    const AddRequest request = std::move(m_adding);
+    m_adding = AddRequest{};
+    m_panel.SetProgress(0, 0, false);
+    if (!m_addFailures.empty()) {
+        // One warning for all of them: the others were added.
+        std::string text = m_addFailures.size() == 1 ? "This file could not be added to the library:\n\r"
+                                                      : std::to_string(m_addFailures.size()) +
+                                                            " files could not be added to the library:\n\r";
+        for (std::size_t i = 0; i < m_addFailures.size() && i < 20; ++i) text += m_addFailures[i] + "\n\r";
+        if (m_addFailures.size() > 20) text += "...";
+        m_addFailures.clear();
+        m_dialogs.ShowWarning("Library", text);
+    }
+    if (request.report)
+        m_dialogs.ShowStatus("Added \"" + std::to_string(m_added - request.failedCopies) +
+                             "\" Files to Library. Failed to Add \"" + std::to_string(request.failedCopies) +
+                             "\" files!");
+    if (stopped) m_dialogs.ShowStatus("Stopped: the files read so far are in the library.");
+    if (request.sortAndIndex) {
+        m_panel.ChangeRows([&] { vlm::SortLibrary(m_state.Library); });
+        if (request.announceIndexing) m_dialogs.ShowStatus("Indexing and creating clouds...");
+        RebuildIndex();
+    }
+    emit CommandsChanged();
+    if (!m_waitingAdds.empty() && !stopped) {
+        AddRequest next = std::move(m_waitingAdds.front());
+        m_waitingAdds.erase(m_waitingAdds.begin());
+        StartAdding(std::move(next));
+    }
+}
+
+void LibraryController::RebuildIndex() {
+    InOneGo dialogs(m_dialogs);
+    vlm::BuildCloudLists(m_state.Library);
+    vlm::BuildCloudTree(m_state.Library, dialogs);
+    m_panel.ShowIndexTree(m_state.Library.cloudTree);
+}
+
+void LibraryController::RefreshMarkedRows() {
+    if (m_busy.IsBusy() || IsWorking() || LibraryFile().empty()) return;
+    if (!m_dialogs.AskQuestion("Are you sure?")) return;
+    const std::vector<int> selected = m_panel.SelectedRows();
+    auto& rows = m_state.Library.rows;
+    for (auto& row : rows) row.selected = false;
+    for (int index : selected)
+        if (index >= 0 && index < int(rows.size())) rows[std::size_t(index)].selected = true;
+    const vlm::KeyResolver resolver(LibraryFile(), m_state.Library.pathMode);
+    std::vector<std::string> paths;
+    for (const auto& row : rows) {
+        if (!row.selected && !row.checked) continue;
+        const std::string path = resolver.Expand(row.key);
+        if (!vlm::IsLibraryDocument(path)) {
+            m_dialogs.ShowWarning("Library", std::string(vlm::kWrongTypeText));
+            continue;
+        }
+        if (vlm::FileExists(path)) paths.push_back(path);
+    }
+    if (paths.empty()) {
+        FinishRefreshing(false);
+        return;
+    }
+    m_work.Start(std::move(paths), ReadStep(m_files, vlm::RecordPurpose::Refresh),
+                 [this](std::vector<LibraryWork::Done>&& batch) { RecordRefreshed(std::move(batch)); },
+                 [this](bool stopped) { FinishRefreshing(stopped); });
+    emit CommandsChanged();
+}
+
+void LibraryController::RecordRefreshed(std::vector<LibraryWork::Done>&& batch) {
+    vlm::FileSession* session = vlm::FileExists(LibraryFile()) ? Session() : nullptr;
+    for (auto& done : batch) {
+        if (!done.record) {
+            if (done.record.error().code != vlm::ErrorCode::Cancelled)
+                m_addFailures.push_back(vlm::ExtractFileName(done.path) + ": " + done.record.error().message);
+            continue;
+        }
+        if (!session) continue; // no library file: the document was still rewritten
+        int row = -1;
+        session->Edit([&](vlm::IniFile& library) {
+            if (vlm::RecordRefreshedDocument(m_state.Library, library, *done.record) == vlm::RefreshOutcome::Refreshed)
+                row = IndexOf(done.path);
+        });
+        m_panel.RowChanged(row);
+    }
+    if (session) ScheduleSave();
+}
+
+void LibraryController::FinishRefreshing(bool stopped) {
+    m_panel.SetProgress(0, 0, false);
+    if (!m_addFailures.empty()) {
+        std::string text = std::to_string(m_addFailures.size()) + " files could not be refreshed:\n\r";
+        for (std::size_t i = 0; i < m_addFailures.size() && i < 20; ++i) text += m_addFailures[i] + "\n\r";
+        m_addFailures.clear();
+        m_dialogs.ShowWarning("Library", text);
+    }
+    if (stopped) m_dialogs.ShowStatus("Stopped: the files refreshed so far are kept.");
+    m_panel.ChangeRows([&] { vlm::SortLibrary(m_state.Library); });
+    m_dialogs.ShowStatus("Re-Indexing and creating clouds...");
+    RebuildIndex();
+    emit CommandsChanged();
+}
+
+void LibraryController::CheckMissingEntries() {
+    if (m_busy.IsBusy() || IsWorking() || LibraryFile().empty()) return;
+    if (!LibraryFileOnDisk()) return;
+    if (!m_dialogs.AskQuestion("Are you sure?")) return;
+    const vlm::KeyResolver resolver(LibraryFile(), m_state.Library.pathMode);
+    std::vector<std::string> paths;
+    paths.reserve(m_state.Library.rows.size());
+    for (const auto& row : m_state.Library.rows) paths.push_back(resolver.Expand(row.key));
+    // The rows are found again by key when the scan is back: the reading state may change
+    // cells meanwhile, but no row comes or goes while the work runs.
+    auto missing = std::make_shared<std::vector<std::string>>();
+    m_work.Start(
+        std::move(paths),
+        [](const std::string& path, LibraryWork::Progress&) -> vlm::Result<vlm::DocumentRecord> {
+            if (vlm::FileExists(path)) return vlm::DocumentRecord{};
+            return vlm::Fail(vlm::ErrorCode::NotFound, "missing");
+        },
+        [missing](std::vector<LibraryWork::Done>&& batch) {
+            for (auto& done : batch)
+                if (!done.record) missing->push_back(done.path);
+        },
+        [this, missing](bool) {
+            m_panel.SetProgress(0, 0, false);
+            std::unordered_map<std::string, bool> gone;
+            for (const auto& path : *missing) gone.emplace(vlm::UpperCase(path), true);
+            const vlm::KeyResolver resolver(LibraryFile(), m_state.Library.pathMode);
+            std::vector<std::size_t> positions;
+            for (std::size_t i = 0; i < m_state.Library.rows.size(); ++i)
+                if (gone.count(vlm::UpperCase(resolver.Expand(m_state.Library.rows[i].key)))) positions.push_back(i);
+            if (vlm::FileSession* session = Session(); session && !positions.empty()) {
+                m_panel.ChangeRows([&] {
+                    session->Edit([&](vlm::IniFile& library) { vlm::RemoveRows(m_state.Library, library, positions); });
+                    vlm::SortLibrary(m_state.Library);
+                });
+                ScheduleSave();
+            }
+            m_dialogs.ShowStatus("Removed \"" + std::to_string(positions.size()) + "\" missing entries.");
+            emit CommandsChanged();
+        });
+    emit CommandsChanged();
+}
+
+void LibraryController::DeleteCheckedEntries() {
+    if (m_busy.IsBusy() || IsWorking() || LibraryFile().empty()) return;
+    if (!LibraryFileOnDisk()) return;
+    const bool yes = m_dialogs.AskQuestion("Are you sure?");
+    m_panel.ChangeRows([&] {
+        if (yes) {
+            std::vector<std::size_t> positions;
+            for (std::size_t i = 0; i < m_state.Library.rows.size(); ++i)
+                if (m_state.Library.rows[i].checked) positions.push_back(i);
+            if (vlm::FileSession* session = Session(); session && !positions.empty()) {
+                session->Edit([&](vlm::IniFile& library) { vlm::RemoveRows(m_state.Library, library, positions); });
+                ScheduleSave();
+            }
+        }
+        vlm::SortLibrary(m_state.Library);
+    });
+}
+
+void LibraryController::ClearLibrary() {
+    if (m_busy.IsBusy() || IsWorking() || LibraryFile().empty()) return;
+    if (!m_dialogs.AskQuestion("Are you sure this will delete the library file too!")) return;
+    // What the session still holds goes first, so nothing of it is written after the
+    // file is gone.
+    FlushSaves();
+    m_session.reset();
+    m_panel.ChangeRows([&] { m_state.Library.rows.clear(); });
+    const bool deleted = vlm::FileExists(LibraryFile()) && vlm::RemoveFile(LibraryFile()).has_value();
+    m_dialogs.ShowWarning("VLMReader", deleted ? "Library cleared and file deleted!"
+                                               : "Failed to delete the library file!");
+}
+
+void LibraryController::ChangeChecks(int change) {
+    m_panel.ChangeChecks([&] { vlm::ChangeChecks(m_state.Library, vlm::CheckChange(change)); });
+}
+
+void LibraryController::StopWork() {
+    m_waitingAdds.clear();
+    m_work.Stop();
+    m_work.Finish();
+}
+
+void LibraryController::FinishWork() {
+    while (m_work.IsRunning()) m_work.Finish(); // a finished add may start a waiting one
+}
 
 void LibraryController::ToggleMaximized() {
     m_state.LibraryMaximized = !m_state.LibraryMaximized;
@@ -362,23 +695,68 @@ void LibraryController::OpenRow(int row, bool results) {
 }
 
 void LibraryController::FillSearchHistory() {
-    if (LibraryFile().empty()) return;
     std::vector<std::string> terms;
-    if (m_session) {
-        m_session->ReloadIfChangedOnDisk();
-        m_session->Store().ReadList("SimpleSearchMRU", terms, "");
-    } else if (auto library = vlm::OpenIniFile(LibraryFile())) {
-        (*library)->ReadList("SimpleSearchMRU", terms, "");
-    }
+    if (const vlm::IniFile* library = LibraryStore()) library->ReadList("SimpleSearchMRU", terms, "");
     m_panel.SetSearchHistory(terms);
 }
 
 void LibraryController::SaveLayout() {
     if (LibraryFile().empty()) return;
-    vlm::Result<void> saved;
-    OnTheFile([&] { saved = vlm::SaveLibraryLayout(LibraryFile(), m_panel.ColumnWidths(), m_state.Library.sortColumn); });
-    if (!saved)
-        m_dialogs.ShowWarning("Library", "The library layout could not be saved:\n\r" + saved.error().message);
+    const std::vector<std::int32_t> widths = m_panel.ColumnWidths();
+    EditLibrary([&](vlm::IniFile& library) { vlm::WriteLibraryLayout(library, widths, m_state.Library.sortColumn); });
+}
+
+void LibraryController::SortBy(int column) {
+    if (column < 0 || column >= vlm::kColumnCount) return;
+    m_panel.ChangeRows([&] {
+        m_state.Library.sortColumn = column;
+        vlm::SortLibrary(m_state.Library);
+    });
+    m_panel.SetSortIndicator(column);
+}
+
+void LibraryController::Search(const std::string& term, int type, bool ignoreCase, bool clearFirst,
+                               bool wholeField) {
+    InOneGo dialogs(m_dialogs);
+    bool found = false;
+    m_panel.ChangeResults([&] {
+        found = vlm::SearchLibrary(m_state.Library, term, type, ignoreCase, clearFirst, wholeField, dialogs);
+    });
+    m_panel.ShowSearchOutcome(QString::fromStdString(m_state.Library.resultsLine), found);
+}
+
+void LibraryController::SimpleSearch(const QString& text) {
+    const std::string term = text.toStdString();
+    if (term.empty()) return;
+    if (!LibraryFile().empty()) {
+        EditLibrary([&](vlm::IniFile& library) {
+            // The newest term first; an old one moves up, keeping its letters.
+            std::vector<std::string> terms;
+            library.ReadList("SimpleSearchMRU", terms, "");
+            auto same = std::find_if(terms.begin(), terms.end(),
+                                     [&](const std::string& entry) { return vlm::SameText(entry, term); });
+            std::string head = same == terms.end() ? term : *same;
+            if (same != terms.end()) terms.erase(same);
+            terms.insert(terms.begin(), std::move(head));
+            if (terms.size() > vlm::kSimpleSearchHistoryLength) terms.resize(vlm::kSimpleSearchHistoryLength);
+            library.WriteList("SimpleSearchMRU", terms);
+        });
+    }
+    Search(term, vlm::stAnyField, true, true, false);
+}
+
+void LibraryController::ClearResults() {
+    if (!m_dialogs.AskQuestion("This will clear your results!\n\rAre you sure?")) return;
+    m_panel.ChangeResults([&] { m_state.Library.results.clear(); });
+    m_panel.ShowSearchOutcome(QString::fromStdString(m_state.Library.resultsLine), false);
+}
+
+void LibraryController::SearchIndexValue(int kind, const QString& value) {
+    if (!m_dialogs.AskQuestion("This will clear your current search results!\n\rIs it okay to continue?")) return;
+    if (kind < 0 || kind > 4) return;
+    // Categories, subjects and genres are whole values; tags and authors are found in part.
+    const bool wholeField = kind <= 2;
+    Search(value.toStdString(), kind, true, true, wholeField);
 }
 
 } // namespace vlmapp

@@ -1,7 +1,12 @@
 #pragma once
 // The library in the window: loading it, the reading state the reader stores in each
-// document's record, adding documents (the automatic add, dropped files, files handed
-// over by a second start), the maximised view, the search history and opening a row.
+// document's record, the list commands (adding, importing, refreshing, checking,
+// deleting, clearing, sorting, the check boxes), the searches and the index tree, the
+// maximised view and opening a row.
+//
+// The library file is held in one session in memory: every read and change of it goes
+// through that session and is saved behind the window. The slow part of adding and
+// refreshing documents and of the missing-files check runs on a worker (LibraryWork).
 
 #include <QObject>
 #include <QStringList>
@@ -16,14 +21,18 @@
 #include <utility>
 #include <vector>
 
+#include "app/library/LibraryWork.h"
 #include "app/shell/Busy.h"
 #include "core/document/DocumentFiles.h"
 #include "core/document/FileSession.h"
 #include "core/platform/BackgroundWriter.h"
 #include "core/platform/UserDialogs.h"
 
+class QWidget;
+
 namespace vlmapp {
 
+class AppDialogs;
 class LibraryPanel;
 struct ReaderState;
 
@@ -32,8 +41,9 @@ class LibraryController : public QObject {
 public:
     // The library file is held in a session that saves through `writer`.
     LibraryController(ReaderState& state, BusyState& busy, LibraryPanel& panel,
-                      vlm::UserDialogs& dialogs, const vlm::DocumentFiles& files,
-                      vlm::BackgroundWriter& writer);
+                      AppDialogs& appDialogs, vlm::UserDialogs& dialogs,
+                      const vlm::DocumentFiles& files, vlm::BackgroundWriter& writer,
+                      QWidget* dialogParent);
     ~LibraryController() override;
 
     // Makes `path` the library in use and shows its rows, column layout and index tree.
@@ -67,10 +77,45 @@ public:
     // LastRead := now, into the record and the row.
     void RecordLastRead(const std::string& path);
 
+    // The automatic add of an opened document: the row comes at the end of the list,
+    // which is neither sorted nor re-indexed for it.
     void AddToLibrary(const std::string& path);
     // Two or more files handed over by another start of the program.
     void AddHandedOverFiles(const QStringList& files);
     void AddDroppedFiles(const QStringList& files);
+    // The add command: files chosen in a file dialog.
+    void AddChosenFiles();
+    void ImportRecentFiles();
+    // Refreshes every selected or checked row, after "Are you sure?".
+    void RefreshMarkedRows();
+    void CheckMissingEntries();
+    void DeleteCheckedEntries();
+    void ClearLibrary();
+    void ChangeChecks(int change); // a vlm::CheckChange
+    // A click on a column header: the lists are sorted by that column, which is kept.
+    void SortBy(int column);
+    // A click on a value of the index tree: after the user agrees, the results list
+    // holds the rows with that value.
+    void SearchIndexValue(int kind, const QString& value);
+    // The search box (Enter or its button), a term from its history menu.
+    void SimpleSearch(const QString& term);
+    void ClearResults();
+    // Runs a search the search dialog asked for.
+    void Search(const std::string& term, int type, bool ignoreCase, bool clearFirst, bool wholeField);
+
+    // The library file's content as the session holds it (null without a library file),
+    // and a change of it that is saved behind the window.
+    const vlm::IniFile* LibraryStore() const;
+    void EditLibrary(const std::function<void(vlm::IniFile&)>& change);
+
+    // Whether documents are being read or files looked for behind the window; the list
+    // commands wait meanwhile.
+    bool IsWorking() const { return m_work.IsRunning(); }
+    // Stops the work behind the window after the document it is on and records what was
+    // done (the close; the stop button).
+    void StopWork();
+    // Waits for the work behind the window and records it: tests, and the close.
+    void FinishWork();
 
     void ToggleMaximized();
     void OpenRow(int row, bool results);
@@ -83,11 +128,30 @@ public:
 signals:
     void MaximizedChanged(bool maximized);
     void OpenRequested(const QString& path);
+    // The list commands' conditions may have changed (work started or ended).
+    void CommandsChanged();
 
 private:
-    // Runs an operation that works on the library file itself (adding, the layout): what
-    // the session holds is saved first, and what the operation wrote is read back after.
-    void OnTheFile(const std::function<void()>& operation);
+    // A session on the library file, creating the file when it is missing (after a
+    // clear, or a library set but never written); null when that fails (reported).
+    vlm::FileSession* Session();
+    void ScheduleSave();
+    // What a batch of added files asks for once it is read and recorded.
+    struct AddRequest {
+        std::vector<std::string> paths;
+        bool sortAndIndex = true;  // the automatic add leaves the row at the end
+        bool announceIndexing = false;
+        bool report = true;        // the "Added ... Files" status line
+        bool copyIntoLibrary = false;
+        int failedCopies = 0;
+    };
+    void StartAdding(AddRequest request);
+    void RecordAdded(std::vector<LibraryWork::Done>&& batch);
+    void FinishAdding(bool stopped);
+    void RecordRefreshed(std::vector<LibraryWork::Done>&& batch);
+    void FinishRefreshing(bool stopped);
+    void RebuildIndex();
+    void ReportDocumentFailure(const std::string& path, const vlm::Error& error, const char* what);
     // Fills the Modified and Size cells left empty by the load, off the window's thread,
     // a slice at a time as they come.
     void FillFileFactsBehind();
@@ -98,14 +162,22 @@ private:
     void ApplyFileFacts(unsigned generation, const std::vector<std::string>& keys,
                         const std::vector<std::pair<std::string, std::string>>& cells);
     void AddFiles(const QStringList& files, bool setCurrentDir, bool announceIndexing);
+    bool LibraryFileOnDisk();
     void ReportWriteFailure(const std::string& message);
 
     ReaderState& m_state;
     BusyState& m_busy;
     LibraryPanel& m_panel;
+    AppDialogs& m_appDialogs; // the file chooser
     vlm::UserDialogs& m_dialogs;
     const vlm::DocumentFiles& m_files;
     vlm::BackgroundWriter& m_writer;
+    QWidget* m_dialogParent;
+    LibraryWork m_work;
+    AddRequest m_adding;                    // the add under way
+    std::vector<AddRequest> m_waitingAdds;  // adds that came while other work ran
+    std::vector<std::string> m_addFailures; // "name: reason" of the add under way
+    int m_added = 0;
     // The library file in memory: the reading state of every page turn goes here and is
     // saved behind the window, not into a file of tens of MB on each turn.
     std::unique_ptr<vlm::FileSession> m_session;

@@ -1,6 +1,7 @@
 #include "app/library/LibraryPanel.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -53,6 +54,10 @@ QTreeView* LibraryPanel::ReportList(QWidget* parent, const char* name, LibraryTa
     view->header()->setSectionsClickable(true);
     view->header()->setSortIndicatorShown(true);
     view->setModel(model);
+    // Selected rows in the highlight colour with white text, whatever the row's shade.
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    view->setPalette(palette);
     const bool results = model == m_resultsModel;
     connect(view, &QTreeView::doubleClicked, this, [this, results](const QModelIndex& index) {
         if (index.isValid()) emit RowActivated(index.row(), results);
@@ -81,12 +86,17 @@ LibraryPanel::LibraryPanel(vlm::LibraryState& library, const std::vector<QAction
     m_progress->setObjectName("pbar");
     m_progress->setTextVisible(false);
     m_progress->hide();
+    m_stop = FlatButton(caption, "btnStopLibraryWork", "Stop");
+    m_stop->setToolTip("Stop after the document being read; what was done so far is kept");
+    m_stop->hide();
+    connect(m_stop, &QToolButton::clicked, this, &LibraryPanel::StopRequested);
     auto* maximizeButton = FlatButton(caption, "btnMaximize", QString());
     maximizeButton->setDefaultAction(maximize);
     auto* close = FlatButton(caption, "SpeedButton2", "X");
     connect(close, &QToolButton::clicked, this, &LibraryPanel::CloseRequested);
     captionLayout->addWidget(title);
     captionLayout->addWidget(m_progress, 1);
+    captionLayout->addWidget(m_stop);
     captionLayout->addStretch(0);
     captionLayout->addWidget(maximizeButton);
     captionLayout->addWidget(close);
@@ -103,6 +113,15 @@ LibraryPanel::LibraryPanel(vlm::LibraryState& library, const std::vector<QAction
     m_indexTree->setFrameShape(QFrame::NoFrame);
     m_indexTree->setIconSize(QSize(16, 16));
     indexLayout->addWidget(m_indexTree);
+    connect(m_indexTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        if (!item) return;
+        m_tabs->setCurrentIndex(0); // the library page comes to the front first
+        if (!item->parent()) {
+            emit IndexValueChosen(-1, QString());
+            return;
+        }
+        emit IndexValueChosen(item->parent()->data(0, Qt::UserRole).toInt(), item->text(0));
+    });
 
     QVBoxLayout* listsLayout = nullptr;
     QWidget* lists = Page(m_split, "Panel4", listsLayout);
@@ -120,6 +139,17 @@ LibraryPanel::LibraryPanel(vlm::LibraryState& library, const std::vector<QAction
     m_searchHistory->setObjectName("popSimpleSearchMRU");
     connect(m_searchHistory, &QMenu::aboutToShow, this, &LibraryPanel::SearchHistoryWanted);
     connect(history, &QToolButton::clicked, this, [this] { m_searchHistory->popup(QCursor::pos()); });
+    auto* searchNow = m_search->addAction(MainIcon(38), QLineEdit::TrailingPosition);
+    searchNow->setObjectName("actSearchNow");
+    searchNow->setToolTip("Search the library");
+    auto runSearch = [this] {
+        const QString term = m_search->text();
+        if (term.isEmpty()) return;
+        m_search->clear();
+        emit SearchRequested(term);
+    };
+    connect(searchNow, &QAction::triggered, this, runSearch);
+    connect(m_search, &QLineEdit::returnPressed, this, runSearch);
     searchLayout->addWidget(m_search, 1);
     searchLayout->addWidget(history);
     listsLayout->addWidget(search);
@@ -152,8 +182,9 @@ LibraryPanel::LibraryPanel(vlm::LibraryState& library, const std::vector<QAction
     auto* clearResults = new QAction(MainIcon(21), "Clear Results", resultsBar);
     clearResults->setObjectName("btnClearResults");
     resultsBar->addAction(clearResults);
+    connect(clearResults, &QAction::triggered, this, &LibraryPanel::ClearResultsRequested);
     m_resultsList = ReportList(resultsPage, "lvResults", m_resultsModel);
-    auto* resultsLine = new QLabel("Results : ", resultsPage);
+    auto* resultsLine = m_resultsLine = new QLabel("Results : ", resultsPage);
     resultsLine->setObjectName("stResults");
     resultsLine->setFrameShape(QFrame::Box);
     QFont italic = resultsLine->font();
@@ -163,6 +194,11 @@ LibraryPanel::LibraryPanel(vlm::LibraryState& library, const std::vector<QAction
     resultsLayout->addWidget(m_resultsList, 1);
     resultsLayout->addWidget(resultsLine);
     m_tabs->addTab(resultsPage, TabIcon(8), "Results");
+    connect(m_libraryList->header(), &QHeaderView::sectionClicked, this, &LibraryPanel::SortRequested);
+    m_resultsList->header()->setSortIndicatorShown(false);
+    m_resultsList->header()->setSectionsClickable(false);
+    connect(m_libraryList->header(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int width) { MirrorColumnWidth(column, width); });
     m_tabs->tabBar()->hide();
     listsLayout->addWidget(m_tabs, 1);
     m_split->addWidget(m_indexPane);
@@ -173,6 +209,35 @@ LibraryPanel::LibraryPanel(vlm::LibraryState& library, const std::vector<QAction
 
 void LibraryPanel::ChangeRows(const std::function<void()>& change) {
     m_libraryModel->ResetAround([&] { m_resultsModel->ResetAround(change); });
+}
+
+void LibraryPanel::AppendRows(const std::function<void()>& change) { m_libraryModel->AppendAround(change); }
+
+void LibraryPanel::ChangeResults(const std::function<void()>& change) { m_resultsModel->ResetAround(change); }
+
+void LibraryPanel::ChangeChecks(const std::function<void()>& change) {
+    change();
+    m_libraryModel->ChecksChanged();
+}
+
+void LibraryPanel::MirrorColumnWidth(int column, int width) {
+    if (m_resultsList->header()->sectionSize(column) != width) m_resultsList->header()->resizeSection(column, width);
+}
+
+std::vector<int> LibraryPanel::SelectedRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : m_libraryList->selectionModel()->selectedRows()) rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void LibraryPanel::SetSortIndicator(int column) { m_libraryList->header()->setSortIndicator(column, Qt::AscendingOrder); }
+
+void LibraryPanel::ShowSearchOutcome(const QString& resultsLine, bool found) {
+    m_resultsLine->setText(resultsLine.isEmpty() ? QString("Results : ") : resultsLine);
+    const bool hasResults = !m_library.results.empty();
+    m_tabs->tabBar()->setVisible(hasResults);
+    m_tabs->setCurrentIndex(found ? 1 : 0);
 }
 
 void LibraryPanel::RowChanged(int row) { m_libraryModel->RowChanged(row); }
@@ -212,6 +277,7 @@ void LibraryPanel::ShowIndexTree(const std::array<vlm::CloudNode, 5>& nodes) {
 
 void LibraryPanel::SetProgress(int position, int maximum, bool visible) {
     m_progress->setVisible(visible);
+    m_stop->setVisible(visible);
     m_progress->setMaximum(std::max(maximum, 0));
     m_progress->setValue(visible ? position : 0);
 }
@@ -232,8 +298,8 @@ void LibraryPanel::SetSearchHistory(const std::vector<std::string>& terms) {
         const QString text = QString::fromStdString(term);
         auto* item = m_searchHistory->addAction(MainIcon(38), text);
         item->setToolTip(text);
-        // The term goes back into the search box, ready to be searched for.
-        connect(item, &QAction::triggered, this, [this, text] { m_search->setText(text); });
+        // A remembered term is searched for again at once, as if typed and entered.
+        connect(item, &QAction::triggered, this, [this, text] { emit SearchRequested(text); });
     }
 }
 

@@ -41,18 +41,32 @@ public:
     // Runs `change` on the library's rows (load, add, sort, delete): both lists are
     // reset around it, so no view reads a row while they change.
     void ChangeRows(const std::function<void()>& change);
+    // Runs `change`, which appends rows to the library list and changes nothing else
+    // (an add): the list keeps its selection and scroll position.
+    void AppendRows(const std::function<void()>& change);
+    // Runs `change` on the results rows only.
+    void ChangeResults(const std::function<void()>& change);
+    // Runs `change` on the check boxes of the library rows.
+    void ChangeChecks(const std::function<void()>& change);
     // After the cells of one library row changed.
     void RowChanged(int row);
     // After cells of some columns changed in rows of either list.
     void ColumnsChanged(int firstColumn, int lastColumn);
 
     void ApplyColumnLayout(const std::array<int, vlm::kColumnCount>& widths, int sortColumn);
+    // Widths the user gave the columns are copied to the other list.
+    void MirrorColumnWidth(int column, int width);
     std::vector<std::int32_t> ColumnWidths() const;
     void ShowIndexTree(const std::array<vlm::CloudNode, 5>& nodes);
     void SetProgress(int position, int maximum, bool visible);
     // Enables the panel for a library with rows; the results tab shows only with results.
     void UpdateEnabled(bool libraryOpen, bool hasRows, bool hasResults);
     bool HasSelection() const;
+    // The selected rows of the library list, in list order.
+    std::vector<int> SelectedRows() const;
+    void SetSortIndicator(int column);
+    // After a search: the line under the results, and the results in front when found.
+    void ShowSearchOutcome(const QString& resultsLine, bool found);
     void SetSearchHistory(const std::vector<std::string>& terms);
     QString SearchText() const;
     int IndexTreeWidth() const;
@@ -64,6 +78,15 @@ signals:
     void CloseRequested();
     // The search history menu is about to open: answer with SetSearchHistory.
     void SearchHistoryWanted();
+    // The search box asks for a search (Enter, its button or a history entry).
+    void SearchRequested(const QString& term);
+    void ClearResultsRequested();
+    // A click on a column header of the library list.
+    void SortRequested(int column);
+    // A click on a value of the index tree (`kind` is its field), or on a top node (-1).
+    void IndexValueChosen(int kind, const QString& value);
+    // The stop button beside the progress bar.
+    void StopRequested();
 
 private:
     QTreeView* ReportList(QWidget* parent, const char* name, LibraryTableModel* model);
@@ -72,6 +95,8 @@ private:
     LibraryTableModel* m_libraryModel = nullptr;
     LibraryTableModel* m_resultsModel = nullptr;
     QProgressBar* m_progress = nullptr;
+    QToolButton* m_stop = nullptr;
+    QLabel* m_resultsLine = nullptr;
     QSplitter* m_split = nullptr;
     QWidget* m_indexPane = nullptr;
     QTreeWidget* m_indexTree = nullptr;

@@ -1,5 +1,7 @@
 #include "app/library/LibraryTableModel.h"
 
+#include <QColor>
+
 #include "app/shell/Icons.h"
 
 namespace vlmapp {
@@ -31,6 +33,9 @@ QVariant LibraryTableModel::data(const QModelIndex& index, int role) const {
     case Qt::CheckStateRole:
         if (m_results || index.column() != 0) return {};
         return row.checked ? Qt::Checked : Qt::Unchecked;
+    case Qt::BackgroundRole:
+        // Every other row light grey, so a row can be followed across 17 columns.
+        return index.row() % 2 == 0 ? QVariant(QColor(0xF6, 0xF6, 0xF6)) : QVariant();
     case Qt::TextAlignmentRole:
         return vlm::kLibraryColumns[std::size_t(index.column())].alignment ==
                        vlm::ColumnAlignment::Center
@@ -68,6 +73,23 @@ void LibraryTableModel::ResetAround(const std::function<void()>& change) {
     beginResetModel();
     change();
     endResetModel();
+}
+
+void LibraryTableModel::AppendAround(const std::function<void()>& change) {
+    const int before = int(Rows().size());
+    change();
+    const int after = int(Rows().size());
+    // Rows only ever come at the end here, so nothing a view or a persistent index holds
+    // moves: the insertion is announced once they are there.
+    if (after > before) {
+        beginInsertRows({}, before, after - 1);
+        endInsertRows();
+    }
+}
+
+void LibraryTableModel::ChecksChanged() {
+    if (Rows().empty()) return;
+    emit dataChanged(index(0, 0), index(int(Rows().size()) - 1, 0), {Qt::CheckStateRole});
 }
 
 void LibraryTableModel::ColumnsChanged(int firstColumn, int lastColumn) {

@@ -26,6 +26,10 @@ public:
     // between beginResetModel and endResetModel: views and proxies see the old rows until
     // the reset begins and the new ones after it ends, never rows that changed under them.
     void ResetAround(const std::function<void()>& change);
+    // Runs `change`, which only appends rows at the end.
+    void AppendAround(const std::function<void()>& change);
+    // Call after the check boxes of any rows changed.
+    void ChecksChanged();
     // Call after the cells of one row changed.
     void RowChanged(int row);
     // Call after the cells of some columns changed in any rows.

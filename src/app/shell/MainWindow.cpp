@@ -62,8 +62,8 @@ MainWindow::MainWindow(AppDialogs& dialogs, const vlm::DataFolders& folders,
     NavigationControls& navigation = *this;
     m_viewer = std::make_unique<ViewerController>(m_state, m_busy, *m_page, *m_contents, navigation,
                                                   m_coreDialogs, m_systemColors);
-    m_libraryController = std::make_unique<LibraryController>(m_state, m_busy, *m_library,
-                                                              m_coreDialogs, *m_files, m_writer);
+    m_libraryController = std::make_unique<LibraryController>(
+        m_state, m_busy, *m_library, m_dialogs, m_coreDialogs, *m_files, m_writer, this);
     m_bookmarks = std::make_unique<BookmarksController>(m_state, m_busy, *m_contents, *m_page,
                                                         *m_viewer, m_coreDialogs);
     m_favoriteFiles = std::make_unique<FavoriteFilesController>(m_state, m_dialogs, m_coreDialogs, this);
@@ -145,6 +145,15 @@ void MainWindow::ConnectPanels() {
     connect(m_library, &LibraryPanel::RowActivated, m_libraryController.get(), &LibraryController::OpenRow);
     connect(m_library, &LibraryPanel::SearchHistoryWanted, m_libraryController.get(),
             &LibraryController::FillSearchHistory);
+    auto* library = m_libraryController.get();
+    connect(m_library, &LibraryPanel::SearchRequested, library, &LibraryController::SimpleSearch);
+    connect(m_library, &LibraryPanel::ClearResultsRequested, library, &LibraryController::ClearResults);
+    connect(m_library, &LibraryPanel::SortRequested, library, &LibraryController::SortBy);
+    connect(m_library, &LibraryPanel::IndexValueChosen, library, [library](int kind, const QString& value) {
+        if (kind >= 0) library->SearchIndexValue(kind, value);
+    });
+    connect(m_library, &LibraryPanel::StopRequested, library, &LibraryController::StopWork);
+    connect(library, &LibraryController::CommandsChanged, this, &MainWindow::UpdateCommandStates);
     connect(m_library, &LibraryPanel::CloseRequested, this, [this] {
         if (m_state.LibraryMaximized) m_maximizeLibraryAction->trigger();
         m_libraryAction->trigger();
@@ -182,6 +191,7 @@ void MainWindow::ConnectPanels() {
 void MainWindow::LoadDocument(const QString& path) { m_documents->LoadDocument(path.toStdString()); }
 
 void MainWindow::FlushSaves() {
+    m_libraryController->FinishWork(); // documents being read for the library are recorded
     m_libraryController->FlushSaves();
     m_writer.Flush();
 }
@@ -231,13 +241,17 @@ void MainWindow::UpdateCommandStates() {
     const bool library = !m_state.Library.libraryFile.empty();
     const bool rows = !m_state.Library.rows.empty();
     m_library->UpdateEnabled(library, rows, !m_state.Library.results.empty());
-    enable(m_libraryAddAction, library);
-    enable(m_libraryEditAction, library);
-    enable(m_importRecentAction, library);
-    enable(m_libraryDeleteAction, library && m_library->HasSelection());
-    for (QAction* action : {m_librarySearchAction, m_libraryCheckAction, m_libraryRefreshAction,
-                            m_libraryClearAction})
-        enable(action, library && rows);
+    // While documents are read behind the window no other list command starts: each
+    // would change the rows that work records into.
+    const bool idle = library && !m_libraryController->IsWorking();
+    enable(m_libraryAddAction, idle);
+    enable(m_libraryEditAction, idle);
+    enable(m_importRecentAction, idle);
+    enable(m_libraryDeleteAction, idle && m_library->HasSelection());
+    enable(m_librarySearchAction, library && rows);
+    for (QAction* action : {m_libraryCheckAction, m_libraryRefreshAction, m_libraryClearAction,
+                            m_checkAllAction, m_uncheckAllAction, m_invertChecksAction})
+        enable(action, idle && rows);
 }
 
 void MainWindow::SetLibraryMaximized(bool maximized) {

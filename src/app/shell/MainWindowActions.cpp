@@ -16,6 +16,7 @@
 #include "app/shell/Icons.h"
 #include "app/viewer/DocumentController.h"
 #include "app/viewer/PagePanel.h"
+#include "core/library/LibraryActions.h"
 #include "core/platform/PrivateFolder.h"
 #include "app/shell/MainWindow.h"
 
@@ -98,11 +99,8 @@ void MainWindow::BuildActions() {
 
     // Commands whose dialogs and list operations are not part of this window yet stay
     // visible but disabled, so the menus and toolbars already show the whole program.
-    for (QAction* later : {m_settingsAction, m_libraryAddAction, m_libraryEditAction,
-                           m_libraryDeleteAction, m_librarySearchAction, m_libraryCheckAction,
-                           m_importRecentAction, m_libraryRefreshAction, m_libraryClearAction,
-                           m_propertiesAction, m_checkAllAction, m_uncheckAllAction,
-                           m_invertChecksAction}) {
+    for (QAction* later : {m_settingsAction, m_libraryEditAction, m_librarySearchAction,
+                           m_propertiesAction}) {
         later->setEnabled(false);
         m_laterActions.insert(later);
     }
@@ -221,6 +219,19 @@ void MainWindow::ConnectCommands() {
         m_state.Options.AutoScroll = checked;
         m_viewer->ApplyAutoScroll();
     });
+    LibraryController* library = m_libraryController.get();
+    connect(m_libraryAddAction, &QAction::triggered, library, &LibraryController::AddChosenFiles);
+    connect(m_importRecentAction, &QAction::triggered, library, &LibraryController::ImportRecentFiles);
+    connect(m_libraryRefreshAction, &QAction::triggered, library, &LibraryController::RefreshMarkedRows);
+    connect(m_libraryCheckAction, &QAction::triggered, library, &LibraryController::CheckMissingEntries);
+    connect(m_libraryDeleteAction, &QAction::triggered, library, &LibraryController::DeleteCheckedEntries);
+    connect(m_libraryClearAction, &QAction::triggered, library, &LibraryController::ClearLibrary);
+    connect(m_checkAllAction, &QAction::triggered, library,
+            [library] { library->ChangeChecks(int(vlm::CheckChange::CheckAll)); });
+    connect(m_uncheckAllAction, &QAction::triggered, library,
+            [library] { library->ChangeChecks(int(vlm::CheckChange::UncheckAll)); });
+    connect(m_invertChecksAction, &QAction::triggered, library,
+            [library] { library->ChangeChecks(int(vlm::CheckChange::Invert)); });
     connect(m_maximizeLibraryAction, &QAction::triggered, this,
             [this] { m_libraryController->ToggleMaximized(); });
     connect(m_addBookmarkAction, &QAction::triggered, this, [this] { m_bookmarks->AddBookmark(); });

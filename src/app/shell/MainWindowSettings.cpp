@@ -124,6 +124,9 @@ void MainWindow::SaveSettingsOnClose() {
     m_viewer->StopAutoScroll();
     m_viewer->SetBarRefreshRunning(false);
     m_documents->SetPeriodicSaveRunning(false);
+    // Documents still being read for the library: the one under way is finished, the
+    // rest are left, and what was read is recorded and saved below.
+    m_libraryController->StopWork();
     if (m_state.Document.HasDocument()) m_documents->SaveReadingPosition(true);
     if (m_state.DocumentSession) {
         // The last chapter is on disk before the window goes (the session saves it now).
@@ -134,6 +137,7 @@ void MainWindow::SaveSettingsOnClose() {
     }
     m_writer.Flush();
     m_libraryController->SaveLayout();
+    m_libraryController->FlushSaves();
 
     if (m_library->isVisible() && !m_state.LibraryMaximized)
         m_state.Layout.LibraryHeight = m_library->height();

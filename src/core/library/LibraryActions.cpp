@@ -1,6 +1,7 @@
 #include "core/library/LibraryActions.h"
 
 #include <filesystem>
+#include <unordered_set>
 
 #include "core/ini/IniFactory.h"
 #include "core/library/LibraryItem.h"
@@ -18,37 +19,20 @@ void ShowMissingLibrary(const LibraryState& state, UserDialogs& dialogs) {
                                          "\" It's Missing!");
 }
 
-void RemoveFromContents(std::vector<std::string>& contents, const std::string& key) {
-    for (auto it = contents.begin(); it != contents.end(); ++it) {
-        if (SameText(*it, key)) {
-            contents.erase(it);
-            return;
-        }
-    }
-}
-
 // Removes the rows at the given positions (ascending) from the file and then from the
 // list; returns their keys in list order.
-Result<std::vector<std::string>> RemoveRows(LibraryState& state,
-                                            const std::vector<std::size_t>& doomed) {
-    std::vector<std::string> removed;
-    if (doomed.empty()) return removed;
+Result<std::vector<std::string>> RemoveRowsFromFile(LibraryState& state,
+                                                    const std::vector<std::size_t>& doomed) {
+    if (doomed.empty()) return std::vector<std::string>{};
     auto opened = OpenIniFile(state.libraryFile);
     if (!opened) return std::unexpected(opened.error());
     IniFile& library = **opened;
-    std::vector<std::string> contents;
-    library.ReadList(kContentsSection, contents, "");
-    for (std::size_t index : doomed) {
-        const std::string& key = state.rows[index].key;
-        RemoveFromContents(contents, key);
-        library.EraseSection(ItemSection(key));
-        removed.push_back(key);
+    const std::vector<LibraryRow> before = state.rows;
+    auto removed = RemoveRows(state, library, doomed);
+    if (auto saved = library.UpdateFile(); !saved) {
+        state.rows = before; // the rows stand only for what the file holds
+        return std::unexpected(saved.error());
     }
-    library.WriteList(kContentsSection, contents);
-    if (auto saved = library.UpdateFile(); !saved) return std::unexpected(saved.error());
-    // Last to first, so the positions still to come stay valid.
-    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
-        state.rows.erase(state.rows.begin() + static_cast<std::ptrdiff_t>(*it));
     return removed;
 }
 
@@ -173,7 +157,7 @@ Result<std::vector<std::string>> CheckMissingEntries(LibraryState& state, UserDi
             dialogs.ProcessMessages();
         }
     }
-    auto removed = RemoveRows(state, doomed);
+    auto removed = RemoveRowsFromFile(state, doomed);
     FinishBatch(state, dialogs);
     return removed;
 }
@@ -188,7 +172,7 @@ Result<std::vector<std::string>> DeleteCheckedEntries(LibraryState& state, UserD
         std::vector<std::size_t> doomed;
         for (std::size_t i = 0; i < state.rows.size(); ++i)
             if (state.rows[i].checked) doomed.push_back(i);
-        removed = RemoveRows(state, doomed);
+        removed = RemoveRowsFromFile(state, doomed);
     }
     SortLibrary(state);
     return removed;
@@ -201,6 +185,54 @@ bool ClearLibrary(LibraryState& state, UserDialogs& dialogs) {
     dialogs.ShowWarning("VLMReader", deleted ? "Library cleared and file deleted!"
                                              : "Failed to delete the library file!");
     return deleted;
+}
+
+std::vector<std::string> RemoveRows(LibraryState& state, IniFile& library,
+                                    const std::vector<std::size_t>& positions) {
+    std::vector<std::string> removed;
+    if (positions.empty()) return removed;
+    std::vector<std::string> contents;
+    library.ReadList(kContentsSection, contents, "");
+    std::unordered_set<std::string> doomedKeys;
+    for (std::size_t index : positions) {
+        const std::string& key = state.rows[index].key;
+        doomedKeys.insert(UpperCase(key));
+        library.EraseSection(ItemSection(key));
+        removed.push_back(key);
+    }
+    // One pass over "Contents" for all of them: the first entry of each key goes, as
+    // removing them one by one would.
+    std::vector<std::string> kept;
+    kept.reserve(contents.size());
+    for (std::string& entry : contents) {
+        auto found = doomedKeys.find(UpperCase(entry));
+        if (found != doomedKeys.end()) {
+            doomedKeys.erase(found);
+            continue;
+        }
+        kept.push_back(std::move(entry));
+    }
+    library.WriteList(kContentsSection, kept);
+    std::vector<bool> gone(state.rows.size(), false);
+    for (std::size_t index : positions) gone[index] = true;
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < state.rows.size(); ++i) {
+        if (gone[i]) continue;
+        if (out != i) state.rows[out] = std::move(state.rows[i]);
+        ++out;
+    }
+    state.rows.resize(out);
+    return removed;
+}
+
+std::vector<std::size_t> MissingDocuments(const std::vector<std::string>& paths,
+                                          const std::function<bool(std::size_t)>& keepGoing) {
+    std::vector<std::size_t> missing;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (keepGoing && i % 256 == 0 && !keepGoing(i)) break;
+        if (!FileExists(paths[i])) missing.push_back(i);
+    }
+    return missing;
 }
 
 void ChangeChecks(LibraryState& state, CheckChange change) {

@@ -7,10 +7,12 @@
 // Sorting the list and rebuilding the clouds after an add is left to the caller, since
 // the add command, dropping files and the import each do it in their own order.
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/document/DocumentFiles.h"
+#include "core/ini/IniFile.h"
 #include "core/library/LibraryAdd.h"
 #include "core/library/LibraryState.h"
 #include "core/platform/Error.h"
@@ -83,6 +85,18 @@ Result<std::vector<std::string>> DeleteCheckedEntries(LibraryState& state, UserD
 // file!"). The library file name stays in use, so the next add or load makes a new file.
 // Returns true when the file was deleted.
 bool ClearLibrary(LibraryState& state, UserDialogs& dialogs);
+
+// Removes the rows at `positions` (ascending, each a valid row) from `library` (their
+// "Contents" entries and item sections; the caller saves it) and then from the list.
+// Returns their keys in list order.
+std::vector<std::string> RemoveRows(LibraryState& state, IniFile& library,
+                                    const std::vector<std::size_t>& positions);
+
+// The positions of the rows whose document file is gone, given the rows' full paths.
+// Reads only the file system: safe on any thread. `keepGoing` is asked now and then and
+// ends the scan early with what was found so far.
+std::vector<std::size_t> MissingDocuments(const std::vector<std::string>& paths,
+                                          const std::function<bool(std::size_t done)>& keepGoing = {});
 
 enum class CheckChange { CheckAll, UncheckAll, Invert };
 // Sets, clears or inverts every row's check box; nothing without a library file.

@@ -2,19 +2,20 @@
 
 #include <array>
 #include <memory>
+#include <unordered_set>
 
 #include "core/document/WordCounter.h"
 #include "core/ini/IniFactory.h"
 #include "core/platform/FileLock.h"
 #include "core/library/LibraryItem.h"
+#include "core/library/LibraryRows.h"
+#include "core/library/ItemKey.h"
 #include "core/platform/OsFacts.h"
 #include "core/text/TextFunctions.h"
 
 namespace vlm {
 
 namespace {
-
-constexpr std::string_view kWrongTypeText = "Can only add .vlm and .stxt files to library!";
 
 // The properties copied into a record, in record order, with the cell each one fills.
 constexpr std::array<std::pair<std::string_view, LibraryColumn>, 7> kCopiedProperties = {{
@@ -26,11 +27,6 @@ constexpr std::array<std::pair<std::string_view, LibraryColumn>, 7> kCopiedPrope
     {item::kRating, colRating},
     {item::kTags, colTags},
 }};
-
-bool IsLibraryDocument(const std::string& path) {
-    const std::string ext = LowerCase(ExtractFileExt(path));
-    return ext == ".vlm" || ext == ".stxt";
-}
 
 // The working copy of a document, discarded when this goes out of scope (a ".stxt"
 // document is its own working copy and is never removed).
@@ -96,7 +92,16 @@ std::string FileTimeText(const std::string& path) {
     return written ? FormatDateTime(*written) : std::string();
 }
 
+void WriteCopiedProperties(IniFile& library, const std::string& section, const LibraryRow& row) {
+    for (const auto& [name, column] : kCopiedProperties) library.WriteString(section, name, row.Cell(column));
+}
+
 } // namespace
+
+bool IsLibraryDocument(const std::string& path) {
+    const std::string ext = LowerCase(ExtractFileExt(path));
+    return ext == ".vlm" || ext == ".stxt";
+}
 
 std::string OutcomeText(AddOutcome outcome) {
     switch (outcome) {
@@ -119,6 +124,138 @@ std::string OutcomeText(RefreshOutcome outcome) {
     return {};
 }
 
+Result<DocumentRecord> ReadDocumentRecord(const std::string& path, RecordPurpose purpose,
+                                          const DocumentFiles& documents,
+                                          const std::function<bool(const std::string&)>& afterSection) {
+    auto copy = OpenWorkingCopy(documents, path);
+    if (!copy) return std::unexpected(copy.error());
+    IniFile& document = (*copy)->Ini();
+    std::vector<std::string> sections;
+    document.ReadList("Sections", sections, "");
+
+    DocumentRecord record;
+    record.path = path;
+    for (std::size_t i = 0; i < kCopiedProperties.size(); ++i) {
+        const std::string_view name = kCopiedProperties[i].first;
+        std::string fallback;
+        if (name == item::kTitle) fallback = TitleFromPath(path);
+        if (name == item::kAuthor || name == item::kRating) fallback = "Unknown";
+        record.properties[i] = document.ReadString("Properties", name, fallback);
+    }
+    record.ratingOrEmpty = document.ReadString("Properties", item::kRating, "");
+    // The file as it was found, before a refresh may rewrite it.
+    record.modified = FileTimeText(path);
+    record.size = std::to_string(FileSizeOf(path));
+    record.chapters = static_cast<std::int32_t>(sections.size());
+
+    WordCounter counter;
+    std::vector<std::string> lines;
+    for (const std::string& name : sections) {
+        lines.clear();
+        document.ReadList("Section_" + name, lines, "");
+        record.words += counter.CountSection(lines);
+        if (afterSection && !afterSection(name)) return Fail(ErrorCode::Cancelled, "stopped");
+    }
+    if (purpose == RecordPurpose::Refresh &&
+        document.ReadString("Header", "GUIID", "").find('}') == std::string::npos) {
+        document.WriteString("Header", "GUIID", NewGuidText());
+        if (auto saved = document.UpdateFile(); !saved) return std::unexpected(saved.error());
+    }
+    record.guid = document.ReadString("Header", "GUIID", "");
+    record.subject = document.ReadString("Properties", "Subject", "");
+    if (purpose == RecordPurpose::Refresh)
+        if (auto written = (*copy)->CompressInto(path); !written) return std::unexpected(written.error());
+    return record;
+}
+
+std::vector<AddOutcome> RecordAddedDocuments(LibraryState& state, IniFile& library,
+                                             const std::vector<DocumentRecord>& records) {
+    std::vector<AddOutcome> outcomes;
+    if (records.empty()) return outcomes;
+    // The file may list a key although no row stands for it (the file changed behind the
+    // list's back); listing it twice would show the document twice at the next load.
+    std::vector<std::string> contents;
+    library.ReadList(kContentsSection, contents, "");
+    std::unordered_set<std::string> listed;
+    for (const std::string& entry : contents) listed.insert(UpperCase(entry));
+    // The rows, looked up once for the whole batch rather than once per document.
+    std::unordered_set<std::string> shown;
+    const KeyResolver resolver(state.libraryFile, state.pathMode);
+    for (const LibraryRow& row : state.rows) shown.insert(UpperCase(resolver.Expand(row.key)));
+
+    bool contentsChanged = false;
+    for (const DocumentRecord& record : records) {
+        const std::string path = NormalizeFullPath(record.path, state.pathMode);
+        if (!shown.insert(UpperCase(path)).second) {
+            outcomes.push_back(AddOutcome::AlreadyListed);
+            continue;
+        }
+        const std::string key = ItemKey(record.path, state.libraryFile, state.pathMode);
+        if (listed.insert(UpperCase(key)).second) {
+            contents.push_back(key);
+            contentsChanged = true;
+        }
+        const std::string section = ItemSection(key);
+        LibraryRow row;
+        row.key = key;
+        for (std::size_t i = 0; i < kCopiedProperties.size(); ++i)
+            row.Cell(kCopiedProperties[i].second) = record.properties[i];
+        WriteCopiedProperties(library, section, row);
+        row.Cell(colModified) = record.modified;
+        library.WriteString(section, item::kModified, record.modified);
+        row.Cell(colSize) = record.size;
+        library.WriteString(section, item::kSize, record.size);
+        library.WriteString(section, item::kLastRead, "Unknown");
+        row.Cell(colLastRead) = "Unknown";
+        row.imageIndex = ImageIndexFor(record.path);
+        library.WriteString(section, item::kDateAdded, NowText());
+        library.WriteString(section, item::kAddedBy, CurrentUserName());
+        row.Cell(colChapters) = FormatThousands(record.chapters);
+        library.WriteInteger(section, item::kChapterCount, record.chapters);
+        row.Cell(colWordCount) = FormatThousands(record.words);
+        library.WriteString(section, item::kWordCount, row.Cell(colWordCount));
+        row.Cell(colGuid) = record.guid;
+        library.WriteString(section, item::kGuid, record.guid);
+        row.Cell(colSubject) = record.subject;
+        library.WriteString(section, item::kSubject, record.subject);
+        state.rows.push_back(std::move(row));
+        outcomes.push_back(AddOutcome::Added);
+    }
+    if (contentsChanged) library.WriteList(kContentsSection, contents);
+    return outcomes;
+}
+
+RefreshOutcome RecordRefreshedDocument(LibraryState& state, IniFile& library,
+                                       const DocumentRecord& record) {
+    const int rowIndex = LibraryIndexOf(state.rows, record.path, state.libraryFile, state.pathMode);
+    if (rowIndex == -1) return RefreshOutcome::NotListed;
+    LibraryRow fresh = state.rows[static_cast<std::size_t>(rowIndex)];
+    fresh.key = ItemKey(record.path, state.libraryFile, state.pathMode);
+    for (std::size_t i = 0; i < kCopiedProperties.size(); ++i)
+        fresh.Cell(kCopiedProperties[i].second) = record.properties[i];
+    fresh.Cell(colRating) = record.ratingOrEmpty; // a refresh gives no default rating
+    fresh.Cell(colModified) = record.modified;
+    fresh.Cell(colSize) = record.size;
+    fresh.Cell(colChapters) = std::to_string(record.chapters); // plain, unlike the add
+    fresh.Cell(colWordCount) = FormatThousands(record.words);
+    fresh.Cell(colGuid) = record.guid;
+    fresh.Cell(colSubject) = record.subject;
+    fresh.imageIndex = ImageIndexFor(record.path);
+
+    const std::string section = ItemSection(fresh.key);
+    WriteCopiedProperties(library, section, fresh);
+    library.WriteString(section, item::kModified, fresh.Cell(colModified));
+    library.WriteString(section, item::kSize, fresh.Cell(colSize));
+    library.WriteString(section, item::kChapterCount, fresh.Cell(colChapters));
+    library.WriteString(section, item::kWordCount, fresh.Cell(colWordCount));
+    library.WriteString(section, item::kGuid, fresh.Cell(colGuid));
+    library.WriteString(section, item::kSubject, fresh.Cell(colSubject));
+    library.WriteString(section, item::kDateModified, NowText());
+    library.WriteString(section, item::kModifiedBy, CurrentUserName());
+    state.rows[static_cast<std::size_t>(rowIndex)] = std::move(fresh);
+    return RefreshOutcome::Refreshed;
+}
+
 Result<AddOutcome> AddToLibrary(LibraryState& state, const std::string& path,
                                 const DocumentFiles& documents, UserDialogs& dialogs) {
     if (!IsLibraryDocument(path)) {
@@ -134,65 +271,23 @@ Result<AddOutcome> AddToLibrary(LibraryState& state, const std::string& path,
         return Fail(ErrorCode::BadArgument,
                     "the path holds a line break, which the library file cannot store");
 
-    auto copy = OpenWorkingCopy(documents, path);
-    if (!copy) return std::unexpected(copy.error());
-    const IniFile& document = (*copy)->Ini();
-    std::vector<std::string> sections;
-    document.ReadList("Sections", sections, "");
-
+    dialogs.ShowStatus("Counting words!");
+    const std::string fileName = ExtractFileName(path);
+    auto record = ReadDocumentRecord(path, RecordPurpose::Add, documents, [&](const std::string& name) {
+        dialogs.ShowStatus(fileName + " - " + name + " - Reading");
+        return true;
+    });
+    if (!record) return std::unexpected(record.error());
     auto opened = OpenIniFile(state.libraryFile);
     if (!opened) return LibraryFileError(state, opened.error());
     IniFile& library = **opened;
-    std::vector<std::string> contents;
-    library.ReadList(kContentsSection, contents, "");
-    const std::string key = ItemKey(path, state.libraryFile, state.pathMode);
-    // The file may list the key although no row stands for it (the file changed behind
-    // the list's back); listing it twice would show the document twice at the next load.
-    bool listed = false;
-    for (const std::string& entry : contents) listed = listed || SameText(entry, key);
-    if (!listed) contents.push_back(key);
-
-    const std::string section = ItemSection(key);
-    LibraryRow row;
-    row.key = key;
-    for (const auto& [name, column] : kCopiedProperties) {
-        std::string fallback;
-        if (name == item::kTitle) fallback = TitleFromPath(path);
-        if (name == item::kAuthor || name == item::kRating) fallback = "Unknown";
-        std::string value = document.ReadString("Properties", name, fallback);
-        library.WriteString(section, name, value);
-        row.Cell(column) = std::move(value);
+    std::vector<LibraryRow> before = state.rows;
+    const AddOutcome outcome = RecordAddedDocuments(state, library, {*record}).front();
+    if (auto saved = library.UpdateFile(); !saved) {
+        state.rows = std::move(before); // the row stands only for what the file holds
+        return LibraryFileError(state, saved.error());
     }
-    row.Cell(colModified) = FileTimeText(path);
-    library.WriteString(section, item::kModified, row.Cell(colModified));
-    row.Cell(colSize) = std::to_string(FileSizeOf(path));
-    library.WriteString(section, item::kSize, row.Cell(colSize));
-    library.WriteString(section, item::kLastRead, "Unknown");
-    row.Cell(colLastRead) = "Unknown";
-    row.imageIndex = ImageIndexFor(path);
-    library.WriteString(section, item::kDateAdded, NowText());
-    library.WriteString(section, item::kAddedBy, CurrentUserName());
-    library.WriteList(kContentsSection, contents);
-    row.Cell(colChapters) = FormatThousands(static_cast<std::int64_t>(sections.size()));
-    library.WriteInteger(section, item::kChapterCount, static_cast<std::int32_t>(sections.size()));
-
-    dialogs.ShowStatus("Counting words!");
-    dialogs.ProcessMessages();
-    const std::string fileName = ExtractFileName(path);
-    const std::int32_t words = CountDocumentWords(document, sections, [&](const std::string& name) {
-        dialogs.ShowStatus(fileName + " - " + name + " - Reading");
-        dialogs.ProcessMessages();
-    });
-    row.Cell(colWordCount) = FormatThousands(words);
-    library.WriteString(section, item::kWordCount, row.Cell(colWordCount));
-    row.Cell(colGuid) = document.ReadString("Header", "GUIID", "");
-    library.WriteString(section, item::kGuid, row.Cell(colGuid));
-    row.Cell(colSubject) = document.ReadString("Properties", "Subject", "");
-    library.WriteString(section, item::kSubject, row.Cell(colSubject));
-
-    if (auto saved = library.UpdateFile(); !saved) return LibraryFileError(state, saved.error());
-    state.rows.push_back(std::move(row));
-    return AddOutcome::Added;
+    return outcome;
 }
 
 Result<RefreshOutcome> RefreshLibraryItem(LibraryState& state, const std::string& path,
@@ -202,75 +297,36 @@ Result<RefreshOutcome> RefreshLibraryItem(LibraryState& state, const std::string
         return RefreshOutcome::WrongType;
     }
     if (!FileExists(path)) return RefreshOutcome::Missing;
-    const int rowIndex = LibraryIndexOf(state.rows, path, state.libraryFile, state.pathMode);
-    if (rowIndex == -1) return RefreshOutcome::NotListed;
+    if (LibraryIndexOf(state.rows, path, state.libraryFile, state.pathMode) == -1)
+        return RefreshOutcome::NotListed;
 
-    auto copy = OpenWorkingCopy(documents, path);
-    if (!copy) return std::unexpected(copy.error());
-    IniFile& document = (*copy)->Ini();
-    std::vector<std::string> sections;
-    document.ReadList("Sections", sections, "");
-
-    const bool libraryThere = FileExists(state.libraryFile);
-    if (libraryThere) {
-        // Everything is gathered before the library store is touched, so that a failure
-        // on the way leaves the library file exactly as it was.
-        LibraryRow fresh = state.rows[static_cast<std::size_t>(rowIndex)];
-        fresh.key = ItemKey(path, state.libraryFile, state.pathMode);
-        for (const auto& [name, column] : kCopiedProperties) {
-            std::string fallback;
-            if (name == item::kTitle) fallback = TitleFromPath(path);
-            if (name == item::kAuthor) fallback = "Unknown";
-            fresh.Cell(column) = document.ReadString("Properties", name, fallback);
-        }
-        fresh.Cell(colModified) = FileTimeText(path);
-        fresh.Cell(colSize) = std::to_string(FileSizeOf(path));
-        fresh.Cell(colChapters) = std::to_string(sections.size());
-
-        dialogs.ShowStatus("Counting words in...\n\r" + path);
-        dialogs.ProcessMessages();
-        const std::string fileName = ExtractFileName(path);
-        std::int32_t words = 0;
-        std::vector<std::string> lines;
-        WordCounter counter;
-        for (const std::string& name : sections) {
-            lines.clear();
-            document.ReadList("Section_" + name, lines, "");
-            dialogs.ShowStatus(fileName + " - " + name + " - Reading");
-            dialogs.ProcessMessages();
-            words += counter.CountSection(lines);
-            dialogs.ShowStatus(name + " - Read");
-            dialogs.ProcessMessages();
-        }
-        fresh.Cell(colWordCount) = FormatThousands(words);
-
-        if (document.ReadString("Header", "GUIID", "").find('}') == std::string::npos) {
-            document.WriteString("Header", "GUIID", NewGuidText());
-            if (auto saved = document.UpdateFile(); !saved) return std::unexpected(saved.error());
-        }
-        fresh.Cell(colGuid) = document.ReadString("Header", "GUIID", "");
-        fresh.Cell(colSubject) = document.ReadString("Properties", "Subject", "");
-        fresh.imageIndex = ImageIndexFor(path);
-
-        auto opened = OpenIniFile(state.libraryFile);
-        if (!opened) return LibraryFileError(state, opened.error());
-        IniFile& library = **opened;
-        const std::string section = ItemSection(fresh.key);
-        for (const auto& [name, column] : kCopiedProperties)
-            library.WriteString(section, name, fresh.Cell(column));
-        library.WriteString(section, item::kModified, fresh.Cell(colModified));
-        library.WriteString(section, item::kSize, fresh.Cell(colSize));
-        library.WriteString(section, item::kChapterCount, fresh.Cell(colChapters));
-        library.WriteString(section, item::kWordCount, fresh.Cell(colWordCount));
-        library.WriteString(section, item::kGuid, fresh.Cell(colGuid));
-        library.WriteString(section, item::kSubject, fresh.Cell(colSubject));
-        library.WriteString(section, item::kDateModified, NowText());
-        library.WriteString(section, item::kModifiedBy, CurrentUserName());
-        if (auto saved = library.UpdateFile(); !saved) return LibraryFileError(state, saved.error());
-        state.rows[static_cast<std::size_t>(rowIndex)] = std::move(fresh);
+    if (!FileExists(state.libraryFile)) {
+        // Nothing to record into; the document is still rewritten from its working copy.
+        auto copy = OpenWorkingCopy(documents, path);
+        if (!copy) return std::unexpected(copy.error());
+        if (auto written = (*copy)->CompressInto(path); !written) return std::unexpected(written.error());
+        return RefreshOutcome::LibraryMissing;
     }
-    if (auto written = (*copy)->CompressInto(path); !written) return std::unexpected(written.error());
-    return libraryThere ? RefreshOutcome::Refreshed : RefreshOutcome::LibraryMissing;
+    dialogs.ShowStatus("Counting words in...\n\r" + path);
+    const std::string fileName = ExtractFileName(path);
+    auto record = ReadDocumentRecord(path, RecordPurpose::Refresh, documents, [&](const std::string& name) {
+        dialogs.ShowStatus(fileName + " - " + name + " - Reading");
+        dialogs.ShowStatus(name + " - Read");
+        return true;
+    });
+    if (!record) return std::unexpected(record.error());
+    auto opened = OpenIniFile(state.libraryFile);
+    if (!opened) return LibraryFileError(state, opened.error());
+    IniFile& library = **opened;
+    const LibraryRow before = state.rows[static_cast<std::size_t>(
+        LibraryIndexOf(state.rows, path, state.libraryFile, state.pathMode))];
+    const RefreshOutcome outcome = RecordRefreshedDocument(state, library, *record);
+    if (auto saved = library.UpdateFile(); !saved) {
+        const int row = LibraryIndexOf(state.rows, path, state.libraryFile, state.pathMode);
+        if (row >= 0) state.rows[static_cast<std::size_t>(row)] = before;
+        return LibraryFileError(state, saved.error());
+    }
+    return outcome;
 }
 
 } // namespace vlm

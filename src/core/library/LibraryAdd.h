@@ -6,9 +6,14 @@
 // The window's Busy flag is the caller's: it holds it around these calls and clears it
 // when they return.
 
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/document/DocumentFiles.h"
+#include "core/ini/IniFile.h"
 #include "core/library/LibraryState.h"
 #include "core/platform/Error.h"
 #include "core/platform/UserDialogs.h"
@@ -55,5 +60,53 @@ Result<AddOutcome> AddToLibrary(LibraryState& state, const std::string& path,
 // document itself. A ".vlm" document is always rewritten from its working copy.
 Result<RefreshOutcome> RefreshLibraryItem(LibraryState& state, const std::string& path,
                                           const DocumentFiles& documents, UserDialogs& dialogs);
+
+// What the library keeps of one document, read from the document alone. Gathering it is
+// the slow part of adding or refreshing (the whole document is inflated and its words
+// counted), and it touches neither the library file nor the rows, so it may run on a
+// worker while the window goes on; recording it afterwards is quick.
+struct DocumentRecord {
+    std::string path;                    // the document, a full path
+    std::array<std::string, 7> properties; // Title .. Tags, in record order; Title, Author
+                                           // and Rating with the add's defaults
+    std::string ratingOrEmpty;           // Rating as a refresh stores it (no default)
+    std::string modified;                // the file's last-write time as date-time text
+    std::string size;                    // the file's size in bytes, decimal
+    std::int32_t chapters = 0;
+    std::int32_t words = 0;
+    std::string guid;
+    std::string subject;
+};
+
+enum class RecordPurpose {
+    Add,     // the document is only read
+    Refresh, // a document without an identity gets a new GUID written into it, and a
+             // ".vlm" is rewritten from its working copy, as a refresh does
+};
+
+// Reads the document at `path` through its working copy, under its change lock.
+// `afterSection` runs after each counted section with the section's name and answers
+// whether to go on; false ends the read with a Cancelled error and nothing changed.
+Result<DocumentRecord> ReadDocumentRecord(
+    const std::string& path, RecordPurpose purpose, const DocumentFiles& documents,
+    const std::function<bool(const std::string& section)>& afterSection = {});
+
+// Records documents read for an add into `library` (the library file's content, saved by
+// the caller) and appends their rows, in order: "Contents" gains each key, its item
+// section is written. A document that a row stands for already is AlreadyListed and
+// changes nothing. Neither sorts nor rebuilds the clouds.
+std::vector<AddOutcome> RecordAddedDocuments(LibraryState& state, IniFile& library,
+                                             const std::vector<DocumentRecord>& records);
+
+// Records a document read for a refresh into its item section and its row: the reading
+// state stays, DateModified and ModifiedBy are stamped. NotListed when no row stands
+// for it (any more).
+RefreshOutcome RecordRefreshedDocument(LibraryState& state, IniFile& library,
+                                       const DocumentRecord& record);
+
+// Whether the extension is one the library takes (".vlm", ".stxt", any case).
+bool IsLibraryDocument(const std::string& path);
+// The warning for any other file.
+inline constexpr std::string_view kWrongTypeText = "Can only add .vlm and .stxt files to library!";
 
 } // namespace vlm

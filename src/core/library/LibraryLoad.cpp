@@ -76,6 +76,12 @@ void ReadLibraryRow(const IniFile& library, std::string&& key, const KeyResolver
     row.key = std::move(key);
 }
 
+void WriteLibraryHeader(IniFile& library) {
+    library.WriteString("Header", "Created", NowText());
+    library.WriteString("Header", "CreatedBy", CurrentUserName());
+    library.WriteString("Header", "CreatedOn", ComputerName());
+}
+
 } // namespace
 
 std::vector<std::pair<std::string, std::string>> FileFactCells(const std::vector<std::string>& paths) {
@@ -85,6 +91,14 @@ std::vector<std::pair<std::string, std::string>> FileFactCells(const std::vector
     return cells;
 }
 
+Result<void> CreateLibraryFile(const std::string& path) {
+    auto opened = OpenIniFile(path);
+    if (!opened) return std::unexpected(opened.error());
+    if (FileExists(path)) return {};
+    WriteLibraryHeader(**opened);
+    return (*opened)->UpdateFile();
+}
+
 Result<void> LoadLibrary(LibraryState& state, const std::string& path, UserDialogs& dialogs,
                          FileFactsTiming fileFacts) {
     state.libraryFile = path;
@@ -92,11 +106,7 @@ Result<void> LoadLibrary(LibraryState& state, const std::string& path, UserDialo
     auto opened = OpenIniFile(path);
     if (!opened) return std::unexpected(opened.error());
     IniFile& library = **opened;
-    if (!FileExists(path)) {
-        library.WriteString("Header", "Created", NowText());
-        library.WriteString("Header", "CreatedBy", CurrentUserName());
-        library.WriteString("Header", "CreatedOn", ComputerName());
-    }
+    if (!FileExists(path)) WriteLibraryHeader(library);
     LoadLibraryFrom(state, library, path, dialogs, fileFacts);
     return library.UpdateFile();
 }

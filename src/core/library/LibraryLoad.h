@@ -32,6 +32,10 @@ enum class FileFactsTiming { Now, Later };
 Result<void> LoadLibrary(LibraryState& state, const std::string& path, UserDialogs& dialogs,
                          FileFactsTiming fileFacts = FileFactsTiming::Now);
 
+// Creates an empty library file at `path` holding only its "Header" (Created, CreatedBy,
+// CreatedOn). An existing file is left alone.
+Result<void> CreateLibraryFile(const std::string& path);
+
 // The same from a library file already read into `library` (the content of `path`),
 // which is neither created nor saved here. Touches nothing but `state` and `dialogs`, so
 // it may run off the window's thread with dialogs that only record.

@@ -18,6 +18,7 @@ enum class ErrorCode {
     BadArgument,   // the caller asked for something that cannot be done
     Busy,          // another program holds the file's lock longer than we wait
     NotAFile,      // the path names a folder, pipe, socket or device, not a file
+    Cancelled,     // the user stopped the work before it ended
 };
 
 struct Error {

@@ -162,18 +162,23 @@ Result<void> SaveConfiguration(const std::string& configFile, const ReaderOption
     return (*config)->UpdateFile();
 }
 
+void WriteLibraryLayout(IniFile& library, const std::vector<std::int32_t>& columnWidths,
+                        std::int32_t sortColumn) {
+    for (std::size_t i = 0; i < columnWidths.size() && i < kLibraryColumnCount; ++i) {
+        char key[8];
+        std::snprintf(key, sizeof key, "%02zu", i);
+        library.WriteInteger("Columns", key, columnWidths[i]);
+    }
+    library.WriteInteger("Options", "SortColumn", sortColumn);
+}
+
 Result<void> SaveLibraryLayout(const std::string& libraryFile,
                                const std::vector<std::int32_t>& columnWidths,
                                std::int32_t sortColumn) {
     if (libraryFile.empty()) return {};
     auto library = OpenIniFile(libraryFile);
     if (!library) return std::unexpected(library.error());
-    for (std::size_t i = 0; i < columnWidths.size() && i < kLibraryColumnCount; ++i) {
-        char key[8];
-        std::snprintf(key, sizeof key, "%02zu", i);
-        (*library)->WriteInteger("Columns", key, columnWidths[i]);
-    }
-    (*library)->WriteInteger("Options", "SortColumn", sortColumn);
+    WriteLibraryLayout(**library, columnWidths, sortColumn);
     return (*library)->UpdateFile();
 }
 

@@ -78,6 +78,9 @@ constexpr int kLibraryColumnCount = 17;
 Result<void> SaveLibraryLayout(const std::string& libraryFile,
                                const std::vector<std::int32_t>& columnWidths,
                                std::int32_t sortColumn);
+// The same into a library file's content held in memory.
+void WriteLibraryLayout(IniFile& library, const std::vector<std::int32_t>& columnWidths,
+                        std::int32_t sortColumn);
 
 // The folder part of a path with its trailing separator ('\' for a Windows path);
 // empty for an empty path or a bare file name.

@@ -1,0 +1,272 @@
+// The library's list commands driven through the real window, as a user runs them: the
+// toolbar's actions, clicks on the header, the index tree and the search box, with the
+// scripted user answering the questions. What counts is the library file written after.
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <set>
+
+#include "ReaderFixture.h"
+#include "RunProcess.h"
+#include "core/library/LibraryRows.h"
+
+namespace vlmtest {
+namespace {
+
+// A book with its own properties, for the columns and the index.
+std::string PropertyBook(const std::string& title, const std::string& author, const std::string& category,
+                         const std::string& tags, int sections = 2) {
+    std::string text = "[Header]\r\nGUIID={8A1B2C3D-0000-4000-8000-00000000000" + std::to_string(sections) +
+                       "}\r\n\r\n[Properties]\r\nTitle=" + title + "\r\nAuthor=" + author +
+                       "\r\nCategory=" + category + "\r\nTags=" + tags + "\r\nRating=T\r\n\r\n";
+    text += "[Sections]\r\nCount=" + std::to_string(sections) + "\r\n";
+    for (int i = 1; i <= sections; ++i) text += std::to_string(i) + "=S" + std::to_string(i) + "\r\n";
+    text += "\r\n";
+    for (int i = 1; i <= sections; ++i)
+        text += "[Section_S" + std::to_string(i) + "]\r\nCount=1\r\n1=three words here\r\n\r\n";
+    return text;
+}
+
+class LibraryWindowTest : public ReaderFixture {
+protected:
+    // The window on an empty library, with these books chosen in the add dialog.
+    vlmapp::MainWindow& StartWithAdded(const std::vector<std::string>& books) {
+        auto& w = StartWindow();
+        for (const auto& book : books) dialogs.chosenFiles << QString::fromStdString(book);
+        Trigger("actLibraryAdd");
+        w.FlushSaves();
+        return w;
+    }
+    std::vector<std::string> Contents() {
+        if (window) window->FlushSaves();
+        auto ini = vlm::OpenIniFile(folders.libraryFile);
+        std::vector<std::string> keys;
+        if (ini) (*ini)->ReadList("Contents", keys, "");
+        return keys;
+    }
+    std::vector<std::string> Column(int column) {
+        std::vector<std::string> cells;
+        for (const auto& row : window->State().Library.rows) cells.push_back(row.Cell(column));
+        return cells;
+    }
+    int RowOf(const std::string& title) {
+        const auto& rows = window->State().Library.rows;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].Cell(vlm::colTitle) == title) return int(i);
+        return -1;
+    }
+    void Check(const std::string& title) {
+        auto* list = Find<QTreeView>("lvLibrary");
+        list->model()->setData(list->model()->index(RowOf(title), 0), Qt::Checked, Qt::CheckStateRole);
+    }
+};
+
+TEST_F(LibraryWindowTest, AddingChosenFilesRecordsEveryReadableOneAndNamesTheOthersOnce) {
+    const std::string a = Book("Ash.vlm", PropertyBook("Ash", "Ann Smith", "Fantasy", "magic, quest"));
+    const std::string b = Book("Birch.stxt", PropertyBook("Birch", "Bo Lind", "fantasy", "Dragons", 3));
+    const std::string bad = dir.File("books/Broken.vlm");
+    WriteFile(bad, "not a zlib stream");
+    const std::string other = Book("Notes.txt", "plain");
+    const std::string birchBefore = ReadFile(b);
+    auto& w = StartWithAdded({a, b, bad, other});
+
+    EXPECT_TRUE(dialogs.Warned("Can only add .vlm and .stxt files to library!"));
+    EXPECT_TRUE(dialogs.Warned("Broken.vlm")) << "the unreadable file is named";
+    ASSERT_EQ(w.State().Library.rows.size(), 2u);
+    EXPECT_EQ(Column(vlm::colTitle), (std::vector<std::string>{"Ash", "Birch"})) << "sorted by title";
+    EXPECT_EQ(Contents().size(), 2u);
+    const std::string item = "Item_" + w.State().Library.rows[1].key;
+    EXPECT_EQ(LibraryValue(item, "WordCount"), "9");
+    EXPECT_EQ(LibraryValue(item, "ChapterCount"), "3");
+    EXPECT_EQ(LibraryValue(item, "LastRead"), "Unknown");
+    EXPECT_EQ(ReadFile(b), birchBefore) << "a plain document is only read";
+    EXPECT_NE(std::find(dialogs.record.statuses.begin(), dialogs.record.statuses.end(),
+                        "Added \"4\" Files to Library. Failed to Add \"0\" files!"),
+              dialogs.record.statuses.end());
+
+    // The index: one category for Fantasy and fantasy, the tags split at commas.
+    auto* tree = Find<QTreeWidget>("tvQuick");
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), "Categories (1)");
+    EXPECT_EQ(tree->topLevelItem(4)->text(0), "Tags (3)");
+
+    // Adding the same file again changes nothing.
+    dialogs.chosenFiles << QString::fromStdString(a);
+    Trigger("actLibraryAdd");
+    EXPECT_EQ(Contents().size(), 2u);
+    EXPECT_EQ(w.State().Library.rows.size(), 2u);
+}
+
+TEST_F(LibraryWindowTest, ChecksDeleteMissingEntriesAndClear) {
+    const std::string a = Book("Ash.vlm", PropertyBook("Ash", "Ann", "C", "t"));
+    const std::string b = Book("Birch.vlm", PropertyBook("Birch", "Bo", "C", "t"));
+    const std::string c = Book("Cedar.vlm", PropertyBook("Cedar", "Cy", "C", "t"));
+    const std::string d = Book("Doom.vlm", PropertyBook("Doom", "Di", "C", "t"));
+    auto& w = StartWithAdded({a, b, c, d});
+    ASSERT_EQ(w.State().Library.rows.size(), 4u);
+
+    // Check all, then invert: nothing checked; two checked by hand and another selected.
+    Trigger("actLibraryCheckAll");
+    Trigger("actLibraryCheckInvert");
+    for (const auto& row : w.State().Library.rows) EXPECT_FALSE(row.checked);
+    Check("Ash");
+    Check("Cedar");
+    Find<QTreeView>("lvLibrary")->selectionModel()->select(
+        Find<QTreeView>("lvLibrary")->model()->index(RowOf("Birch"), 0),
+        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    w.UpdateCommandStates();
+    dialogs.record.answers.push_back(true);
+    Trigger("actLibraryDelete");
+    EXPECT_EQ(Column(vlm::colTitle), (std::vector<std::string>{"Birch", "Doom"})) << "only the checked rows go";
+    EXPECT_EQ(Contents().size(), 2u);
+    EXPECT_TRUE(LibraryValue("Item_" + vlm::ItemKey(a, folders.libraryFile), "Title").empty());
+
+    // A document whose file is gone leaves with the missing-entries check.
+    std::filesystem::remove(d);
+    dialogs.record.answers.push_back(true);
+    Trigger("actLibraryCheck");
+    w.FlushSaves();
+    EXPECT_EQ(Column(vlm::colTitle), std::vector<std::string>{"Birch"});
+    EXPECT_EQ(Contents(), std::vector<std::string>{vlm::ItemKey(b, folders.libraryFile)});
+
+    // Clearing deletes the file; the next add makes a new one.
+    dialogs.record.answers.push_back(true);
+    Trigger("actLibraryClear");
+    EXPECT_FALSE(std::filesystem::exists(folders.libraryFile));
+    EXPECT_TRUE(w.State().Library.rows.empty());
+    EXPECT_TRUE(dialogs.Warned("Library cleared and file deleted!"));
+    dialogs.chosenFiles << QString::fromStdString(c);
+    Trigger("actLibraryAdd");
+    EXPECT_EQ(Contents(), std::vector<std::string>{vlm::ItemKey(c, folders.libraryFile)});
+    EXPECT_FALSE(LibraryValue("Header", "Created").empty());
+}
+
+TEST_F(LibraryWindowTest, RefreshRereadsMarkedRowsAndGivesADocumentItsIdentity) {
+    std::string text = PropertyBook("Old Title", "Ann", "C", "t");
+    text.replace(text.find("GUIID="), text.find("\r\n", text.find("GUIID=")) - text.find("GUIID="), "GUIID=");
+    const std::string a = Book("Ash.vlm", text);
+    const std::string b = Book("Birch.vlm", PropertyBook("Birch", "Bo", "C", "t"));
+    auto& w = StartWithAdded({a, b});
+    std::string changed = text;
+    changed.replace(changed.find("Old Title"), 9, "New Title");
+    Book("Ash.vlm", changed);
+
+    Check("Old Title");
+    dialogs.record.answers.push_back(true);
+    Trigger("actLibraryRefresh");
+    w.FlushSaves();
+    ASSERT_GE(RowOf("New Title"), 0) << "the row shows the new title at once";
+    const std::string guid = DocumentValue(a, "Header", "GUIID");
+    EXPECT_EQ(guid.size(), 38u) << guid;
+    const std::string item = "Item_" + vlm::ItemKey(a, folders.libraryFile);
+    EXPECT_EQ(LibraryValue(item, "Title"), "New Title");
+    EXPECT_EQ(LibraryValue(item, "GUIID"), guid);
+    EXPECT_EQ(LibraryValue(item, "ChapterCount"), "2");
+    EXPECT_FALSE(LibraryValue(item, "DateModified").empty());
+    EXPECT_EQ(w.State().Library.rows[std::size_t(RowOf("New Title"))].Cell(vlm::colGuid), guid);
+}
+
+TEST_F(LibraryWindowTest, HeaderClickSortsAndTheSortColumnIsKept) {
+    const std::string a = Book("Ash.vlm", PropertyBook("Ash", "zed", "C", "t"));
+    const std::string b = Book("Birch.vlm", PropertyBook("Birch", "Amy", "C", "t"));
+    const std::string c = Book("Cedar.vlm", PropertyBook("Cedar", "bob", "C", "t"));
+    auto& w = StartWithAdded({a, b, c});
+    auto* header = Find<QTreeView>("lvLibrary")->header();
+    emit header->sectionClicked(vlm::colAuthor);
+    EXPECT_EQ(Column(vlm::colAuthor), (std::vector<std::string>{"Amy", "bob", "zed"})) << "case ignored";
+    EXPECT_EQ(header->sortIndicatorSection(), vlm::colAuthor);
+    CloseWindow();
+    EXPECT_EQ(LibraryValue("Options", "SortColumn"), std::to_string(vlm::colAuthor));
+    auto& again = StartWindow();
+    again.FlushSaves();
+    EXPECT_EQ(Column(vlm::colAuthor), (std::vector<std::string>{"Amy", "bob", "zed"}));
+}
+
+TEST_F(LibraryWindowTest, SearchBoxIndexTreeAndResults) {
+    const std::string a = Book("Ash.vlm", PropertyBook("Dragon Road", "John Smith", "Fantasy", "magic"));
+    const std::string b = Book("Birch.vlm", PropertyBook("Birch", "Ann Smithers", "FANTASY", "Dragons"));
+    const std::string c = Book("Cedar.vlm", PropertyBook("Cedar", "Cy", "History", "war"));
+    auto& w = StartWithAdded({a, b, c});
+    const auto& results = w.State().Library.results;
+
+    // The search box: any field, any case; Enter runs it and empties the box.
+    auto* box = Find<QLineEdit>("txtSearch");
+    box->setText("dragon");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(results.size(), 2u);
+    EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_EQ(Find<QTabWidget>("pcLibrary")->currentIndex(), 1) << "the results come to the front";
+    EXPECT_EQ(Text("stResults"), "Results: 2 for Search Type: Any Field On Search(dragon)");
+    // Brackets, stars and quotes are searched for as they are.
+    box->setText("[*\"]");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(LibraryValue("SimpleSearchMRU", "1"), "[*\"]");
+    EXPECT_EQ(LibraryValue("SimpleSearchMRU", "2"), "dragon");
+
+    // The index tree: Fantasy is a whole category in any case; Smith is found in part.
+    auto* tree = Find<QTreeWidget>("tvQuick");
+    QTreeWidgetItem* categories = tree->topLevelItem(0);
+    QTreeWidgetItem* fantasy = nullptr;
+    for (int i = 0; i < categories->childCount(); ++i)
+        if (categories->child(i)->text(0) == "Fantasy") fantasy = categories->child(i);
+    ASSERT_NE(fantasy, nullptr);
+    dialogs.record.answers.push_back(true);
+    emit tree->itemClicked(fantasy, 0);
+    EXPECT_EQ(dialogs.record.questions.back(), "This will clear your current search results!\n\rIs it okay to continue?");
+    std::set<std::string> titles;
+    for (const auto& row : results) titles.insert(row.Cell(vlm::colTitle));
+    EXPECT_EQ(titles, (std::set<std::string>{"Dragon Road", "Birch"}));
+    QTreeWidgetItem* authors = tree->topLevelItem(2);
+    dialogs.record.answers.push_back(true);
+    for (int i = 0; i < authors->childCount(); ++i)
+        if (authors->child(i)->text(0) == "John Smith") emit tree->itemClicked(authors->child(i), 0);
+    EXPECT_EQ(results.size(), 1u);
+
+    // Clearing the results asks first.
+    dialogs.record.answers.push_back(true);
+    Find<QAction>("btnClearResults")->trigger();
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(Find<QTabWidget>("pcLibrary")->currentIndex(), 0);
+}
+
+// Reading goes on while documents are read for the library, and each change reaches the
+// library file: the page turns' reading state and the added rows both survive.
+TEST_F(LibraryWindowTest, PageTurnsDuringAnAddAreNotLost) {
+    const std::string saga = Book("Saga.vlm", BookText("Saga"));
+    std::vector<std::string> many;
+    for (int i = 0; i < 12; ++i)
+        many.push_back(Book("Many" + std::to_string(i) + ".vlm", PropertyBook("Many" + std::to_string(i), "A", "C", "t", 40)));
+    auto& w = StartWindow({QString::fromStdString(saga)});
+    w.FlushSaves();
+    for (const auto& book : many) dialogs.chosenFiles << QString::fromStdString(book);
+    Trigger("actLibraryAdd");
+    Trigger("actNavForward"); // while the documents are being read
+    Trigger("actNavForward");
+    w.FlushSaves();
+    EXPECT_EQ(Contents().size(), 13u);
+    EXPECT_EQ(LibraryValue("Item_" + vlm::ItemKey(saga, folders.libraryFile), "LastChapter"), "Three");
+    EXPECT_FALSE(w.State().Library.rows.empty());
+}
+
+// Closing in the middle of an add stops it after the document under way: what was read is
+// in the library file, whole, and nothing is listed without its record.
+TEST_F(LibraryWindowTest, ClosingDuringAnAddKeepsWhatWasDone) {
+    std::vector<std::string> many;
+    for (int i = 0; i < 40; ++i)
+        many.push_back(Book("Many" + std::to_string(i) + ".vlm", PropertyBook("Many" + std::to_string(i), "A", "C", "t", 60)));
+    StartWindow();
+    for (const auto& book : many) dialogs.chosenFiles << QString::fromStdString(book);
+    Trigger("actLibraryAdd");
+    CloseWindow();
+    const std::vector<std::string> keys = Contents();
+    EXPECT_LE(keys.size(), many.size());
+    for (const auto& key : keys) EXPECT_EQ(LibraryValue("Item_" + key, "ChapterCount"), "60") << key;
+}
+
+} // namespace
+} // namespace vlmtest
