@@ -17,6 +17,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -105,35 +106,50 @@ std::pair<double, double> Measure(Stalls& stalls, const std::function<void()>& c
 } // namespace
 
 int main(int argc, char** argv) {
-    const int items = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50000;
+    // The data is made first, by this program; then it runs itself again on it, so the
+    // start-up and the peak memory are the reader's alone.
+    if (argc < 3 || std::string(argv[1]) != "--run") {
+        const int items = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50000;
+        char home[] = "/tmp/vlmbench-XXXXXX";
+        if (!mkdtemp(home)) return 1;
+        const std::string root = home;
+        std::printf("generating %d items, a 4.6 MB book and 1,000 small documents in %s ...\n", items,
+                    root.c_str());
+        const auto folders = vlm::LocateDataFolders(root + "/program", root + "/data");
+        std::filesystem::create_directories(folders.dataFolder);
+        const std::string generated = vlmbench::GenerateLibrary(root + "/lib", items);
+        std::filesystem::rename(generated, folders.libraryFile);
+        const std::string plain = vlmbench::GenerateBook(1189, 650);
+        if (!vlm::WriteFileAtomically(root + "/Book.vlm", vlm::DeflateDocument(plain).value())) return 1;
+        std::filesystem::create_directories(root + "/new");
+        for (int i = 0; i < 1000; ++i) {
+            const std::string path = root + "/new/small" + std::to_string(i) + ".vlm";
+            if (!vlm::WriteFileAtomically(
+                    path, vlm::DeflateDocument(vlmbench::GenerateBook(5, 300, unsigned(i))).value()))
+                return 1;
+        }
+        std::printf("library file: %.1f MB\n\n", double(std::filesystem::file_size(folders.libraryFile)) / 1e6);
+        std::fflush(stdout);
+        char run[] = "--run";
+        char* again[] = {argv[0], run, home, nullptr};
+        execv("/proc/self/exe", again);
+        std::perror("execv");
+        return 1;
+    }
+    const std::string root = argv[2];
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    char home[] = "/tmp/vlmbench-XXXXXX";
-    if (!mkdtemp(home)) return 1;
-    const std::string root = home;
     setenv("HOME", root.c_str(), 1);
     setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
-
-    std::printf("generating %d items and a 4.6 MB book ...\n", items);
     const auto folders = vlm::LocateDataFolders(root + "/program", root + "/data");
-    std::filesystem::create_directories(folders.dataFolder);
-    const std::string generated = vlmbench::GenerateLibrary(root + "/lib", items);
-    std::filesystem::rename(generated, folders.libraryFile);
-    const std::string plain = vlmbench::GenerateBook(1189, 650);
     const std::string book = root + "/Book.vlm";
-    if (!vlm::WriteFileAtomically(book, vlm::DeflateDocument(plain).value())) return 1;
-    // 1,000 small documents to add.
-    std::filesystem::create_directories(root + "/new");
     QStringList toAdd;
     std::vector<std::string> toAddPaths;
     for (int i = 0; i < 1000; ++i) {
         const std::string path = root + "/new/small" + std::to_string(i) + ".vlm";
-        if (!vlm::WriteFileAtomically(path, vlm::DeflateDocument(vlmbench::GenerateBook(5, 300, unsigned(i))).value()))
-            return 1;
         toAdd << QString::fromStdString(path);
         toAddPaths.push_back(path);
     }
-    std::printf("library file: %.1f MB\n\n", double(std::filesystem::file_size(folders.libraryFile)) / 1e6);
 
     QApplication app(argc, argv);
     AgreeingDialogs dialogs;
@@ -205,7 +221,7 @@ int main(int argc, char** argv) {
     std::printf("%-52s %9.1f ms  %5.2fx floor, window blocked at most %.1f ms\n",
                 "add 1,000 small documents", addWhole, addWhole / floor, addStall);
     std::printf("%-52s %9.1f MB\n", "peak memory (max RSS)", double(usage.ru_maxrss) / 1024.0);
-    std::printf("(process start to window constructed: %.1f ms)\n",
+    std::printf("(process start to window constructed: %.1f ms; the start figures above count from there)\n",
                 std::chrono::duration<double, std::milli>(start - g_processStart).count());
     window.close();
     std::filesystem::remove_all(root);

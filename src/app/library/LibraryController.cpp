@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "app/library/LibraryPanel.h"
 #include "app/shell/AppDialogs.h"
@@ -246,7 +247,20 @@ void LibraryController::ApplyFileFacts(unsigned generation, const std::vector<st
 int LibraryController::IndexOf(const std::string& path) const {
     const auto& library = m_state.Library;
     if (path.empty() || library.libraryFile.empty()) return -1;
-    return vlm::LibraryIndexOf(library.rows, path, library.libraryFile, library.pathMode);
+    // Every page turn asks for the open document's row; looking through 50,000 rows each
+    // time would cost more than the turn. The row found last is taken again while it still
+    // stands there (a sort or a delete moves rows, and then it is looked for anew).
+    const std::string asked = library.libraryFile + '\n' + path; // another library, another row
+    if (asked == m_foundPath && m_foundRow >= 0 && m_foundRow < int(library.rows.size()) &&
+        library.rows[std::size_t(m_foundRow)].key == m_foundKey)
+        return m_foundRow;
+    const int row = vlm::LibraryIndexOf(library.rows, path, library.libraryFile, library.pathMode);
+    if (row >= 0) {
+        m_foundPath = asked;
+        m_foundRow = row;
+        m_foundKey = library.rows[std::size_t(row)].key;
+    }
+    return row;
 }
 
 std::string LibraryController::ItemValue(const std::string& path, const std::string& key,
@@ -430,7 +444,8 @@ void LibraryController::StartAdding(AddRequest request) {
             m_dialogs.ShowWarning("VLMReader", std::string(vlm::kWrongTypeText));
             continue;
         }
-        if (!vlm::FileExists(path) || IndexOf(path) != -1) continue;
+        if (!vlm::FileExists(path)) continue;
+        if (request.paths.size() == 1 && IndexOf(path) != -1) continue;
         if (vlm::HasLineBreak(path)) {
             m_addFailures.push_back(vlm::ExtractFileName(path) +
                                     ": the path holds a line break, which the library file cannot store");
@@ -449,7 +464,31 @@ void LibraryController::StartAdding(AddRequest request) {
         m_dialogs.ShowStatus("Counting words!");
     const bool copy = m_adding.copyIntoLibrary;
     const std::string libraryDir = m_state.Options.LibraryDir;
-    LibraryWork::Step read = ReadStep(m_files, vlm::RecordPurpose::Add);
+    m_addLookups = vlm::AddLookups{};
+    // Documents listed already are not read again. Which they are is worked out on the
+    // worker, from the rows' keys as they are now: no row comes or goes meanwhile.
+    struct Listed {
+        std::vector<std::string> keys;
+        std::string libraryFile;
+        vlm::PathMode mode;
+        std::unordered_set<std::string> paths; // upper case, filled by the worker
+    };
+    auto listed = std::make_shared<Listed>();
+    for (const auto& row : m_state.Library.rows) listed->keys.push_back(row.key);
+    listed->libraryFile = LibraryFile();
+    listed->mode = m_state.Library.pathMode;
+    LibraryWork::Step readAny = ReadStep(m_files, vlm::RecordPurpose::Add);
+    LibraryWork::Step read = [readAny, listed](const std::string& path, LibraryWork::Progress& progress)
+        -> vlm::Result<vlm::DocumentRecord> {
+        if (!listed->keys.empty()) {
+            const vlm::KeyResolver resolver(listed->libraryFile, listed->mode);
+            for (const auto& key : listed->keys) listed->paths.insert(vlm::UpperCase(resolver.Expand(key)));
+            listed->keys.clear();
+        }
+        if (!listed->paths.insert(vlm::UpperCase(vlm::NormalizeFullPath(path, listed->mode))).second)
+            return vlm::DocumentRecord{}; // listed: nothing to record
+        return readAny(path, progress);
+    };
     LibraryWork::Step step = read;
     if (copy) {
         step = [read, libraryDir](const std::string& path, LibraryWork::Progress& progress)
@@ -472,7 +511,7 @@ void LibraryController::RecordAdded(std::vector<LibraryWork::Done>&& batch) {
     std::vector<vlm::DocumentRecord> records;
     for (auto& done : batch) {
         if (done.record) {
-            records.push_back(std::move(*done.record));
+            if (!done.record->path.empty()) records.push_back(std::move(*done.record));
         } else if (done.record.error().code != vlm::ErrorCode::Cancelled) {
             if (m_adding.copyIntoLibrary && done.record.error().code == vlm::ErrorCode::WriteFailed)
                 ++m_adding.failedCopies;
@@ -484,7 +523,7 @@ void LibraryController::RecordAdded(std::vector<LibraryWork::Done>&& batch) {
     if (!session) return;
     m_panel.AppendRows([&] {
         session->Edit([&](vlm::IniFile& library) {
-            vlm::RecordAddedDocuments(m_state.Library, library, records);
+            vlm::RecordAddedDocuments(m_state.Library, library, records, &m_addLookups);
         });
     });
     ScheduleSave();

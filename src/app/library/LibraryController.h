@@ -178,6 +178,10 @@ private:
     std::vector<AddRequest> m_waitingAdds;  // adds that came while other work ran
     std::vector<std::string> m_addFailures; // "name: reason" of the add under way
     int m_added = 0;
+    vlm::AddLookups m_addLookups; // kept between the batches of the add under way
+    // The row IndexOf found last, with the path asked for and the row's key then.
+    mutable std::string m_foundPath, m_foundKey;
+    mutable int m_foundRow = -1;
     // The library file in memory: the reading state of every page turn goes here and is
     // saved behind the window, not into a file of tens of MB on each turn.
     std::unique_ptr<vlm::FileSession> m_session;

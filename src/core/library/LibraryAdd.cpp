@@ -169,31 +169,33 @@ Result<DocumentRecord> ReadDocumentRecord(const std::string& path, RecordPurpose
 }
 
 std::vector<AddOutcome> RecordAddedDocuments(LibraryState& state, IniFile& library,
-                                             const std::vector<DocumentRecord>& records) {
+                                             const std::vector<DocumentRecord>& records,
+                                             AddLookups* lookups) {
     std::vector<AddOutcome> outcomes;
     if (records.empty()) return outcomes;
-    // The file may list a key although no row stands for it (the file changed behind the
-    // list's back); listing it twice would show the document twice at the next load.
-    std::vector<std::string> contents;
-    library.ReadList(kContentsSection, contents, "");
-    std::unordered_set<std::string> listed;
-    for (const std::string& entry : contents) listed.insert(UpperCase(entry));
-    // The rows, looked up once for the whole batch rather than once per document.
-    std::unordered_set<std::string> shown;
-    const KeyResolver resolver(state.libraryFile, state.pathMode);
-    for (const LibraryRow& row : state.rows) shown.insert(UpperCase(resolver.Expand(row.key)));
-
-    bool contentsChanged = false;
+    AddLookups local;
+    AddLookups& known = lookups ? *lookups : local;
+    if (!known.ready) {
+        // The file may list a key although no row stands for it (the file changed behind
+        // the list's back); listing it twice would show the document twice at the next load.
+        std::vector<std::string> contents;
+        library.ReadList(kContentsSection, contents, "");
+        for (const std::string& entry : contents) known.contentsKeys.insert(UpperCase(entry));
+        known.contentsCount = static_cast<std::int32_t>(contents.size());
+        for (const LibraryRow& row : state.rows) known.rowKeys.insert(UpperCase(row.key));
+        known.ready = true;
+    }
     for (const DocumentRecord& record : records) {
-        const std::string path = NormalizeFullPath(record.path, state.pathMode);
-        if (!shown.insert(UpperCase(path)).second) {
+        const std::string key = ItemKey(record.path, state.libraryFile, state.pathMode);
+        if (!known.rowKeys.insert(UpperCase(key)).second) {
             outcomes.push_back(AddOutcome::AlreadyListed);
             continue;
         }
-        const std::string key = ItemKey(record.path, state.libraryFile, state.pathMode);
-        if (listed.insert(UpperCase(key)).second) {
-            contents.push_back(key);
-            contentsChanged = true;
+        if (known.contentsKeys.insert(UpperCase(key)).second) {
+            // Appended as the list's next entry: the same list WriteList would write.
+            ++known.contentsCount;
+            library.WriteString(kContentsSection, std::to_string(known.contentsCount), key);
+            library.WriteInteger(kContentsSection, "Count", known.contentsCount);
         }
         const std::string section = ItemSection(key);
         LibraryRow row;
@@ -221,7 +223,6 @@ std::vector<AddOutcome> RecordAddedDocuments(LibraryState& state, IniFile& libra
         state.rows.push_back(std::move(row));
         outcomes.push_back(AddOutcome::Added);
     }
-    if (contentsChanged) library.WriteList(kContentsSection, contents);
     return outcomes;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/document/DocumentFiles.h"
@@ -91,12 +92,23 @@ Result<DocumentRecord> ReadDocumentRecord(
     const std::string& path, RecordPurpose purpose, const DocumentFiles& documents,
     const std::function<bool(const std::string& section)>& afterSection = {});
 
+// What recording looks up on every document, kept between the batches of one add so that
+// a library of 50,000 items is not gone through again for each batch. Valid while only
+// RecordAddedDocuments adds rows and "Contents" entries.
+struct AddLookups {
+    bool ready = false;
+    std::unordered_set<std::string> rowKeys;      // upper case
+    std::unordered_set<std::string> contentsKeys; // upper case
+    std::int32_t contentsCount = 0;
+};
+
 // Records documents read for an add into `library` (the library file's content, saved by
 // the caller) and appends their rows, in order: "Contents" gains each key, its item
-// section is written. A document that a row stands for already is AlreadyListed and
+// section is written. A document whose key a row has already is AlreadyListed and
 // changes nothing. Neither sorts nor rebuilds the clouds.
 std::vector<AddOutcome> RecordAddedDocuments(LibraryState& state, IniFile& library,
-                                             const std::vector<DocumentRecord>& records);
+                                             const std::vector<DocumentRecord>& records,
+                                             AddLookups* lookups = nullptr);
 
 // Records a document read for a refresh into its item section and its row: the reading
 // state stays, DateModified and ModifiedBy are stamped. NotListed when no row stands
