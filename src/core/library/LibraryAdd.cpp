@@ -191,12 +191,6 @@ std::vector<AddOutcome> RecordAddedDocuments(LibraryState& state, IniFile& libra
             outcomes.push_back(AddOutcome::AlreadyListed);
             continue;
         }
-        if (known.contentsKeys.insert(UpperCase(key)).second) {
-            // Appended as the list's next entry: the same list WriteList would write.
-            ++known.contentsCount;
-            library.WriteString(kContentsSection, std::to_string(known.contentsCount), key);
-            library.WriteInteger(kContentsSection, "Count", known.contentsCount);
-        }
         const std::string section = ItemSection(key);
         LibraryRow row;
         row.key = key;
@@ -212,6 +206,12 @@ std::vector<AddOutcome> RecordAddedDocuments(LibraryState& state, IniFile& libra
         row.imageIndex = ImageIndexFor(record.path);
         library.WriteString(section, item::kDateAdded, NowText());
         library.WriteString(section, item::kAddedBy, CurrentUserName());
+        if (known.contentsKeys.insert(UpperCase(key)).second) {
+            // Appended as the list's next entry: the same list WriteList would write.
+            ++known.contentsCount;
+            library.WriteString(kContentsSection, std::to_string(known.contentsCount), key);
+            library.WriteInteger(kContentsSection, "Count", known.contentsCount);
+        }
         row.Cell(colChapters) = FormatThousands(record.chapters);
         library.WriteInteger(section, item::kChapterCount, record.chapters);
         row.Cell(colWordCount) = FormatThousands(record.words);
