@@ -15,6 +15,7 @@
 #include "app/shell/HelpDialog.h"
 #include "app/shell/Icons.h"
 #include "app/viewer/DocumentController.h"
+#include "app/viewer/DocumentPropertiesDialog.h"
 #include "app/viewer/PagePanel.h"
 #include "core/platform/PrivateFolder.h"
 #include "app/shell/MainWindow.h"
@@ -101,8 +102,7 @@ void MainWindow::BuildActions() {
     for (QAction* later : {m_settingsAction, m_libraryAddAction, m_libraryEditAction,
                            m_libraryDeleteAction, m_librarySearchAction, m_libraryCheckAction,
                            m_importRecentAction, m_libraryRefreshAction, m_libraryClearAction,
-                           m_propertiesAction, m_checkAllAction, m_uncheckAllAction,
-                           m_invertChecksAction}) {
+                           m_checkAllAction, m_uncheckAllAction, m_invertChecksAction}) {
         later->setEnabled(false);
         m_laterActions.insert(later);
     }
@@ -235,6 +235,15 @@ void MainWindow::ConnectCommands() {
         m_viewer->StopAutoScroll();
         AboutDialog(this).exec();
         m_viewer->ApplyAutoScroll();
+    });
+    connect(m_propertiesAction, &QAction::triggered, this, [this] {
+        const auto& document = m_state.Document;
+        if (!document.HasDocument()) return;
+        m_viewer->StopAutoScroll();
+        const LibraryItemFacts library =
+            GatherLibraryFacts(*m_libraryController, m_state.Library, document.DocumentPath);
+        DocumentPropertiesDialog(DescribeDocument(document.Properties, library), this).exec();
+        if (!m_state.LibraryMaximized) m_viewer->ApplyAutoScroll(); // a maximised library keeps it off
     });
     connect(m_helpAction, &QAction::triggered, this, [this] {
         const std::string work = vlm::PrivateRuntimeFolder().value_or(std::string());
