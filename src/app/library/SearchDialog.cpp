@@ -93,7 +93,7 @@ void SearchDialog::BuildWidgets() {
     connect(m_history, &QMenu::aboutToShow, this, &SearchDialog::FillHistoryMenu);
     m_historyButton = new QToolButton(this);
     m_historyButton->setObjectName("btnSimpleSearchMRU");
-    m_historyButton->setIcon(MainIcon(38));
+    m_historyButton->setArrowType(Qt::DownArrow); // apart from the new-search button's icon
     m_historyButton->setToolTip("Recent searches");
     m_historyButton->setPopupMode(QToolButton::InstantPopup);
     m_historyButton->setMenu(m_history);
