@@ -36,6 +36,8 @@ S = {
     'section': '<path d="M6 6h10M6 10h10M6 14h6" stroke="#fff" stroke-width="2" stroke-linecap="round"/>',
     'import': '<path d="M11 4v9M7 9l4 4 4-4M5 17h12" fill="none" stroke="#fff" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>',
     'dot': '<circle cx="11" cy="11" r="3" fill="#fff"/>',
+    'save': '<path d="M5 5h10l2 2v10H5z" fill="none" stroke="#fff" stroke-width="2" stroke-linejoin="round"/><path d="M8 5h5v4H8zM8 13h6v4H8z" fill="#fff"/>',
+    'saveas': '<path d="M4 6h9l2 2v9H4z" fill="none" stroke="#fff" stroke-width="2" stroke-linejoin="round"/><path d="M7 6h4v3H7z" fill="#fff"/><path d="M17 3v6M14 6h6" stroke="#fff" stroke-width="2" stroke-linecap="round"/>',
     'tag': '<path d="M4 4h7l7 7-7 7-7-7z" fill="none" stroke="#fff" stroke-width="2" stroke-linejoin="round"/><circle cx="8" cy="8" r="1.5" fill="#fff"/>',
     'person': '<circle cx="11" cy="7.5" r="3" fill="#fff"/><path d="M5 18c0-4 3-6 6-6s6 2 6 6z" fill="#fff"/>',
     'folder': '<path d="M4 6h5l2 2h7v9H4z" fill="#fff"/>',
@@ -55,7 +57,7 @@ MAIN = {
     28: ('invert', GREEN), 29: ('minus', GREEN), 30: ('bookmark', ORANGE),
     31: ('check', ORANGE), 32: ('star', ORANGE), 33: ('plus', PURPLE), 34: ('check', PURPLE),
     35: ('minus', PURPLE), 36: ('manage', PURPLE), 37: ('maximize', GREEN),
-    38: ('history', GREY), 39: ('dot', GREY), 40: ('dot', GREY), 41: ('section', TEAL),
+    38: ('history', GREY), 39: ('saveas', BLUE), 40: ('save', BLUE), 41: ('section', TEAL),
     42: ('import', GREEN), 43: ('dot', GREY),
 }
 # index -> symbol for the 16 px tab, list and tree images.

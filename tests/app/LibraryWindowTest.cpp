@@ -2,7 +2,10 @@
 // toolbar's actions, clicks on the header, the index tree and the search box, with the
 // scripted user answering the questions. What counts is the library file written after.
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QTimer>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTreeView>
@@ -13,6 +16,7 @@
 
 #include "ReaderFixture.h"
 #include "RunProcess.h"
+#include "app/library/SearchDialog.h"
 #include "core/library/LibraryRows.h"
 
 namespace vlmtest {
@@ -232,6 +236,33 @@ TEST_F(LibraryWindowTest, SearchBoxIndexTreeAndResults) {
     Find<QAction>("btnClearResults")->trigger();
     EXPECT_TRUE(results.empty());
     EXPECT_EQ(Find<QTabWidget>("pcLibrary")->currentIndex(), 0);
+}
+
+// The search dialog through the toolbar: a whole-title search with case matching, and a
+// search saved under a name that the next dialog offers again.
+TEST_F(LibraryWindowTest, SearchDialogSearchesAndSavesSearchesInTheLibrary) {
+    const std::string a = Book("Ash.vlm", PropertyBook("The Hobbit", "A", "C", "t"));
+    const std::string b = Book("Birch.vlm", PropertyBook("The Hobbit Returns", "B", "C", "t"));
+    const std::string c = Book("Cedar.vlm", PropertyBook("the hobbit", "C", "C", "t"));
+    auto& w = StartWithAdded({a, b, c});
+    dialogs.inputs.push_back("Exact");
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<vlmapp::SearchDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit*>("txtSearchTerm")->setText("The Hobbit");
+        dialog->findChild<QComboBox*>("cboType")->setCurrentIndex(1); // Title
+        dialog->findChild<QCheckBox*>("chkMatchCase")->setChecked(true);
+        dialog->findChild<QCheckBox*>("chkClearResults")->setChecked(true);
+        dialog->findChild<QCheckBox*>("chkExact")->setChecked(true);
+        dialog->SaveAs();
+        dialog->accept();
+    });
+    Trigger("actLibrarySearch");
+    ASSERT_EQ(w.State().Library.results.size(), 1u);
+    EXPECT_EQ(w.State().Library.results[0].Cell(vlm::colTitle), "The Hobbit");
+    EXPECT_EQ(LibraryValue("SavedSearches", "1"), "Exact");
+    EXPECT_EQ(LibraryValue("SavedSearch_Exact", "SearchTerm"), "The Hobbit");
+    EXPECT_EQ(LibraryValue("SavedSearch_Exact", "SearchField"), "1");
 }
 
 // Reading goes on while documents are read for the library, and each change reaches the

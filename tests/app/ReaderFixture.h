@@ -46,9 +46,13 @@ public:
     QStringList ChooseOpenFiles(QWidget*, const QString&, const QString&, const QString&) override {
         return std::exchange(chosenFiles, {});
     }
-    QString InputText(QWidget*, const QString&, const QString&, const QString&, bool& ok) override {
-        ok = false;
-        return {};
+    QString InputText(QWidget*, const QString& title, const QString& label, const QString&, bool& ok) override {
+        inputPrompts << title + ": " + label;
+        ok = !inputs.empty(); // nothing scripted: the user cancels
+        if (!ok) return {};
+        const QString answer = inputs.front();
+        inputs.pop_front();
+        return answer;
     }
 
     RecordingDialogs record;
@@ -58,6 +62,8 @@ public:
     std::deque<QString> files;
     QStringList chosenFiles; // the next multiple choice
     QStringList chooserFolders;
+    std::deque<QString> inputs; // the next answers to text input
+    QStringList inputPrompts;   // "title: label" of each text input asked
 
     bool Warned(const std::string& part) const {
         for (const auto& warning : record.warnings)

@@ -227,6 +227,53 @@ TEST(SavedSearches, SaveRecallDeleteAndDefaults) {
     EXPECT_TRUE(next.wholeField);
 }
 
+// The window's library session changes the library in memory and saves it itself: the
+// store forms must change the store only, and refuse what would break its lines.
+TEST(SavedSearches, StoreFormsChangeTheStoreAndLeaveSavingToTheCaller) {
+    LibraryFixture f;
+    const std::string lib = f.state.libraryFile;
+    WriteFile(lib, "[SavedSearches]\r\nCount=1\r\n1=Old\r\n\r\n"
+                   "[SavedSearch_Old]\r\nSearchTerm=orcs\r\nSearchField=2\r\n\r\n");
+    const std::string before = ReadFile(lib);
+    {
+        IniFile library(lib);
+        SearchDialogState dialog = SearchDialogState::Open(library);
+        EXPECT_EQ(dialog.savedNames, std::vector<std::string>{"Old"});
+        dialog.LoadSavedSearch(library, "old");
+        EXPECT_EQ(dialog.chosen, 0);
+        EXPECT_EQ(dialog.term, "orcs");
+        EXPECT_EQ(dialog.fieldIndex, 2);
+        EXPECT_TRUE(dialog.clearResults); // absent key: clearing set
+
+        dialog.term = "elves";
+        ASSERT_TRUE(dialog.Save(library, []() -> std::string { throw "no name asked for a chosen search"; }));
+        dialog.NewSearch();
+        dialog.term = "trolls";
+        ASSERT_TRUE(dialog.Save(library, [] { return std::string("Weekly"); }));
+        EXPECT_EQ(dialog.savedNames, (std::vector<std::string>{"Old", "Weekly"}));
+        EXPECT_EQ(dialog.chosen, 1);
+        ASSERT_TRUE(AddSimpleSearchTerm(library, "dragon"));
+        ASSERT_TRUE(AddSimpleSearchTerm(library, "")); // not remembered
+
+        // Input that would add lines to the file changes nothing.
+        const std::string inMemory = library.ToText();
+        dialog.term = "two\nlines";
+        EXPECT_FALSE(dialog.SaveAs(library, "Broken"));
+        EXPECT_FALSE(WriteSavedSearch(library, "a\rb", SavedSearch{}));
+        EXPECT_FALSE(AddSimpleSearchTerm(library, "two\r\nlines"));
+        EXPECT_EQ(library.ToText(), inMemory);
+        EXPECT_EQ(dialog.savedNames.size(), 2u);
+
+        EXPECT_EQ(ReadFile(lib), before); // nothing saved behind the caller's back
+        EXPECT_EQ(ReadSavedSearchNames(library), (std::vector<std::string>{"Old", "Weekly"}));
+        EXPECT_EQ(ReadSavedSearch(library, "Old").term, "elves");
+        EXPECT_EQ(ReadSimpleSearchHistory(library), std::vector<std::string>{"dragon"});
+        ASSERT_TRUE(library.UpdateFile());
+    }
+    EXPECT_EQ(ReadSavedSearch(lib, "Weekly").term, "trolls");
+    EXPECT_EQ(ReadSimpleSearchHistory(lib), std::vector<std::string>{"dragon"});
+}
+
 TEST(LibraryClouds, ListsFoldCaseKeepEmptiesAndSplitTags) {
     LibraryState state = Shelf();
     BuildCloudLists(state);

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "app/library/LibraryPanel.h"
+#include "app/library/SearchDialog.h"
 #include "app/shell/AppDialogs.h"
 #include "app/shell/Busy.h"
 #include "app/shell/ReaderState.h"
@@ -734,9 +735,17 @@ void LibraryController::OpenRow(int row, bool results) {
 }
 
 void LibraryController::FillSearchHistory() {
-    std::vector<std::string> terms;
-    if (const vlm::IniFile* library = LibraryStore()) library->ReadList("SimpleSearchMRU", terms, "");
-    m_panel.SetSearchHistory(terms);
+    const vlm::IniFile* library = LibraryStore();
+    m_panel.SetSearchHistory(library ? vlm::ReadSimpleSearchHistory(*library) : std::vector<std::string>{});
+}
+
+void LibraryController::RunSearchDialog() {
+    if (LibraryFile().empty() || !Session()) return;
+    SearchDialog dialog([this]() -> const vlm::IniFile& { return *LibraryStore(); },
+                        [this](const std::function<void(vlm::IniFile&)>& change) { EditLibrary(change); },
+                        m_appDialogs, m_dialogParent);
+    if (dialog.exec() != QDialog::Accepted) return;
+    Search(dialog.Term(), dialog.SearchType(), dialog.IgnoreCase(), dialog.ClearFirst(), dialog.WholeField());
 }
 
 void LibraryController::SaveLayout() {
@@ -768,18 +777,10 @@ void LibraryController::SimpleSearch(const QString& text) {
     const std::string term = text.toStdString();
     if (term.empty()) return;
     if (!LibraryFile().empty()) {
-        EditLibrary([&](vlm::IniFile& library) {
-            // The newest term first; an old one moves up, keeping its letters.
-            std::vector<std::string> terms;
-            library.ReadList("SimpleSearchMRU", terms, "");
-            auto same = std::find_if(terms.begin(), terms.end(),
-                                     [&](const std::string& entry) { return vlm::SameText(entry, term); });
-            std::string head = same == terms.end() ? term : *same;
-            if (same != terms.end()) terms.erase(same);
-            terms.insert(terms.begin(), std::move(head));
-            if (terms.size() > vlm::kSimpleSearchHistoryLength) terms.resize(vlm::kSimpleSearchHistoryLength);
-            library.WriteList("SimpleSearchMRU", terms);
-        });
+        vlm::Result<void> added;
+        EditLibrary([&](vlm::IniFile& library) { added = vlm::AddSimpleSearchTerm(library, term); });
+        // The search runs all the same; only the history misses the term.
+        if (!added) m_dialogs.ShowStatus(added.error().message);
     }
     Search(term, vlm::stAnyField, true, true, false);
 }

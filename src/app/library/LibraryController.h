@@ -100,7 +100,9 @@ public:
     // The search box (Enter or its button), a term from its history menu.
     void SimpleSearch(const QString& term);
     void ClearResults();
-    // Runs a search the search dialog asked for.
+    // The search dialog, and the search it asks for.
+    void RunSearchDialog();
+    // Runs a search.
     void Search(const std::string& term, int type, bool ignoreCase, bool clearFirst, bool wholeField);
 
     // The library file's content as the session holds it (null without a library file),

@@ -15,6 +15,7 @@
 #include "app/shell/HelpDialog.h"
 #include "app/shell/Icons.h"
 #include "app/viewer/DocumentController.h"
+#include "app/viewer/DocumentPropertiesDialog.h"
 #include "app/viewer/PagePanel.h"
 #include "core/library/LibraryActions.h"
 #include "core/platform/PrivateFolder.h"
@@ -99,8 +100,7 @@ void MainWindow::BuildActions() {
 
     // Commands whose dialogs and list operations are not part of this window yet stay
     // visible but disabled, so the menus and toolbars already show the whole program.
-    for (QAction* later : {m_settingsAction, m_libraryEditAction, m_librarySearchAction,
-                           m_propertiesAction}) {
+    for (QAction* later : {m_settingsAction, m_libraryEditAction}) {
         later->setEnabled(false);
         m_laterActions.insert(later);
     }
@@ -226,6 +226,7 @@ void MainWindow::ConnectCommands() {
     connect(m_libraryCheckAction, &QAction::triggered, library, &LibraryController::CheckMissingEntries);
     connect(m_libraryDeleteAction, &QAction::triggered, library, &LibraryController::DeleteCheckedEntries);
     connect(m_libraryClearAction, &QAction::triggered, library, &LibraryController::ClearLibrary);
+    connect(m_librarySearchAction, &QAction::triggered, library, &LibraryController::RunSearchDialog);
     connect(m_checkAllAction, &QAction::triggered, library,
             [library] { library->ChangeChecks(int(vlm::CheckChange::CheckAll)); });
     connect(m_uncheckAllAction, &QAction::triggered, library,
@@ -246,6 +247,15 @@ void MainWindow::ConnectCommands() {
         m_viewer->StopAutoScroll();
         AboutDialog(this).exec();
         m_viewer->ApplyAutoScroll();
+    });
+    connect(m_propertiesAction, &QAction::triggered, this, [this] {
+        const auto& document = m_state.Document;
+        if (!document.HasDocument()) return;
+        m_viewer->StopAutoScroll();
+        const LibraryItemFacts library =
+            GatherLibraryFacts(*m_libraryController, m_state.Library, document.DocumentPath);
+        DocumentPropertiesDialog(DescribeDocument(document.Properties, library), this).exec();
+        if (!m_state.LibraryMaximized) m_viewer->ApplyAutoScroll(); // a maximised library keeps it off
     });
     connect(m_helpAction, &QAction::triggered, this, [this] {
         const std::string work = vlm::PrivateRuntimeFolder().value_or(std::string());

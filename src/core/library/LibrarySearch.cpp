@@ -126,14 +126,11 @@ bool SearchLibrary(LibraryState& state, const std::string& term, int type, bool 
     return !state.results.empty();
 }
 
-Result<void> AddSimpleSearchTerm(const std::string& libraryFile, const std::string& term) {
-    if (libraryFile.empty()) return {};
+Result<void> AddSimpleSearchTerm(IniFile& library, const std::string& term) {
+    if (term.empty()) return {};
     if (HasLineBreak(term))
         return Fail(ErrorCode::BadArgument, "a search term to remember must be a single line");
-    auto ini = OpenIniFile(libraryFile);
-    if (!ini) return std::unexpected(ini.error());
-    std::vector<std::string> history;
-    (*ini)->ReadList(kHistorySection, history, "");
+    std::vector<std::string> history = ReadSimpleSearchHistory(library);
     std::string head = term;
     for (auto it = history.begin(); it != history.end(); ++it) {
         if (SameText(*it, term)) {
@@ -144,16 +141,28 @@ Result<void> AddSimpleSearchTerm(const std::string& libraryFile, const std::stri
     }
     history.insert(history.begin(), std::move(head));
     if (history.size() > kSimpleSearchHistoryLength) history.resize(kSimpleSearchHistoryLength);
-    (*ini)->WriteList(kHistorySection, history);
+    library.WriteList(kHistorySection, history);
+    return {};
+}
+
+Result<void> AddSimpleSearchTerm(const std::string& libraryFile, const std::string& term) {
+    if (libraryFile.empty()) return {};
+    auto ini = OpenIniFile(libraryFile);
+    if (!ini) return std::unexpected(ini.error());
+    if (auto added = AddSimpleSearchTerm(**ini, term); !added) return added;
     return (*ini)->UpdateFile();
 }
 
-std::vector<std::string> ReadSimpleSearchHistory(const std::string& libraryFile) {
+std::vector<std::string> ReadSimpleSearchHistory(const IniFile& library) {
     std::vector<std::string> history;
-    if (libraryFile.empty()) return history;
-    auto ini = OpenIniFile(libraryFile);
-    if (ini) (*ini)->ReadList(kHistorySection, history, "");
+    library.ReadList(kHistorySection, history, "");
     return history;
+}
+
+std::vector<std::string> ReadSimpleSearchHistory(const std::string& libraryFile) {
+    if (libraryFile.empty()) return {};
+    auto ini = OpenIniFile(libraryFile);
+    return ini ? ReadSimpleSearchHistory(**ini) : std::vector<std::string>{};
 }
 
 Result<void> SimpleSearch(LibraryState& state, std::string& searchBox, UserDialogs& dialogs) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ini/IniFile.h"
 #include "core/platform/Error.h"
 #include "core/platform/UserDialogs.h"
 
@@ -55,10 +56,14 @@ inline constexpr std::size_t kSimpleSearchHistoryLength = 30;
 
 // Puts `term` at the head of the library's "SimpleSearchMRU" list: an entry that equals it
 // without regard to case moves there (keeping its letters), a new one is inserted; the list
-// keeps the 30 newest. No library file set: nothing happens.
+// keeps the 30 newest. An empty term is not remembered; a term of more than one line is
+// BadArgument and changes nothing. The store form leaves saving to the caller's session;
+// the path form opens the file and saves it, and with no library file set does nothing.
+Result<void> AddSimpleSearchTerm(IniFile& library, const std::string& term);
 Result<void> AddSimpleSearchTerm(const std::string& libraryFile, const std::string& term);
 
 // The remembered simple-search terms, newest first.
+std::vector<std::string> ReadSimpleSearchHistory(const IniFile& library);
 std::vector<std::string> ReadSimpleSearchHistory(const std::string& libraryFile);
 
 // The search box: an empty text does nothing; otherwise the term goes into the history

@@ -1,5 +1,7 @@
 #include "core/library/SavedSearches.h"
 
+#include <utility>
+
 #include "core/ini/IniFactory.h"
 #include "core/library/LibraryItem.h"
 #include "core/library/LibrarySearch.h"
@@ -17,50 +19,77 @@ int IndexOfName(const std::vector<std::string>& names, const std::string& name) 
         if (SameText(names[i], name)) return static_cast<int>(i);
     return -1;
 }
+
+// Opens the library file, runs `change` on it and saves what it changed. A failed
+// change is returned as it is and nothing is saved.
+template <typename Change>
+auto ChangeLibraryFile(const std::string& libraryFile, Change&& change)
+    -> decltype(change(std::declval<IniFile&>())) {
+    auto ini = OpenIniFile(libraryFile);
+    if (!ini) return std::unexpected(ini.error());
+    auto changed = change(**ini);
+    if (!changed) return changed;
+    if (auto saved = (*ini)->UpdateFile(); !saved) return std::unexpected(saved.error());
+    return changed;
+}
 } // namespace
 
-std::vector<std::string> ReadSavedSearchNames(const std::string& libraryFile) {
+std::vector<std::string> ReadSavedSearchNames(const IniFile& library) {
     std::vector<std::string> names;
-    if (libraryFile.empty()) return names;
-    auto ini = OpenIniFile(libraryFile);
-    if (ini) (*ini)->ReadList(kNamesSection, names, "");
+    library.ReadList(kNamesSection, names, "");
     return names;
 }
 
-SavedSearch ReadSavedSearch(const std::string& libraryFile, const std::string& name) {
-    SavedSearch search;
-    if (libraryFile.empty()) return search;
+std::vector<std::string> ReadSavedSearchNames(const std::string& libraryFile) {
+    if (libraryFile.empty()) return {};
     auto ini = OpenIniFile(libraryFile);
-    if (!ini) return search;
+    return ini ? ReadSavedSearchNames(**ini) : std::vector<std::string>{};
+}
+
+SavedSearch ReadSavedSearch(const IniFile& library, const std::string& name) {
+    SavedSearch search;
     const std::string section = SearchSection(name);
-    search.term = (*ini)->ReadString(section, "SearchTerm", "");
-    search.fieldIndex = (*ini)->ReadInteger(section, "SearchField", -1);
-    search.caseSensitive = (*ini)->ReadBool(section, "CaseSensitive", false);
-    search.clearList = (*ini)->ReadBool(section, "ClearList", true);
+    search.term = library.ReadString(section, "SearchTerm", "");
+    search.fieldIndex = library.ReadInteger(section, "SearchField", -1);
+    search.caseSensitive = library.ReadBool(section, "CaseSensitive", false);
+    search.clearList = library.ReadBool(section, "ClearList", true);
     return search;
+}
+
+SavedSearch ReadSavedSearch(const std::string& libraryFile, const std::string& name) {
+    if (libraryFile.empty()) return {};
+    auto ini = OpenIniFile(libraryFile);
+    return ini ? ReadSavedSearch(**ini, name) : SavedSearch{};
+}
+
+Result<bool> WriteSavedSearch(IniFile& library, const std::string& name, const SavedSearch& search) {
+    if (name.empty()) return Fail(ErrorCode::BadArgument, "a saved search needs a name");
+    if (HasLineBreak(name) || HasLineBreak(search.term))
+        return Fail(ErrorCode::BadArgument, "a saved search must be a single line");
+    std::vector<std::string> names = ReadSavedSearchNames(library);
+    const bool appended = IndexOfName(names, name) < 0;
+    if (appended) {
+        names.push_back(name);
+        library.WriteList(kNamesSection, names);
+    }
+    const std::string section = SearchSection(name);
+    library.WriteString(section, "SearchTerm", search.term);
+    library.WriteInteger(section, "SearchField", search.fieldIndex);
+    library.WriteBool(section, "CaseSensitive", search.caseSensitive);
+    library.WriteBool(section, "ClearList", search.clearList);
+    return appended;
 }
 
 Result<bool> WriteSavedSearch(const std::string& libraryFile, const std::string& name,
                               const SavedSearch& search) {
-    if (name.empty()) return Fail(ErrorCode::BadArgument, "a saved search needs a name");
-    if (HasLineBreak(name) || HasLineBreak(search.term))
-        return Fail(ErrorCode::BadArgument, "a saved search must be a single line");
-    auto ini = OpenIniFile(libraryFile);
-    if (!ini) return std::unexpected(ini.error());
-    std::vector<std::string> names;
-    (*ini)->ReadList(kNamesSection, names, "");
-    const bool appended = IndexOfName(names, name) < 0;
-    if (appended) {
-        names.push_back(name);
-        (*ini)->WriteList(kNamesSection, names);
-    }
-    const std::string section = SearchSection(name);
-    (*ini)->WriteString(section, "SearchTerm", search.term);
-    (*ini)->WriteInteger(section, "SearchField", search.fieldIndex);
-    (*ini)->WriteBool(section, "CaseSensitive", search.caseSensitive);
-    (*ini)->WriteBool(section, "ClearList", search.clearList);
-    if (auto saved = (*ini)->UpdateFile(); !saved) return std::unexpected(saved.error());
-    return appended;
+    return ChangeLibraryFile(libraryFile,
+                             [&](IniFile& library) { return WriteSavedSearch(library, name, search); });
+}
+
+SearchDialogState SearchDialogState::Open(const IniFile& library) {
+    SearchDialogState state;
+    state.savedNames = ReadSavedSearchNames(library);
+    return state;
 }
 
 SearchDialogState SearchDialogState::Open(const std::string& libraryFile) {
@@ -69,14 +98,25 @@ SearchDialogState SearchDialogState::Open(const std::string& libraryFile) {
     return state;
 }
 
-void SearchDialogState::LoadSavedSearch(const std::string& libraryFile, const std::string& name) {
+void SearchDialogState::LoadSavedSearch(const IniFile& library, const std::string& name) {
     if (name.empty()) return;
     chosen = IndexOfName(savedNames, name);
-    const SavedSearch search = ReadSavedSearch(libraryFile, name);
+    const SavedSearch search = ReadSavedSearch(library, name);
     term = search.term;
     fieldIndex = search.fieldIndex;
     matchCase = search.caseSensitive;
     clearResults = search.clearList;
+}
+
+void SearchDialogState::LoadSavedSearch(const std::string& libraryFile, const std::string& name) {
+    if (name.empty()) return;
+    auto ini = OpenIniFile(libraryFile);
+    if (ini) {
+        LoadSavedSearch(**ini, name);
+    } else {
+        const IniFile unreadable; // reads as the defaults of a missing search
+        LoadSavedSearch(unreadable, name);
+    }
 }
 
 void SearchDialogState::NewSearch() {
@@ -87,23 +127,34 @@ void SearchDialogState::NewSearch() {
     clearResults = true;
 }
 
-Result<void> SearchDialogState::SaveAs(const std::string& libraryFile, const std::string& name) {
+Result<void> SearchDialogState::SaveAs(IniFile& library, const std::string& name) {
     if (name.empty()) {
         chosen = -1;
         return {};
     }
-    if (auto saved = SaveSearch(libraryFile, name); !saved) return saved;
+    if (auto saved = SaveSearch(library, name); !saved) return saved;
     chosen = IndexOfName(savedNames, name);
     return {};
 }
 
-Result<void> SearchDialogState::SaveSearch(const std::string& libraryFile,
-                                           const std::string& name) {
-    auto written = WriteSavedSearch(libraryFile, name,
+Result<void> SearchDialogState::SaveAs(const std::string& libraryFile, const std::string& name) {
+    if (name.empty()) {
+        IniFile nothing; // an empty name writes nothing
+        return SaveAs(nothing, name);
+    }
+    return ChangeLibraryFile(libraryFile, [&](IniFile& library) { return SaveAs(library, name); });
+}
+
+Result<void> SearchDialogState::SaveSearch(IniFile& library, const std::string& name) {
+    auto written = WriteSavedSearch(library, name,
                                     SavedSearch{term, fieldIndex, matchCase, clearResults});
     if (!written) return std::unexpected(written.error());
     if (IndexOfName(savedNames, name) < 0) savedNames.push_back(name);
     return {};
+}
+
+Result<void> SearchDialogState::SaveSearch(const std::string& libraryFile, const std::string& name) {
+    return ChangeLibraryFile(libraryFile, [&](IniFile& library) { return SaveSearch(library, name); });
 }
 
 void SearchDialogState::DeleteChosen(UserDialogs& dialogs) {
