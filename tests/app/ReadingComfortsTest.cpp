@@ -180,6 +180,10 @@ TEST_F(ReadingComforts, TextSizeKeepsTheFaceTheLineAndIsSaved) {
     EXPECT_EQ(w.State().Options.FontSize, 36);
     EXPECT_EQ(TopLine(), top);
 
+    // A narrower page (a panel shown beside it) keeps the line too.
+    w.resize(640, 560);
+    EXPECT_EQ(TopLine(), top);
+
     Trigger("actNavForward");
     EXPECT_EQ(View()->document()->defaultFont().pixelSize(), 36) << "kept for the next chapter";
     WindowKey(QKeySequence("Ctrl+0"));

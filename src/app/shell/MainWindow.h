@@ -97,6 +97,7 @@ private:
     void ConnectReading();
     void ApplyWindowGeometry();
     void RememberWindowGeometry();
+    void KeepReadingAreaLarge();
     // This file.
     void BuildPanels();
     void ConnectCommands();

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
+#include <QSplitter>
 #include <QToolBar>
 
 #include "app/contents/ContentsPanel.h"
@@ -136,6 +137,16 @@ void MainWindow::RememberWindowGeometry() {
         layout.WindowWidth = normal.width();
         layout.WindowHeight = normal.height();
     }
+}
+
+void MainWindow::KeepReadingAreaLarge() {
+    // The library shares the window with the page; on a small window its stored height
+    // would leave too little to read in, so it gets at most two fifths.
+    const QList<int> sizes = m_libraryBelow->sizes();
+    if (sizes.size() != 2 || !m_library->isVisible()) return;
+    const int total = sizes[0] + sizes[1];
+    const int most = total * 2 / 5;
+    if (total > 0 && sizes[1] > most) m_libraryBelow->setSizes({total - most, most});
 }
 
 void MainWindow::ShowAsLastLeft() {

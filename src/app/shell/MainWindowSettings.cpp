@@ -83,6 +83,7 @@ void MainWindow::OnFirstShow() {
                               "is no private folder for their working copies (" +
                               m_workFolderError.toStdString() + ").\n\rReading is not affected.");
     m_viewer->ShowWelcomePage();
+    KeepReadingAreaLarge();
     // Read behind the painted window; the start-up open waits for it (busy meanwhile).
     m_libraryController->LoadLibraryBehind(m_state.Library.libraryFile);
     m_delayedOpen.start();

@@ -15,6 +15,7 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QRegularExpression>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -219,8 +220,14 @@ void PageView::ApplyTextColumn() {
 }
 
 void PageView::resizeEvent(QResizeEvent* event) {
+    // A narrower or wider page reflows its text: the line the reader was at stays at the
+    // top (full screen, a panel shown or hidden, the window reaching its final size
+    // after a position was restored).
+    const bool reflows = event->oldSize().width() != event->size().width();
+    const int top = m_hasPage && reflows && verticalScrollBar()->value() > 0 ? TopTextPosition() : -1;
     QTextBrowser::resizeEvent(event);
     ApplyTextColumn();
+    if (top >= 0) ScrollToTextPosition(top);
 }
 
 bool PageView::HighlightMatch(const QString& text, int occurrence, bool matchCase, bool wholeWords) {
