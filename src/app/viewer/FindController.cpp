@@ -29,8 +29,9 @@ FindController::FindController(ReaderState& state, BusyState& busy, FindBar& bar
 
 void FindController::OnDocumentLoaded() {
     const auto& document = m_state.Document;
-    if (document.DocumentPath == m_indexPath && m_state.BookIndex) return;
-    m_indexPath = document.DocumentPath;
+    // The same session is the same text; a reopened file may have changed meanwhile.
+    if (m_state.DocumentSession.get() == m_indexSession && m_state.BookIndex) return;
+    m_indexSession = m_state.DocumentSession.get();
     m_search.reset();
     m_published = 0;
     m_bar.ClearHits();
@@ -70,7 +71,7 @@ void FindController::StartSearch() {
     m_bar.ClearHits();
     const QString query = m_bar.Query();
     if (query.isEmpty() || !m_state.BookIndex) {
-        m_bar.SetCountText({});
+        m_bar.SetCountText(query.isEmpty() || m_state.Document.HasDocument() ? QString() : "No book open");
         return;
     }
     m_search = std::make_unique<vlm::BookSearch>(

@@ -127,8 +127,8 @@ void PageView::ApplySettings(const ViewerSettings& settings, const vlm::SystemCo
             .arg(Html(settings.link, colors), settings.underlineLinks ? "underline" : "none",
                  Html(settings.activeLink, colors), settings.typeFace));
     // No keyboard selection: it puts a caret into the page, and the arrow keys would move
-    // that instead of the page. Text is selected with the mouse.
-    Qt::TextInteractionFlags flags = Qt::LinksAccessibleByMouse;
+    // that instead of the page. Text is selected with the mouse; Tab still reaches links.
+    Qt::TextInteractionFlags flags = Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard;
     if (settings.canSelect) flags |= Qt::TextSelectableByMouse;
     setTextInteractionFlags(flags);
 }
@@ -234,10 +234,17 @@ bool PageView::HighlightMatch(const QString& text, int occurrence, bool matchCas
     QTextDocument::FindFlags flags;
     if (matchCase) flags |= QTextDocument::FindCaseSensitively;
     if (wholeWords) flags |= QTextDocument::FindWholeWords;
+    // The occurrence counts as in the chapter's text; where the page shows that text
+    // differently (a placeholder filled in, raw HTML), the last one found is marked.
     QTextCursor found(document());
+    QTextCursor last;
     for (int i = 0; i <= occurrence; ++i) {
         found = document()->find(text, found, flags);
-        if (found.isNull()) break;
+        if (found.isNull()) {
+            found = last;
+            break;
+        }
+        last = found;
     }
     if (found.isNull()) {
         setExtraSelections({});
