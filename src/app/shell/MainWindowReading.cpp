@@ -113,9 +113,10 @@ void MainWindow::ApplyWindowGeometry() {
     if (layout.WindowWidth <= 0 || layout.WindowHeight <= 0) return;
     QRect wanted(layout.WindowLeft, layout.WindowTop, layout.WindowWidth, layout.WindowHeight);
     // A desktop that shrank since (a screen unplugged) must not leave the window out of
-    // reach: it is moved and cut to fit the screen it is nearest to.
-    if (QScreen* screen = QGuiApplication::screenAt(wanted.center()) ? QGuiApplication::screenAt(wanted.center())
-                                                                    : QGuiApplication::primaryScreen()) {
+    // reach: it is moved and cut to fit the screen it was on (or the main one).
+    QScreen* screen = QGuiApplication::screenAt(wanted.center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (screen) {
         const QRect room = screen->availableGeometry();
         wanted.setWidth(std::min(wanted.width(), room.width()));
         wanted.setHeight(std::min(wanted.height(), room.height()));
