@@ -192,3 +192,45 @@ TEST_F(ConfigurationTest, LibraryLayoutKeys) {
     EXPECT_EQ(raw.ReadInteger("Options", "SortColumn", -1), 4);
     EXPECT_TRUE(SaveLibraryLayout("", widths, 4)) << "no library file: nothing to do";
 }
+
+TEST_F(ConfigurationTest, TextWidthAndWindowPlaceSurviveAClose) {
+    const DataFolders folders = LocateDataFolders(dir.File("prog"), UserDataFolder());
+    CreateDataFolders(folders);
+    auto first = LoadConfiguration(folders.configFile, folders);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->options.MaxTextWidth, 1000) << "on by default";
+    EXPECT_EQ(first->layout.WindowWidth, 0) << "no place stored: the window opens maximised";
+    EXPECT_TRUE(first->layout.WindowMaximized);
+
+    ReaderOptions options = first->options;
+    options.MaxTextWidth = 0;
+    WindowLayout layout;
+    layout.WindowLeft = -40; // a window partly off the left edge is the user's choice
+    layout.WindowTop = 30;
+    layout.WindowWidth = 900;
+    layout.WindowHeight = 700;
+    layout.WindowMaximized = false;
+    std::vector<std::string> favorites;
+    ASSERT_TRUE(SaveConfiguration(folders.configFile, options, layout, favorites, "", "", false));
+    auto again = LoadConfiguration(folders.configFile, folders);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->options.MaxTextWidth, 0) << "0 turns the limit off";
+    EXPECT_EQ((std::vector<std::int32_t>{again->layout.WindowLeft, again->layout.WindowTop,
+                                         again->layout.WindowWidth, again->layout.WindowHeight}),
+              (std::vector<std::int32_t>{-40, 30, 900, 700}));
+    EXPECT_FALSE(again->layout.WindowMaximized);
+}
+
+TEST_F(ConfigurationTest, UnusableTextWidthAndWindowSizesFallBack) {
+    const DataFolders folders = LocateDataFolders(dir.File("prog"), UserDataFolder());
+    CreateDataFolders(folders);
+    vlmtest::WriteFile(folders.configFile,
+                       "[Options]\nMaxTextWidth=12\nWindowWidth=50\nWindowHeight=600\n"
+                       "WindowLeft=99999999\nWindowMaximized=0\n");
+    auto loaded = LoadConfiguration(folders.configFile, folders);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->options.MaxTextWidth, 1000) << "a 12-pixel column is not readable";
+    EXPECT_EQ(loaded->layout.WindowWidth, 0) << "a window too small to use is not restored";
+    EXPECT_EQ(loaded->layout.WindowHeight, 0);
+    EXPECT_EQ(loaded->layout.WindowLeft, 0);
+}

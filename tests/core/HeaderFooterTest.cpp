@@ -26,10 +26,15 @@ TEST(HeaderFooter, ItemTexts) {
         {6, "3 / 10"},        {7, "1,234 of 1,234,567"},
         {8, "5,000"},         {9, "5,000 of 1,234,567"},
         {10, "123,456"},      {11, "123,456 / 1,234"},
-        {12, "Saga"},         {-1, "Saga"},
+        {14, "Saga"},         {-1, "Saga"},
     };
     for (const auto& c : cases) EXPECT_EQ(HeaderItemText(c.code, state, -1), c.text) << c.code;
     EXPECT_EQ(HeaderItemText(kItemPosition, state, 15320), "15,320");
+    // The progress items follow the twelve older codes, which keep their meaning.
+    const ReadingProgress progress{3000, 12000, 300.0};
+    EXPECT_EQ(HeaderItemText(kItemPercentRead, state, 0, progress), "25.0%");
+    EXPECT_EQ(HeaderItemText(kItemTimeLeft, state, 0, progress), "30 min left");
+    EXPECT_EQ(HeaderItemText(kItemPercentRead, state, 0), "") << "nothing known yet";
 
     state.CurrentSection = -1;
     EXPECT_EQ(HeaderItemText(kItemChapterTitle, state, 0), std::nullopt) << "keeps its text";
@@ -53,5 +58,7 @@ TEST(HeaderFooter, SixSlotsFollowTheOptionsAndNeedADocument) {
     EXPECT_EQ(*texts, expected);
     EXPECT_EQ(HeaderItemLabel(6), "Chapter X of X");
     EXPECT_EQ(HeaderItemLabel(11), "Actual Chapter Count / AVG Chapter Count");
-    EXPECT_EQ(HeaderItemLabel(12), "");
+    EXPECT_EQ(HeaderItemLabel(12), "Percentage Read");
+    EXPECT_EQ(HeaderItemLabel(13), "Reading Time Left");
+    EXPECT_EQ(HeaderItemLabel(14), "");
 }

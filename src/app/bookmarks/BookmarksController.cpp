@@ -81,6 +81,7 @@ void BookmarksController::GoToChosenBookmark(const QString& caption) {
     else
         ScrollToStored(name, true);
     document.NoCollect = false;
+    emit PositionChanged(); // the library keeps the place the bookmark led to
 }
 
 void BookmarksController::GoToBookmarkFromMenu(const QString& caption) {

@@ -121,6 +121,14 @@ QString ContentsPanel::SelectedBookmark() const {
 
 void ContentsPanel::ShowContentsPage() { m_tabs->setCurrentIndex(0); }
 
+void ContentsPanel::FocusContents() { m_sections->setFocus(); }
+
+void ContentsPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (QListWidgetItem* current = m_sections->currentItem())
+        m_sections->scrollToItem(current, QAbstractItemView::PositionAtCenter);
+}
+
 void ContentsPanel::SetNavigationEnabled(bool enabled) { m_tabs->setEnabled(enabled); }
 
 void ContentsPanel::UpdateEnabled(bool documentOpen) {

@@ -29,10 +29,15 @@ public:
     // The caption of the selected bookmark row; empty when none is selected.
     QString SelectedBookmark() const;
     void ShowContentsPage();
+    void FocusContents();
     // While a chapter is being shown the lists take no clicks.
     void SetNavigationEnabled(bool enabled);
     // Enables the panel for an open document and each list when it has rows.
     void UpdateEnabled(bool documentOpen);
+
+protected:
+    // Shown again, the list brings the current chapter into view.
+    void showEvent(QShowEvent* event) override;
 
 signals:
     void SectionChosen(const QString& name);

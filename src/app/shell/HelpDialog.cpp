@@ -11,8 +11,19 @@ namespace {
 
 // The shortcuts the main window's actions carry; a key changed there changes here too.
 const char* const kKeys[][2] = {
+    {"Space, Page Down", "Down a screen; at the end of a chapter, the next one"},
+    {"Shift+Space, Page Up", "Up a screen; at the top of a chapter, the end of the previous one"},
+    {"Down, Up", "Scroll a few lines"},
+    {"Home, End", "Top or end of the chapter"},
+    {"Left, Right", "Previous or next chapter (when no text is selected)"},
     {"B", "Previous chapter (also the Back link on the page)"},
     {"N", "Next chapter (also the Next link on the page)"},
+    {"Alt+Left, Alt+Right", "Previous or next chapter"},
+    {"Ctrl+Plus, Ctrl+Minus", "Larger or smaller text (also Ctrl and the mouse wheel)"},
+    {"Ctrl+0", "Default text size"},
+    {"Ctrl+Shift+F", "Find in the book"},
+    {"F3, Shift+F3", "Next or previous place found"},
+    {"F11", "Full screen (Escape leaves it)"},
     {"F2", "Show or hide the table of contents"},
     {"F5", "Show or hide the library"},
     {"F8", "Start or stop automatic scrolling"},
@@ -24,7 +35,7 @@ const char* const kKeys[][2] = {
     {"F6", "Favourites manager"},
     {"Ctrl+F1", "About VLM Reader"},
     {"F1", "This help"},
-    {"Alt+F4", "Exit"},
+    {"Alt+F4, Ctrl+Q", "Exit"},
 };
 
 QString HelpHtml(const QString& configFile, const QString& libraryFile, const QString& workFolder) {

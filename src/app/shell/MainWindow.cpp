@@ -20,6 +20,8 @@
 #include "app/shell/Icons.h"
 #include "app/shell/SingleInstance.h"
 #include "app/viewer/DocumentController.h"
+#include "app/viewer/FindBar.h"
+#include "app/viewer/FindController.h"
 #include "app/viewer/PagePanel.h"
 #include "core/bookmarks/FileLists.h"
 #include "core/platform/PrivateFolder.h"
@@ -56,6 +58,7 @@ MainWindow::MainWindow(AppDialogs& dialogs, const vlm::DataFolders& folders,
         m_workFolderError = QString::fromStdString(work.error().message);
 
     BuildActions();
+    BuildReadingActions();
     BuildMenus();
     BuildPanels();
     BuildToolbar();
@@ -72,8 +75,10 @@ MainWindow::MainWindow(AppDialogs& dialogs, const vlm::DataFolders& folders,
         DocumentController::Parts{*m_viewer, *m_libraryController, *m_bookmarks, *m_contents,
                                   *m_page, navigation},
         m_dialogs, m_coreDialogs, m_writer, this);
+    m_find = std::make_unique<FindController>(m_state, m_busy, *m_findBar, *m_page, *m_viewer);
     ConnectCommands();
     ConnectPanels();
+    ConnectReading();
     LoadSettings();
 }
 
@@ -112,6 +117,8 @@ void MainWindow::BuildPanels() {
     m_contents = new ContentsPanel({m_addBookmarkAction, m_removeBookmarkAction, m_checkBookmarksAction},
                                    m_contentsBeside);
     m_page = new PagePanel(m_contentsBeside);
+    m_findBar = new FindBar(m_page);
+    m_page->AddTopBar(m_findBar);
     m_contentsBeside->addWidget(m_contents);
     m_contentsBeside->addWidget(m_page);
     m_contentsBeside->setStretchFactor(1, 1);

@@ -29,6 +29,8 @@ class BookmarksController;
 class FavoriteFilesController;
 class ContentsPanel;
 class DocumentController;
+class FindBar;
+class FindController;
 class LibraryController;
 class LibraryPanel;
 class PagePanel;
@@ -59,6 +61,8 @@ public:
     // Enables each command as the open document and the library allow.
     void UpdateCommandStates();
     bool IsAutoScrolling() const;
+    // Shows the window where and as large as the user left it (maximised the first time).
+    void ShowAsLastLeft();
     // True once the start-up work (the first show and the delayed open) is done.
     bool IsStarted() const { return m_started; }
 
@@ -68,6 +72,7 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -86,6 +91,13 @@ private:
     void LoadSettings();
     void ApplySettingsToWindow();
     void SaveSettingsOnClose();
+    // MainWindowReading.cpp: the reading comforts (keys, text size, find, full screen,
+    // the window's place on the desktop).
+    void BuildReadingActions();
+    void ConnectReading();
+    void ApplyWindowGeometry();
+    void RememberWindowGeometry();
+    void KeepReadingAreaLarge();
     // This file.
     void BuildPanels();
     void ConnectCommands();
@@ -93,6 +105,9 @@ private:
     void OnFirstShow();
     void OpenStartupDocument();
     void SetLibraryMaximized(bool maximized);
+    // Full screen shows the reading area alone; leaving it brings back the panels and
+    // the window state from before.
+    void SetFullScreen(bool on);
     void SetNavigationEnabled(bool enabled) override;
     // A save of the open document failed on the writer's thread: said once per document.
     void OnSaveFailed(const QString& path, const QString& message);
@@ -157,6 +172,13 @@ private:
     QAction* m_checkFavoriteFilesAction = nullptr;
     QAction* m_favoritesManagerAction = nullptr;
     QAction* m_maximizeLibraryAction = nullptr;
+    QAction* m_findAction = nullptr;
+    QAction* m_findNextAction = nullptr;
+    QAction* m_findPreviousAction = nullptr;
+    QAction* m_biggerTextAction = nullptr;
+    QAction* m_smallerTextAction = nullptr;
+    QAction* m_defaultTextAction = nullptr;
+    QAction* m_fullScreenAction = nullptr;
     // Commands whose dialogs are not part of the window yet: shown, never enabled.
     QSet<QAction*> m_laterActions;
 
@@ -178,12 +200,19 @@ private:
     ContentsPanel* m_contents = nullptr;
     PagePanel* m_page = nullptr;
     LibraryPanel* m_library = nullptr;
+    FindBar* m_findBar = nullptr;
 
     std::unique_ptr<ViewerController> m_viewer;
     std::unique_ptr<LibraryController> m_libraryController;
     std::unique_ptr<BookmarksController> m_bookmarks;
     std::unique_ptr<FavoriteFilesController> m_favoriteFiles;
     std::unique_ptr<DocumentController> m_documents;
+    std::unique_ptr<FindController> m_find;
+
+    // What full screen hid, put back when it ends.
+    struct BeforeFullScreen {
+        bool toolbar = true, contents = true, library = true, maximized = false;
+    } m_beforeFullScreen;
 
     QTimer m_commandStateTimer; // keeps the commands' enabled states current
     QTimer m_delayedOpen;       // opens the start-up document once the window is painted

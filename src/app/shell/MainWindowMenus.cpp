@@ -10,6 +10,7 @@
 #include "app/shell/MainWindow.h"
 #include "core/bookmarks/Bookmarks.h"
 #include "core/bookmarks/FileLists.h"
+#include "core/document/ContentsWindow.h"
 #include "core/ini/IniFactory.h"
 #include "core/platform/OsFacts.h"
 #include "core/text/TextFunctions.h"
@@ -17,6 +18,8 @@
 namespace vlmapp {
 
 namespace {
+constexpr int kContentsMenuEntries = 40;
+
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // A copy of `action` for a menu, with its own caption; triggering it runs the action.
@@ -87,13 +90,28 @@ void MainWindow::RebuildReaderMenu() {
     }
 
     m_readerContentsMenu->clear();
-    for (int index = 0; index < int(document.SectionList.size()); ++index) {
+    // A long book's contents would run off the screen: the chapters around the current
+    // one, and the whole list in the contents panel.
+    const auto shown = vlm::ContentsMenuWindow(int(document.SectionList.size()), document.CurrentSection,
+                                               kContentsMenuEntries);
+    for (int index = shown.first; index < shown.last; ++index) {
         const QString name = Q(document.SectionList[std::size_t(index)]);
         auto* item = m_readerContentsMenu->addAction(MainIcon(41), name);
         item->setToolTip(name);
         item->setCheckable(true);
         item->setChecked(index == document.CurrentSection);
         connect(item, &QAction::triggered, this, [this, name] { m_viewer->GoToSectionFromMenu(name); });
+    }
+    if (shown.first > 0 || shown.last < int(document.SectionList.size())) {
+        m_readerContentsMenu->addSeparator();
+        auto* more = m_readerContentsMenu->addAction(MainIcon(3), QString::fromUtf8("More\u2026"));
+        more->setObjectName("mnuTOCMore");
+        connect(more, &QAction::triggered, this, [this] {
+            if (!m_contentsAction->isChecked()) m_contentsAction->trigger();
+            m_contents->ShowContentsPage();
+            m_contents->SelectSection(m_state.Document.CurrentSection);
+            m_contents->FocusContents();
+        });
     }
 }
 

@@ -66,6 +66,7 @@ void MainWindow::ApplySettingsToWindow() {
     m_viewer->UpdateHeaderFooter();
     m_contents->setVisible(options.ShowTOC);
     m_library->setVisible(options.ShowLibrary);
+    ApplyWindowGeometry();
 }
 
 void MainWindow::OnFirstShow() {
@@ -82,6 +83,7 @@ void MainWindow::OnFirstShow() {
                               "is no private folder for their working copies (" +
                               m_workFolderError.toStdString() + ").\n\rReading is not affected.");
     m_viewer->ShowWelcomePage();
+    KeepReadingAreaLarge();
     // Read behind the painted window; the start-up open waits for it (busy meanwhile).
     m_libraryController->LoadLibraryBehind(m_state.Library.libraryFile);
     m_delayedOpen.start();
@@ -144,6 +146,7 @@ void MainWindow::SaveSettingsOnClose() {
     if (m_contents->isVisible()) m_state.Layout.TOCWidth = m_contents->width();
     if (const int width = m_library->IndexTreeWidth(); width >= 0) m_state.Layout.QuickWidth = width;
     m_state.Options.ScrollDist = m_page->ScrollStep();
+    RememberWindowGeometry();
     auto saved = vlm::SaveConfiguration(m_state.ConfigFile, m_state.Options, m_state.Layout,
                                         m_state.FileFavList, m_state.Document.DocumentPath,
                                         m_state.Library.libraryFile, m_state.LibraryMaximized);

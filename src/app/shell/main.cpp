@@ -84,6 +84,6 @@ int main(int argc, char** argv) {
         }
         QTimer::singleShot(0, &window, &QWidget::close);
     });
-    window.showMaximized();
+    window.ShowAsLastLeft();
     return app.exec();
 }

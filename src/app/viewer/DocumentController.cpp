@@ -148,12 +148,12 @@ void DocumentController::LoadDocument(const std::string& path) {
                 // Read before the section is shown: showing it records the page's position,
                 // which is still the top.
                 const std::int32_t position = library.ItemInteger(document.DocumentPath, "LastPos");
-                viewer.ShowSection(last);
-                m_parts.page.SetScrollPosition(position == -1 ? 0 : position);
+                viewer.ShowSection(last, ScrollTarget::Pixels(position == -1 ? 0 : position));
             }
         }
         m_parts.page.SetHeaderVisible(options.ShowHeader);
         m_parts.page.SetFooterWanted(options.ShowFooter);
+        m_parts.page.FocusPage(); // the reading keys work at once
     } else {
         // Nothing new was opened: the document on show stays usable at once.
         m_parts.navigation.SetNavigationEnabled(true);

@@ -3,7 +3,10 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include "core/document/ReadingProgress.h"
 
 namespace vlmapp {
 
@@ -68,6 +71,10 @@ PagePanel::PagePanel(QWidget* parent) : QWidget(parent) {
     connect(&m_statusTimer, &QTimer::timeout, this, &PagePanel::StatusExpired);
     connect(m_view, &PageView::LinkClicked, this, &PagePanel::LinkClicked);
     connect(m_view, &PageView::Touched, this, &PagePanel::Touched);
+    connect(m_view, &PageView::NextSectionWanted, this, &PagePanel::NextSectionWanted);
+    connect(m_view, &PageView::PreviousSectionWanted, this, &PagePanel::PreviousSectionWanted);
+    connect(m_view, &PageView::TextSizeWanted, this, &PagePanel::TextSizeWanted);
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &PagePanel::Scrolled);
     connect(m_view, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { emit ContextMenuRequested(m_view->mapToGlobal(at)); });
 }
@@ -78,7 +85,22 @@ int PagePanel::ScrollPosition() const { return m_view->ScrollPosition(); }
 void PagePanel::SetScrollPosition(int position) { m_view->SetScrollPosition(position); }
 int PagePanel::ScrollStep() const { return m_view->ScrollStep(); }
 void PagePanel::SetScrollStep(int pixels) { m_view->SetScrollStep(pixels); }
-void PagePanel::ScrollOneStep() { m_view->SetScrollPosition(m_view->ScrollPosition() + m_view->ScrollStep()); }
+void PagePanel::ScrollOneStep() { m_view->ScrollBy(m_view->ScrollStep()); }
+void PagePanel::ScrollToEnd() { m_view->ScrollToEnd(); }
+int PagePanel::TopTextPosition() const { return m_view->TopTextPosition(); }
+void PagePanel::ScrollToTextPosition(int position) { m_view->ScrollToTextPosition(position); }
+double PagePanel::FractionRead() const {
+    if (!m_view->HasPage()) return 0.0;
+    return vlm::ChapterFractionRead(m_view->ScrollPosition(), m_view->ViewHeight(), m_view->PageHeight());
+}
+void PagePanel::SetMaxTextWidth(int pixels) { m_view->SetMaxTextWidth(pixels); }
+bool PagePanel::HighlightMatch(const QString& text, int occurrence, bool matchCase, bool wholeWords) {
+    return m_view->HighlightMatch(text, occurrence, matchCase, wholeWords);
+}
+void PagePanel::AddTopBar(QWidget* bar) {
+    bar->setParent(this);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, bar);
+}
 
 void PagePanel::ApplyViewerSettings(const ViewerSettings& settings,
                                     const vlm::SystemColorTable& colors) {

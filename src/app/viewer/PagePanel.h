@@ -29,6 +29,15 @@ public:
     int ScrollStep() const;
     void SetScrollStep(int pixels);
     void ScrollOneStep(); // what one tick of automatic scrolling does
+    void ScrollToEnd();
+    int TopTextPosition() const;
+    void ScrollToTextPosition(int position);
+    // The share of the chapter above the bottom of the view (0 to 1).
+    double FractionRead() const;
+    void SetMaxTextWidth(int pixels);
+    bool HighlightMatch(const QString& text, int occurrence, bool matchCase, bool wholeWords);
+    // A bar shown above the header (the find bar), owned by the panel from then on.
+    void AddTopBar(QWidget* bar);
     void ApplyViewerSettings(const ViewerSettings& settings, const vlm::SystemColorTable& colors);
     void SetImageResolver(PageView::ImageResolver resolver);
     void CopySelection();
@@ -56,6 +65,11 @@ signals:
     void Touched();
     void ContextMenuRequested(const QPoint& globalPosition);
     void StatusExpired();
+    // The page moved (any scroll, the reader's or the program's).
+    void Scrolled();
+    void NextSectionWanted();
+    void PreviousSectionWanted(bool atEnd);
+    void TextSizeWanted(int steps);
 
 private:
     void UpdateFooterVisibility();

@@ -3,16 +3,24 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QRegularExpression>
+#include <QResizeEvent>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QWheelEvent>
 
 namespace vlmapp {
 
@@ -87,6 +95,17 @@ PageView::PageView(QWidget* parent) : QTextBrowser(parent) {
         m_visited.insert(target);
         emit LinkClicked(target);
     });
+    // A position restored before the page had its height is put back when it gets it.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        if (m_restoreTarget >= 0) verticalScrollBar()->setValue(std::min(m_restoreTarget, maximum));
+    });
+    // Dragging or clicking the scroll bar is the reader's own move; so is any other move
+    // that is not the page's height cutting the position short while it grows.
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_restoreTarget = -1; });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_restoreTarget >= 0 && value != m_restoreTarget && value != verticalScrollBar()->maximum())
+            m_restoreTarget = -1;
+    });
 }
 
 void PageView::ApplySettings(const ViewerSettings& settings, const vlm::SystemColorTable& colors) {
@@ -107,8 +126,10 @@ void PageView::ApplySettings(const ViewerSettings& settings, const vlm::SystemCo
                 "pre, code, tt, kbd, samp { font-family: \"%4\"; }\n")
             .arg(Html(settings.link, colors), settings.underlineLinks ? "underline" : "none",
                  Html(settings.activeLink, colors), settings.typeFace));
+    // No keyboard selection: it puts a caret into the page, and the arrow keys would move
+    // that instead of the page. Text is selected with the mouse; Tab still reaches links.
     Qt::TextInteractionFlags flags = Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard;
-    if (settings.canSelect) flags |= Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;
+    if (settings.canSelect) flags |= Qt::TextSelectableByMouse;
     setTextInteractionFlags(flags);
 }
 
@@ -125,17 +146,214 @@ QString PageView::MarkVisited(const QString& html) const {
 }
 
 void PageView::ShowPage(const QString& html) {
+    m_restoreTarget = -1;
+    setExtraSelections({});
     setHtml(MarkVisited(html));
+    m_columnMargin = -1; // a new document has the default frame
+    ApplyTextColumn();
     m_hasPage = true;
     verticalScrollBar()->setValue(0);
 }
 
+void PageView::LayOutNow() {
+    // Qt lays a long page out in parts and sets the scroll range when it is done; a
+    // position set before that would be cut to the part laid out so far.
+    const qreal height = document()->documentLayout()->documentSize().height();
+    QScrollBar* bar = verticalScrollBar();
+    const int maximum = std::max(0, int(std::ceil(height)) - viewport()->height());
+    if (bar->maximum() < maximum) bar->setRange(0, maximum);
+}
+
 int PageView::ScrollPosition() const { return verticalScrollBar()->value(); }
 void PageView::SetScrollPosition(int position) {
-    // The scroll range is known only once the page is laid out: lay it out now, so a
-    // position restored right after a page is shown is not cut to an empty page's range.
-    (void)document()->documentLayout()->documentSize();
-    verticalScrollBar()->setValue(position);
+    LayOutNow();
+    m_restoreTarget = std::max(position, 0);
+    verticalScrollBar()->setValue(m_restoreTarget);
+}
+void PageView::ScrollBy(int pixels) {
+    m_restoreTarget = -1;
+    LayOutNow();
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + pixels);
+}
+void PageView::ScrollToEnd() {
+    LayOutNow();
+    m_restoreTarget = -1;
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+int PageView::PageHeight() const {
+    return int(std::ceil(document()->documentLayout()->documentSize().height()));
+}
+int PageView::ViewHeight() const { return viewport()->height(); }
+int PageView::LineStep() const {
+    return std::max(QFontMetrics(document()->defaultFont()).lineSpacing(), 1);
+}
+
+int PageView::TopTextPosition() const {
+    return cursorForPosition(QPoint(std::max(m_columnMargin, 0) + 2, 1)).position();
+}
+
+void PageView::ScrollToTextPosition(int position) {
+    LayOutNow();
+    QTextCursor cursor(document());
+    cursor.setPosition(std::clamp(position, 0, std::max(document()->characterCount() - 1, 0)));
+    const int top = verticalScrollBar()->value() + cursorRect(cursor).top();
+    SetScrollPosition(top);
+}
+
+void PageView::SetMaxTextWidth(int pixels) {
+    m_maxTextWidth = std::max(pixels, 0);
+    ApplyTextColumn();
+}
+
+void PageView::ApplyTextColumn() {
+    // Long lines across a wide screen are hard to follow: past the widest column the
+    // text is centred, with the page's own colour either side.
+    const int margin = m_maxTextWidth > 0 ? std::max((viewport()->width() - m_maxTextWidth) / 2, 0) : 0;
+    if (margin == m_columnMargin) return;
+    m_columnMargin = margin;
+    QTextFrame* root = document()->rootFrame();
+    QTextFrameFormat format = root->frameFormat();
+    const qreal base = document()->documentMargin();
+    format.setLeftMargin(base + margin);
+    format.setRightMargin(base + margin);
+    root->setFrameFormat(format);
+}
+
+void PageView::resizeEvent(QResizeEvent* event) {
+    // A narrower or wider page reflows its text: the line the reader was at stays at the
+    // top (full screen, a panel shown or hidden, the window reaching its final size
+    // after a position was restored).
+    const bool reflows = event->oldSize().width() != event->size().width();
+    const int top = m_hasPage && reflows && verticalScrollBar()->value() > 0 ? TopTextPosition() : -1;
+    QTextBrowser::resizeEvent(event);
+    ApplyTextColumn();
+    if (top >= 0) ScrollToTextPosition(top);
+}
+
+bool PageView::HighlightMatch(const QString& text, int occurrence, bool matchCase, bool wholeWords) {
+    QTextDocument::FindFlags flags;
+    if (matchCase) flags |= QTextDocument::FindCaseSensitively;
+    if (wholeWords) flags |= QTextDocument::FindWholeWords;
+    // The occurrence counts as in the chapter's text; where the page shows that text
+    // differently (a placeholder filled in, raw HTML), the last one found is marked.
+    QTextCursor found(document());
+    QTextCursor last;
+    for (int i = 0; i <= occurrence; ++i) {
+        found = document()->find(text, found, flags);
+        if (found.isNull()) {
+            found = last;
+            break;
+        }
+        last = found;
+    }
+    if (found.isNull()) {
+        setExtraSelections({});
+        return false;
+    }
+    QTextEdit::ExtraSelection mark;
+    mark.cursor = found;
+    mark.format.setBackground(QColor(255, 214, 0));
+    mark.format.setForeground(QColor(Qt::black));
+    setExtraSelections({mark});
+    // A third of the way down: the hit with some of what leads up to it.
+    LayOutNow();
+    const int top = verticalScrollBar()->value() + cursorRect(found).top() - viewport()->height() / 3;
+    SetScrollPosition(std::max(top, 0));
+    return true;
+}
+
+QString PageView::HighlightedText() const {
+    const auto marks = extraSelections();
+    return marks.isEmpty() ? QString() : marks.first().cursor.selectedText();
+}
+
+void PageView::PageForward() {
+    LayOutNow();
+    const QScrollBar* bar = verticalScrollBar();
+    if (bar->value() >= bar->maximum()) {
+        emit NextSectionWanted();
+        return;
+    }
+    // One line of the old screen stays in sight, to read on from.
+    ScrollBy(std::max(viewport()->height() - LineStep(), LineStep()));
+}
+
+void PageView::PageBack() {
+    if (verticalScrollBar()->value() <= 0) {
+        emit PreviousSectionWanted(true);
+        return;
+    }
+    ScrollBy(-std::max(viewport()->height() - LineStep(), LineStep()));
+}
+
+void PageView::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool plain = modifiers == Qt::NoModifier;
+    const bool shift = modifiers == Qt::ShiftModifier;
+    const bool control = modifiers == Qt::ControlModifier;
+    switch (event->key()) {
+    case Qt::Key_Space:
+        if (plain) return PageForward();
+        if (shift) return PageBack();
+        break;
+    case Qt::Key_PageDown:
+        if (plain) return PageForward();
+        break;
+    case Qt::Key_PageUp:
+        if (plain) return PageBack();
+        break;
+    case Qt::Key_Down:
+        if (plain) return ScrollBy(3 * LineStep());
+        break;
+    case Qt::Key_Up:
+        if (plain) return ScrollBy(-3 * LineStep());
+        break;
+    case Qt::Key_Home:
+        if (plain || control) return ScrollBy(-verticalScrollBar()->value());
+        break;
+    case Qt::Key_End:
+        if (plain || control) return ScrollToEnd();
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        // With text selected the arrows stay with the selection.
+        if (plain && !textCursor().hasSelection()) {
+            if (event->key() == Qt::Key_Left)
+                emit PreviousSectionWanted(false);
+            else
+                emit NextSectionWanted();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QTextBrowser::keyPressEvent(event);
+}
+
+void PageView::wheelEvent(QWheelEvent* event) {
+    if (event->modifiers() & Qt::ControlModifier) {
+        // The text size, kept by the reader (QTextEdit's own zoom would change the face
+        // and be lost on the next chapter).
+        m_wheelRemainder += event->angleDelta().y();
+        const int steps = m_wheelRemainder / 120;
+        m_wheelRemainder -= steps * 120;
+        if (steps != 0) emit TextSizeWanted(steps);
+        event->accept();
+        return;
+    }
+    if (event->angleDelta().y() == 0 && event->pixelDelta().y() == 0) {
+        QTextBrowser::wheelEvent(event);
+        return;
+    }
+    // The desktop's number of lines per notch, in lines of the page's own text.
+    int pixels = 0;
+    if (!event->pixelDelta().isNull())
+        pixels = -event->pixelDelta().y();
+    else
+        pixels = -event->angleDelta().y() * QApplication::wheelScrollLines() * LineStep() / 120;
+    ScrollBy(pixels);
+    event->accept();
 }
 int PageView::ScrollStep() const { return verticalScrollBar()->singleStep(); }
 void PageView::SetScrollStep(int pixels) { verticalScrollBar()->setSingleStep(pixels); }

@@ -51,9 +51,32 @@ public:
     bool HasPage() const { return m_hasPage; }
 
     int ScrollPosition() const;
+    // Scrolls to `position` pixels once the page is laid out: at once when it is, and
+    // again whenever the page's height settles later (a large page laid out in parts,
+    // the window reaching its final size), until the reader scrolls or another page is
+    // shown. A position saved from this page therefore comes back to the same line.
     void SetScrollPosition(int position);
+    void ScrollBy(int pixels); // a move of the reader's own: no position is held
+    void ScrollToEnd();
     int ScrollStep() const;
     void SetScrollStep(int pixels);
+    // Pixels the page is high, and the height of the part on view.
+    int PageHeight() const;
+    int ViewHeight() const;
+    // One line of the page's base font, the unit of the arrow keys and the wheel.
+    int LineStep() const;
+
+    // The character at the top-left of the view; scrolling to it after the page was
+    // shown again (another text size, other colours) puts the same line at the top.
+    int TopTextPosition() const;
+    void ScrollToTextPosition(int position);
+
+    // The text column is at most this wide (centred); 0 for the whole width.
+    void SetMaxTextWidth(int pixels);
+    // Marks the `occurrence`-th (from 0) appearance of `text` on the page and scrolls it
+    // into view; false when the page has fewer. The mark goes with the next page.
+    bool HighlightMatch(const QString& text, int occurrence, bool matchCase, bool wholeWords);
+    QString HighlightedText() const;
 
     // Loads a picture from an absolute path or a ":/" resource path: regular files only,
     // opened without following a final symlink and without waiting on a FIFO or device,
@@ -68,9 +91,19 @@ signals:
     void LinkClicked(const QString& target);
     // A click into the page or the focus entering or leaving it.
     void Touched();
+    // The reader paged on past the end of the chapter (Space, Page Down) or asked for
+    // the next one (Right); paged back past its top (`atEnd`: show the previous chapter
+    // at its end) or asked for the previous one (Left).
+    void NextSectionWanted();
+    void PreviousSectionWanted(bool atEnd);
+    // Ctrl and the wheel: `steps` notches up (positive) or down.
+    void TextSizeWanted(int steps);
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -78,6 +111,16 @@ protected:
 private:
     QImage LoadImage(const QUrl& name) const;
     QString MarkVisited(const QString& html) const;
+    // Lays the whole page out now and gives the scroll bar its final range.
+    void LayOutNow();
+    void ApplyTextColumn();
+    void PageForward();
+    void PageBack();
+
+    int m_restoreTarget = -1; // the position held until the page settles
+    int m_maxTextWidth = 0;
+    int m_columnMargin = -1;  // side margin applied to the page now
+    int m_wheelRemainder = 0; // Ctrl+wheel eighths of a degree not yet a notch
 
     ImageResolver m_resolver;
     QSet<QString> m_visited;

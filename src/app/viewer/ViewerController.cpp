@@ -4,11 +4,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
+#include <chrono>
 
 #include "app/contents/ContentsPanel.h"
 #include "app/shell/Busy.h"
 #include "app/shell/ReaderState.h"
 #include "app/viewer/PagePanel.h"
+#include "core/document/BookIndex.h"
 #include "core/document/HeaderFooter.h"
 #include "core/document/PageBuilder.h"
 #include "core/document/StripMarkup.h"
@@ -59,9 +62,20 @@ ViewerController::ViewerController(ReaderState& state, BusyState& busy, PagePane
     m_barRefresh.setInterval(4000);
     connect(&m_barRefresh, &QTimer::timeout, this, &ViewerController::RefreshBars);
     m_barRefresh.start();
+    connect(&m_page, &PagePanel::NextSectionWanted, this, &ViewerController::GoToNextSection);
+    connect(&m_page, &PagePanel::PreviousSectionWanted, this,
+            [this](bool atEnd) { GoToPreviousSection(atEnd); });
+    connect(&m_page, &PagePanel::TextSizeWanted, this, &ViewerController::ChangeTextSize);
+    connect(&m_page, &PagePanel::Scrolled, this, &ViewerController::OnScrolled);
 }
 
-void ViewerController::ShowSection(const std::string& name) {
+void ViewerController::OnScrolled() {
+    // The position and the progress items follow the page as it moves.
+    if (m_busy.IsBusy()) return;
+    RefreshBars();
+}
+
+void ViewerController::ShowSection(const std::string& name, ScrollTarget target) {
     auto& document = m_state.Document;
     m_barRefresh.stop();
     BusyGuard busy(m_busy);
@@ -91,6 +105,19 @@ void ViewerController::ShowSection(const std::string& name) {
         session.Change([&](vlm::IniFile& ini) { ini.WriteString("Options", "LastChapter", name); });
         ApplyViewerSettings(document.Properties.CanSelect);
         m_page.ShowPage(Q(vlm::JoinPage(page)));
+        switch (target.kind) {
+        case ScrollTarget::Kind::Top:
+            break;
+        case ScrollTarget::Kind::Pixels:
+            m_page.SetScrollPosition(target.value);
+            break;
+        case ScrollTarget::Kind::Text:
+            m_page.ScrollToTextPosition(target.value);
+            break;
+        case ScrollTarget::Kind::End:
+            m_page.ScrollToEnd();
+            break;
+        }
         UpdateHeaderFooter();
         m_navigation.SetNavigationEnabled(true);
         emit SectionShown(Q(name), m_page.ScrollPosition());
@@ -99,7 +126,7 @@ void ViewerController::ShowSection(const std::string& name) {
     if (!document.Opening) m_barRefresh.start();
 }
 
-void ViewerController::GoToPreviousSection() {
+void ViewerController::GoToPreviousSection(bool atEnd) {
     auto& document = m_state.Document;
     if (m_busy.IsBusy() || document.CurrentSection <= 0 || !document.HasDocument() ||
         document.SectionList.empty())
@@ -107,10 +134,37 @@ void ViewerController::GoToPreviousSection() {
     BusyGuard busy(m_busy);
     --document.CurrentSection;
     document.NoCollect = true;
-    ShowSection(document.SectionList[std::size_t(document.CurrentSection)]);
+    ShowSection(document.SectionList[std::size_t(document.CurrentSection)],
+                atEnd ? ScrollTarget::End() : ScrollTarget{});
     document.NoCollect = false;
     m_contents.SelectSection(document.CurrentSection);
 }
+
+void ViewerController::ReshowSection() {
+    auto& document = m_state.Document;
+    if (m_busy.IsBusy()) return;
+    if (!document.HasDocument() || document.CurrentSection < 0 ||
+        document.CurrentSection >= int(document.SectionList.size())) {
+        if (!document.HasDocument()) ShowWelcomePage();
+        return;
+    }
+    const int top = m_page.TopTextPosition();
+    document.NoCollect = true;
+    ShowSection(document.SectionList[std::size_t(document.CurrentSection)], ScrollTarget::Text(top));
+    document.NoCollect = false;
+}
+
+void ViewerController::ApplyTextSize(int size) {
+    size = std::clamp(size, vlm::kMinFontSize, vlm::kMaxFontSize);
+    if (size == m_state.Options.FontSize) return;
+    m_state.Options.FontSize = size;
+    ReshowSection();
+    m_dialogs.ShowStatus("Text size " + std::to_string(size) + " px");
+}
+
+void ViewerController::ChangeTextSize(int steps) { ApplyTextSize(m_state.Options.FontSize + 2 * steps); }
+
+void ViewerController::ResetTextSize() { ApplyTextSize(vlm::ReaderOptions{}.FontSize); }
 
 void ViewerController::GoToNextSection() {
     auto& document = m_state.Document;
@@ -181,6 +235,7 @@ void ViewerController::ApplyViewerSettings(bool canSelect) {
     settings.underlineLinks = options.UnderLineLinks;
     settings.canSelect = canSelect;
     m_page.ApplyViewerSettings(settings, m_colors);
+    m_page.SetMaxTextWidth(options.MaxTextWidth);
 }
 
 void ViewerController::ColourBars() {
@@ -191,9 +246,31 @@ void ViewerController::ColourBars() {
                         back.isEmpty() ? QColor() : QColor(back));
 }
 
+std::optional<vlm::ReadingProgress> ViewerController::Progress() {
+    const auto& document = m_state.Document;
+    const vlm::BookIndex* index = m_state.BookIndex.get();
+    if (!document.HasDocument() || !index || document.CurrentSection < 0 ||
+        std::size_t(document.CurrentSection) >= index->Sections().size())
+        return std::nullopt;
+    vlm::ReadingProgress progress;
+    const std::size_t current = std::size_t(document.CurrentSection);
+    progress.wordsRead = vlm::WordsReadAt(index->WordsBefore(current), index->Sections()[current].words,
+                                          m_page.FractionRead());
+    progress.totalWords = index->IsComplete() ? index->TotalWords() : document.Properties.TotalCount;
+    if (m_speedPath != document.DocumentPath) {
+        m_speed = vlm::ReadingSpeed();
+        m_speedPath = document.DocumentPath;
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    m_speed.Record(seconds, progress.wordsRead);
+    progress.wordsPerMinute = m_speed.WordsPerMinute();
+    return progress;
+}
+
 void ViewerController::UpdateHeaderFooter() {
     const int position = m_page.HasPage() ? m_page.ScrollPosition() : -1;
-    const auto texts = vlm::UpdateHeaderFooter(m_state.Document, m_state.Options, position);
+    const auto texts = vlm::UpdateHeaderFooter(m_state.Document, m_state.Options, position, Progress());
     if (!texts) return;
     PagePanel::BarTexts bar;
     for (std::size_t i = 0; i < bar.size(); ++i)

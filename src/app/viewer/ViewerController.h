@@ -7,9 +7,11 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/document/ReadingProgress.h"
 #include "core/platform/UserDialogs.h"
 #include "core/text/Color.h"
 
@@ -40,6 +42,16 @@ public:
 // else.
 QString PageImagePath(const QString& source, const std::string& documentPath);
 
+// Where a section comes up on the page once it is shown.
+struct ScrollTarget {
+    enum class Kind { Top, Pixels, Text, End };
+    Kind kind = Kind::Top;
+    int value = 0; // pixels, or a character of the page for Text
+    static ScrollTarget Pixels(int pixels) { return {Kind::Pixels, pixels}; }
+    static ScrollTarget Text(int position) { return {Kind::Text, position}; }
+    static ScrollTarget End() { return {Kind::End, 0}; }
+};
+
 class ViewerController : public QObject {
     Q_OBJECT
 public:
@@ -48,10 +60,21 @@ public:
                      const vlm::SystemColorTable& colors);
 
     // Shows the section called `name` from the open document's session and records it
-    // there as the document's last chapter (saved behind the window's back).
-    void ShowSection(const std::string& name);
-    void GoToPreviousSection();
+    // there as the document's last chapter (saved behind the window's back). The page
+    // is scrolled to `target` before the section is reported shown, so the position
+    // recorded is the one the reader sees.
+    void ShowSection(const std::string& name, ScrollTarget target = {});
+    // `atEnd`: the previous chapter comes up at its end (paging back past a chapter's top).
+    void GoToPreviousSection(bool atEnd = false);
     void GoToNextSection();
+    // Shows the section on show again, with the same line at the top (after the text
+    // size or the colours changed). Not counted as reading.
+    void ReshowSection();
+    // The page's base text size, `steps` of 2 pixels larger (negative: smaller), kept
+    // in the FontSize option for the chapters that follow; ResetTextSize goes back to
+    // the size a first start uses.
+    void ChangeTextSize(int steps);
+    void ResetTextSize();
     // A section picked in the table of contents (the current row of the list).
     void GoToChosenSection(const QString& name);
     // A section picked from the reader menu's table of contents.
@@ -66,6 +89,9 @@ public:
     // refresh and a click into the page do.
     void RefreshBars();
     void ColourBars();
+    // How far the reader is in the book; nothing until the book's words are indexed
+    // as far as the section on show.
+    std::optional<vlm::ReadingProgress> Progress();
 
     // Automatic scrolling as the options say: on exactly when AutoScroll is set.
     void ApplyAutoScroll();
@@ -84,6 +110,8 @@ signals:
 
 private:
     std::vector<std::string> WelcomePage() const;
+    void ApplyTextSize(int size);
+    void OnScrolled();
 
     ReaderState& m_state;
     BusyState& m_busy;
@@ -94,6 +122,8 @@ private:
     const vlm::SystemColorTable& m_colors;
     QTimer m_autoScroll;
     QTimer m_barRefresh;
+    vlm::ReadingSpeed m_speed;  // the reader's pace in the book open now
+    std::string m_speedPath;    // the book m_speed measures
 };
 
 } // namespace vlmapp

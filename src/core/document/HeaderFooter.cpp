@@ -5,7 +5,8 @@
 namespace vlm {
 
 std::optional<std::string> HeaderItemText(std::int32_t code, const DocumentState& state,
-                                          std::int32_t scrollPosition) {
+                                          std::int32_t scrollPosition,
+                                          const std::optional<ReadingProgress>& progress) {
     const DocumentProperties& p = state.Properties;
     switch (code) {
     case kItemAuthor:
@@ -34,6 +35,10 @@ std::optional<std::string> HeaderItemText(std::int32_t code, const DocumentState
         return FormatThousands(p.AvgChapterCount);
     case kItemAverageAndChapter:
         return FormatThousands(p.AvgChapterCount) + " / " + FormatThousands(p.ChapterWords);
+    case kItemPercentRead:
+        return progress ? PercentReadText(*progress) : std::string();
+    case kItemTimeLeft:
+        return progress ? TimeLeftText(*progress) : std::string();
     case kItemTitle:
     default:
         return p.Title;
@@ -54,6 +59,8 @@ std::string HeaderItemLabel(std::int32_t code) {
         "Collected Word Count of Total Word Count",
         "Average Chapter Word Count",
         "Actual Chapter Count / AVG Chapter Count",
+        "Percentage Read",
+        "Reading Time Left",
     };
     if (code < 0 || code >= kHeaderItemCount) return {};
     return kLabels[code];
@@ -61,14 +68,15 @@ std::string HeaderItemLabel(std::int32_t code) {
 
 std::optional<HeaderFooterTexts> UpdateHeaderFooter(const DocumentState& state,
                                                     const ReaderOptions& options,
-                                                    std::int32_t scrollPosition) {
+                                                    std::int32_t scrollPosition,
+                                                    const std::optional<ReadingProgress>& progress) {
     if (!state.HasDocument()) return std::nullopt;
     const std::int32_t codes[6] = {options.HeaderLeft, options.HeaderCenter,
                                    options.HeaderRight, options.FooterLeft,
                                    options.FooterCenter, options.FooterRight};
     HeaderFooterTexts texts;
     for (std::size_t i = 0; i < texts.size(); ++i)
-        texts[i] = HeaderItemText(codes[i], state, scrollPosition);
+        texts[i] = HeaderItemText(codes[i], state, scrollPosition, progress);
     return texts;
 }
 

@@ -26,6 +26,9 @@ enum HeaderItem : std::int32_t {
     kItemCollectedOfTotal = 9,
     kItemAverageChapter = 10,
     kItemAverageAndChapter = 11,
+    // Added after the first twelve, whose stored codes keep their meaning.
+    kItemPercentRead = 12,
+    kItemTimeLeft = 13,
 };
 
 // What the reader accepts when it reads the configuration; a value outside takes the
@@ -35,6 +38,7 @@ inline constexpr std::int32_t kMaxFontSize = 200;
 inline constexpr std::int32_t kMinScrollInterval = 250; // milliseconds
 inline constexpr std::int32_t kMaxScrollInterval = 1200000;
 inline constexpr std::int32_t kMaxDistance = 10000; // pixels or entries: widths, steps, counts
+inline constexpr std::int32_t kMinTextWidth = 200;  // pixels; 0 is "no limit"
 
 struct ReaderOptions {
     std::string FontFace = "Times New Roman";
@@ -68,6 +72,9 @@ struct ReaderOptions {
     std::int32_t FooterRight = kItemAuthor;
     std::int32_t FooterCenter = kItemChapterTitle;
     std::int32_t LibraryHeight = 275;
+    // The widest the page's text column grows, in pixels, on a wide window (centred with
+    // the page's colour either side); 0 lets the text run the page's whole width.
+    std::int32_t MaxTextWidth = 1000;
 };
 
 } // namespace vlm

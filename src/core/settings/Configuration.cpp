@@ -101,6 +101,18 @@ Configuration ReadConfiguration(const IniFile& config, const DataFolders& folder
     o.ShowLibrary = config.ReadBool(kOptions, "ShowLibrary", d.ShowLibrary);
     result.layout.QuickWidth =
         ReadInRange(config, "QuickWidth", result.layout.QuickWidth, 0, kMaxDistance);
+    const std::int32_t maxWidth = config.ReadInteger(kOptions, "MaxTextWidth", d.MaxTextWidth);
+    o.MaxTextWidth = maxWidth == 0 || (maxWidth >= kMinTextWidth && maxWidth <= kMaxDistance)
+                         ? maxWidth
+                         : d.MaxTextWidth;
+    WindowLayout& w = result.layout;
+    constexpr std::int32_t kFarOff = 100000; // beyond any desktop, yet no overflow
+    w.WindowWidth = ReadInRange(config, "WindowWidth", 0, 0, kMaxDistance);
+    w.WindowHeight = ReadInRange(config, "WindowHeight", 0, 0, kMaxDistance);
+    w.WindowLeft = ReadInRange(config, "WindowLeft", 0, -kFarOff, kFarOff);
+    w.WindowTop = ReadInRange(config, "WindowTop", 0, -kFarOff, kFarOff);
+    w.WindowMaximized = config.ReadBool(kOptions, "WindowMaximized", w.WindowMaximized);
+    if (w.WindowWidth < 100 || w.WindowHeight < 100) w.WindowWidth = w.WindowHeight = 0;
     return result;
 }
 
@@ -149,6 +161,14 @@ void WriteConfiguration(IniFile& config, const ReaderOptions& o, const WindowLay
     config.WriteBool(kOptions, "ShowTOC", o.ShowTOC);
     config.WriteBool(kOptions, "ShowLibrary", o.ShowLibrary);
     config.WriteInteger(kOptions, "QuickWidth", layout.QuickWidth);
+    config.WriteInteger(kOptions, "MaxTextWidth", o.MaxTextWidth);
+    if (layout.WindowWidth > 0 && layout.WindowHeight > 0) {
+        config.WriteInteger(kOptions, "WindowLeft", layout.WindowLeft);
+        config.WriteInteger(kOptions, "WindowTop", layout.WindowTop);
+        config.WriteInteger(kOptions, "WindowWidth", layout.WindowWidth);
+        config.WriteInteger(kOptions, "WindowHeight", layout.WindowHeight);
+    }
+    config.WriteBool(kOptions, "WindowMaximized", layout.WindowMaximized);
 }
 
 Result<void> SaveConfiguration(const std::string& configFile, const ReaderOptions& options,

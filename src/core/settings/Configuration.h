@@ -39,6 +39,14 @@ struct WindowLayout {
     std::int32_t LibraryHeight = 275; // current height of the library panel
     std::int32_t TOCWidth = 240;
     std::int32_t QuickWidth = 230;
+    // The window's place and size on the desktop as the user left it ("WindowLeft",
+    // "WindowTop", "WindowWidth", "WindowHeight", "WindowMaximized"). A width or height
+    // of 0 means none is stored: the window then opens maximised.
+    std::int32_t WindowLeft = 0;
+    std::int32_t WindowTop = 0;
+    std::int32_t WindowWidth = 0;
+    std::int32_t WindowHeight = 0;
+    bool WindowMaximized = true;
 };
 
 struct Configuration {

@@ -1,0 +1,160 @@
+#include "app/viewer/FindController.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "app/shell/Busy.h"
+#include "app/shell/ReaderState.h"
+#include "app/viewer/FindBar.h"
+#include "app/viewer/PagePanel.h"
+#include "app/viewer/ViewerController.h"
+
+namespace vlmapp {
+
+namespace {
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+} // namespace
+
+FindController::FindController(ReaderState& state, BusyState& busy, FindBar& bar, PagePanel& page,
+                               ViewerController& viewer)
+    : m_state(state), m_busy(busy), m_bar(bar), m_page(page), m_viewer(viewer) {
+    m_slices.setInterval(0);
+    connect(&m_slices, &QTimer::timeout, this, [this] {
+        if (!RunSlice()) m_slices.stop();
+    });
+    connect(&m_bar, &FindBar::QueryChanged, this, &FindController::StartSearch);
+    connect(&m_bar, &FindBar::HitActivated, this, &FindController::GoToHit);
+    connect(&m_bar, &FindBar::CloseRequested, this, &FindController::CloseBar);
+}
+
+void FindController::OnDocumentLoaded() {
+    const auto& document = m_state.Document;
+    // The same session is the same text; a reopened file may have changed meanwhile.
+    if (m_state.DocumentSession.get() == m_indexSession && m_state.BookIndex) return;
+    m_indexSession = m_state.DocumentSession.get();
+    m_search.reset();
+    m_published = 0;
+    m_bar.ClearHits();
+    m_bar.SetCountText({});
+    m_state.BookIndex.reset();
+    if (!document.HasDocument() || !m_state.DocumentSession) return;
+    m_state.BookIndex = std::make_unique<vlm::BookIndex>(document.SectionList);
+    if (!m_bar.Query().isEmpty()) StartSearch();
+    m_slices.start();
+}
+
+bool FindController::RunSlice() {
+    vlm::BookIndex* index = m_state.BookIndex.get();
+    if (!index || !m_state.DocumentSession) return false;
+    // An operation under way may be replacing the document: its turn first.
+    if (m_busy.IsBusy()) return true;
+    using Clock = vlm::BookIndex::Clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kSliceMs);
+    if (!index->IsComplete()) {
+        // Half the slice for the index while a search waits for it.
+        const auto indexDeadline = m_search && !m_search->Done()
+                                       ? Clock::now() + std::chrono::milliseconds(kSliceMs / 2)
+                                       : deadline;
+        if (index->BuildFor(m_state.DocumentSession->Store(), indexDeadline)) emit IndexReady();
+    }
+    if (m_search && !m_search->Done()) {
+        m_search->Continue(deadline);
+        PublishHits();
+    }
+    return !index->IsComplete() || (m_search && !m_search->Done());
+}
+
+void FindController::StartSearch() {
+    m_search.reset();
+    m_current = -1;
+    m_published = 0;
+    m_bar.ClearHits();
+    const QString query = m_bar.Query();
+    if (query.isEmpty() || !m_state.BookIndex) {
+        m_bar.SetCountText(query.isEmpty() || m_state.Document.HasDocument() ? QString() : "No book open");
+        return;
+    }
+    m_search = std::make_unique<vlm::BookSearch>(
+        *m_state.BookIndex, query.toStdString(), vlm::SearchOptions{m_bar.MatchCase(), m_bar.WholeWords()});
+    // The first slice now, so the first hits come with the keystroke.
+    if (RunSlice()) m_slices.start();
+    else PublishHits();
+}
+
+void FindController::PublishHits() {
+    if (!m_search || !m_state.BookIndex) return;
+    const auto& hits = m_search->Hits();
+    const auto& sections = m_state.BookIndex->Sections();
+    QStringList rows;
+    for (; m_published < hits.size(); ++m_published) {
+        const vlm::SearchHit& hit = hits[m_published];
+        rows << Q(sections[std::size_t(hit.section)].name) + ":  " + Q(hit.snippet);
+    }
+    const bool hadNone = m_bar.HitCount() == 0;
+    m_bar.AddHits(rows);
+    if (hadNone && m_bar.HitCount() > 0) m_bar.SelectHit(0);
+    const auto count = QString::number(hits.size());
+    if (!m_search->Done())
+        m_bar.SetCountText(count + " found so far...");
+    else if (hits.empty())
+        m_bar.SetCountText("Not found");
+    else if (hits.size() >= vlm::BookSearch::kMaxHits)
+        m_bar.SetCountText("The first " + count + " hits");
+    else
+        m_bar.SetCountText(hits.size() == 1 ? QString("1 hit") : count + " hits");
+}
+
+void FindController::OpenBar() {
+    OnDocumentLoaded();
+    m_bar.OpenBar();
+}
+
+void FindController::CloseBar() {
+    m_bar.hide();
+    m_page.FocusPage();
+}
+
+void FindController::GoToHit(int index) {
+    if (!m_search || !m_state.BookIndex || m_busy.IsBusy()) return;
+    const auto& hits = m_search->Hits();
+    if (index < 0 || std::size_t(index) >= hits.size()) return;
+    const vlm::SearchHit& hit = hits[std::size_t(index)];
+    const auto& sections = m_state.BookIndex->Sections();
+    auto& document = m_state.Document;
+    m_bar.SelectHit(index);
+    if (document.CurrentSection != hit.section) {
+        // A jump, not reading on: the chapter left is not counted as read.
+        document.NoCollect = true;
+        m_viewer.ShowSection(sections[std::size_t(hit.section)].name);
+        document.NoCollect = false;
+    }
+    m_current = index;
+    m_page.HighlightMatch(m_bar.Query(), hit.occurrence, m_bar.MatchCase(), m_bar.WholeWords());
+    emit PositionChanged();
+}
+
+void FindController::GoToNextHit() {
+    if (!m_bar.isVisible() || m_bar.HitCount() == 0) {
+        OpenBar();
+        return;
+    }
+    // The first F3 goes to the hit selected in the list; each further one to the next.
+    GoToHit(m_current < 0 ? std::max(m_bar.CurrentHit(), 0) : (m_current + 1) % m_bar.HitCount());
+}
+
+void FindController::GoToPreviousHit() {
+    if (!m_bar.isVisible() || m_bar.HitCount() == 0) {
+        OpenBar();
+        return;
+    }
+    const int count = m_bar.HitCount();
+    GoToHit(m_current < 0 ? count - 1 : (m_current - 1 + count) % count);
+}
+
+void FindController::FinishNow() {
+    while (!m_busy.IsBusy() && RunSlice()) {
+    }
+    m_slices.stop();
+}
+
+} // namespace vlmapp

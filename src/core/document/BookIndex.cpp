@@ -1,0 +1,47 @@
+#include "core/document/BookIndex.h"
+
+#include <algorithm>
+
+#include "core/document/StripMarkup.h"
+#include "core/document/WordCounter.h"
+#include "core/ini/IniFile.h"
+
+namespace vlm {
+
+BookIndex::BookIndex(std::vector<std::string> sectionList) : m_names(std::move(sectionList)) {
+    m_sections.reserve(m_names.size());
+    m_wordsBefore.reserve(m_names.size() + 1);
+}
+
+bool BookIndex::BuildFor(const IniFile& store, Clock::time_point deadline) {
+    WordCounter counter;
+    std::vector<std::string> lines;
+    while (!IsComplete()) {
+        Section section;
+        section.name = m_names[m_sections.size()];
+        lines.clear();
+        store.ReadList("Section_" + section.name, lines, "");
+        section.words = counter.CountSection(lines);
+        std::size_t size = 0;
+        for (const auto& line : lines) size += line.size() + 1;
+        section.text.reserve(size);
+        for (const auto& line : lines) {
+            section.text += line;
+            section.text += '\n';
+        }
+        StripMarkup(section.text);
+        section.folded = section.text;
+        for (char& c : section.folded)
+            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        m_wordsBefore.push_back(m_wordsBefore.back() + section.words);
+        m_sections.push_back(std::move(section));
+        if (Clock::now() >= deadline) break;
+    }
+    return IsComplete();
+}
+
+std::int64_t BookIndex::WordsBefore(std::size_t index) const {
+    return m_wordsBefore[std::min(index, m_wordsBefore.size() - 1)];
+}
+
+} // namespace vlm

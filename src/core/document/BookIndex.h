@@ -1,0 +1,56 @@
+#pragma once
+// The open book as plain text, one entry per section: the words and the text with the
+// markup taken out, for finding words in the whole book and for telling how far into
+// the book a reader is.
+//
+// A book of a thousand chapters takes longer to read through than the window may hold
+// its thread, so the index is built a slice at a time (BuildFor with a deadline), from
+// the document's store, between the window's events. It copies what it needs, so the
+// store may change between slices (a chapter shown records itself in it); the sections
+// are the ones named when the build began.
+//
+// Not thread-safe: one thread builds and reads it.
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vlm {
+
+class IniFile;
+
+class BookIndex {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    struct Section {
+        std::string name;
+        std::string text;  // lines joined by '\n', markup removed
+        std::string folded; // `text` with ASCII letters in lower case (same offsets)
+        std::int32_t words = 0; // as the reader counts a chapter's words
+    };
+
+    // An index of the sections named in `sectionList`, empty until built.
+    explicit BookIndex(std::vector<std::string> sectionList);
+
+    // Indexes further sections from `store` until all are done or `deadline` passed (at
+    // least one section per call). True when the index is complete.
+    bool BuildFor(const IniFile& store, Clock::time_point deadline);
+    bool IsComplete() const { return m_sections.size() == m_names.size(); }
+    // Sections indexed so far, in reading order.
+    const std::vector<Section>& Sections() const { return m_sections; }
+    std::size_t SectionCount() const { return m_names.size(); }
+
+    // Words of the sections before `index` (only meaningful once those are indexed);
+    // and of the whole book once complete.
+    std::int64_t WordsBefore(std::size_t index) const;
+    std::int64_t TotalWords() const { return m_wordsBefore.back(); }
+
+private:
+    std::vector<std::string> m_names;
+    std::vector<Section> m_sections;
+    std::vector<std::int64_t> m_wordsBefore{0}; // running totals, one more than sections
+};
+
+} // namespace vlm

@@ -1,0 +1,85 @@
+#include "core/document/BookSearch.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace vlm {
+
+namespace {
+bool IsWordByte(unsigned char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80 ||
+           c == '_';
+}
+bool IsContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
+} // namespace
+
+std::string MakeSnippet(const std::string& text, std::size_t offset, std::size_t length,
+                        std::size_t context) {
+    std::size_t begin = offset > context ? offset - context : 0;
+    std::size_t end = std::min(text.size(), offset + length + context);
+    // Never cut a character in two.
+    while (begin > 0 && IsContinuationByte(static_cast<unsigned char>(text[begin]))) --begin;
+    while (end < text.size() && IsContinuationByte(static_cast<unsigned char>(text[end]))) ++end;
+    // Start and end at a word boundary where one is near, so the snippet reads well.
+    if (begin > 0) {
+        const std::size_t space = text.find_first_of(" \n\t", begin);
+        if (space != std::string::npos && space < offset) begin = space + 1;
+    }
+    if (end < text.size()) {
+        const std::size_t space = text.find_last_of(" \n\t", end);
+        if (space != std::string::npos && space >= offset + length) end = space;
+    }
+    std::string snippet = begin > 0 ? "..." : "";
+    for (std::size_t i = begin; i < end; ++i) {
+        const char c = text[i];
+        const bool blank = c == '\n' || c == '\r' || c == '\t';
+        if (blank && (snippet.empty() || snippet.back() == ' ')) continue;
+        snippet += blank ? ' ' : c;
+    }
+    while (!snippet.empty() && snippet.back() == ' ') snippet.pop_back();
+    if (end < text.size()) snippet += "...";
+    return snippet;
+}
+
+BookSearch::BookSearch(const BookIndex& index, std::string query, SearchOptions options)
+    : m_index(index), m_query(std::move(query)), m_options(options) {
+    if (!m_options.matchCase)
+        for (char& c : m_query)
+            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    m_done = m_query.empty();
+}
+
+void BookSearch::SearchSection(std::size_t index) {
+    const BookIndex::Section& section = m_index.Sections()[index];
+    const std::string& haystack = m_options.matchCase ? section.text : section.folded;
+    const std::string_view text(haystack);
+    std::int32_t occurrence = 0;
+    for (std::size_t at = text.find(m_query); at != std::string_view::npos;
+         at = text.find(m_query, at + m_query.size())) {
+        const std::size_t end = at + m_query.size();
+        if (m_options.wholeWords) {
+            const bool before = at > 0 && IsWordByte(static_cast<unsigned char>(text[at - 1]));
+            const bool after = end < text.size() && IsWordByte(static_cast<unsigned char>(text[end]));
+            if (before || after) continue;
+        }
+        m_hits.push_back({std::int32_t(index), occurrence++, at,
+                          MakeSnippet(section.text, at, m_query.size(), kSnippetContext)});
+        if (m_hits.size() >= kMaxHits) return;
+    }
+}
+
+bool BookSearch::Continue(BookIndex::Clock::time_point deadline) {
+    while (!m_done) {
+        if (m_next >= m_index.Sections().size()) {
+            // Everything indexed is searched: done once nothing more will come.
+            m_done = m_index.IsComplete();
+            break;
+        }
+        SearchSection(m_next++);
+        if (m_hits.size() >= kMaxHits) m_done = true;
+        if (BookIndex::Clock::now() >= deadline) break;
+    }
+    return m_done;
+}
+
+} // namespace vlm

@@ -1,0 +1,343 @@
+// The comforts a reader expects from the window: the exact place restored, the reading
+// keys, the text size, find in the book, the progress items, the short contents menu of
+// a long book and the window's place kept across starts.
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QScrollBar>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QWheelEvent>
+
+#include "ReaderFixture.h"
+#include "app/viewer/PagePanel.h"
+#include "core/library/ItemKey.h"
+
+using namespace vlmtest;
+
+namespace {
+// A book of `sections` chapters "C1", "C2", ... each with `lines` numbered lines of
+// `wordsPerLine` words (plus its heading).
+std::string LongBook(int sections, int lines, int wordsPerLine = 8, const std::string& extra = "") {
+    std::string text = "[Header]\r\nTitle=Long\r\n\r\n[Properties]\r\nAuthor=Tess Oakes\r\n\r\n[Sections]\r\nCount=" +
+                       std::to_string(sections) + "\r\n";
+    for (int s = 1; s <= sections; ++s) text += std::to_string(s) + "=C" + std::to_string(s) + "\r\n";
+    for (int s = 1; s <= sections; ++s) {
+        text += "\r\n[Section_C" + std::to_string(s) + "]\r\nCount=" +
+                std::to_string(lines + 1 + (extra.empty() ? 0 : 1)) + "\r\n1=[H1]C" + std::to_string(s) + "[/H1]\r\n";
+        for (int l = 1; l <= lines; ++l) {
+            std::string line = "Line" + std::to_string(l) + "of" + std::to_string(s);
+            for (int w = 1; w < wordsPerLine; ++w) line += " text";
+            text += std::to_string(l + 1) + "=" + line + "\r\n";
+        }
+        if (!extra.empty()) text += std::to_string(lines + 2) + "=" + extra + "\r\n";
+    }
+    return text;
+}
+} // namespace
+
+class ReadingComforts : public ReaderFixture {
+protected:
+    vlmapp::PageView* View() { return Find<vlmapp::PageView>("htmPreview"); }
+    // The line at the top of the page's view.
+    QString TopLine() {
+        auto* view = View();
+        return view->cursorForPosition(QPoint(view->viewport()->width() / 2, 2)).block().text();
+    }
+    int Section() { return window->State().Document.CurrentSection; }
+    int MaxScroll() { return View()->verticalScrollBar()->maximum(); }
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(View(), Qt::Key(key), modifiers);
+    }
+    // A key as the reader types it anywhere in the window (the commands' shortcuts).
+    void WindowKey(const QKeySequence& keys) {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QTest::keySequence(window.get(), keys);
+    }
+    void WriteConfig(const std::string& options) {
+        std::filesystem::create_directories(folders.dataFolder);
+        WriteFile(folders.configFile, "[Options]\r\n" + options);
+    }
+    std::string ConfigValue(const std::string& key) {
+        vlm::IniFile ini(folders.configFile);
+        return ini.ReadString("Options", key, "");
+    }
+};
+
+TEST_F(ReadingComforts, TheSameLineComesBackAfterReopeningAndRestarting) {
+    const std::string book = Book("Long.vlm", LongBook(3, 400));
+    auto& w = StartWindow({QString::fromStdString(book)});
+    w.resize(780, 560);
+    Trigger("actNavForward");
+    View()->SetScrollPosition(1292);
+    ASSERT_EQ(ScrollPosition(), 1292);
+    const QString top = TopLine();
+    ASSERT_TRUE(top.startsWith("Line")) << top.toStdString();
+    CloseWindow();
+    const std::string item = "Item_" + vlm::ItemKey(book, folders.libraryFile, vlm::NativePathMode());
+    EXPECT_EQ(LibraryValue(item, "LastPos"), "1292");
+
+    dialogs.record.answers.push_back(true); // "reload last file?"
+    StartWindow();
+    EXPECT_EQ(Section(), 1);
+    EXPECT_EQ(ScrollPosition(), 1292);
+    EXPECT_EQ(TopLine(), top);
+    // Showing it again recorded the place shown, not the top of the chapter.
+    EXPECT_EQ(LibraryValue(item, "LastPos"), "1292");
+}
+
+TEST_F(ReadingComforts, ReadingKeys) {
+    const std::string book = Book("Long.stxt", LongBook(3, 200));
+    auto& w = StartWindow({QString::fromStdString(book)});
+    w.resize(780, 560);
+    View()->setFocus();
+    const int line = View()->LineStep();
+    const int screen = View()->viewport()->height() - line;
+    ASSERT_GT(line, 10);
+
+    struct Step {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int section;  // after the key
+        int position; // -1: the end of the chapter
+    } steps[] = {
+        {Qt::Key_Space, Qt::NoModifier, 0, screen},
+        {Qt::Key_Down, Qt::NoModifier, 0, screen + 3 * line},
+        {Qt::Key_Up, Qt::NoModifier, 0, screen},
+        {Qt::Key_PageDown, Qt::NoModifier, 0, 2 * screen},
+        {Qt::Key_PageUp, Qt::NoModifier, 0, screen},
+        {Qt::Key_Home, Qt::NoModifier, 0, 0},
+        {Qt::Key_PageUp, Qt::NoModifier, 0, 0},      // the first chapter's top: nowhere to go
+        {Qt::Key_End, Qt::NoModifier, 0, -1},
+        {Qt::Key_Space, Qt::NoModifier, 1, 0},       // past the end: the next chapter's top
+        {Qt::Key_Space, Qt::ShiftModifier, 0, -1},   // past the top: the previous chapter's end
+        {Qt::Key_Right, Qt::NoModifier, 1, 0},
+        {Qt::Key_Right, Qt::NoModifier, 2, 0},
+        {Qt::Key_PageDown, Qt::NoModifier, 2, screen},
+        {Qt::Key_Left, Qt::NoModifier, 1, 0},
+        {Qt::Key_End, Qt::NoModifier, 1, -1},
+        {Qt::Key_PageDown, Qt::NoModifier, 2, 0},
+        {Qt::Key_End, Qt::NoModifier, 2, -1},
+        {Qt::Key_Space, Qt::NoModifier, 2, -1},      // the last chapter's end stays
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const Step& step = steps[i];
+        Key(step.key, step.modifiers);
+        EXPECT_EQ(Section(), step.section) << "step " << i;
+        EXPECT_EQ(ScrollPosition(), step.position < 0 ? MaxScroll() : step.position) << "step " << i;
+        EXPECT_FALSE(View()->textCursor().hasSelection()) << "step " << i;
+    }
+
+    // The wheel moves the desktop's lines per notch, in lines of the page's text.
+    View()->verticalScrollBar()->setValue(0);
+    QWheelEvent wheel(QPointF(50, 50), View()->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(View()->viewport(), &wheel);
+    EXPECT_EQ(ScrollPosition(), QApplication::wheelScrollLines() * line);
+
+    // The commands' keys reach the window from anywhere in it.
+    WindowKey(QKeySequence("Alt+Left"));
+    EXPECT_EQ(Section(), 1);
+    WindowKey(QKeySequence("Alt+Right"));
+    EXPECT_EQ(Section(), 2);
+    WindowKey(QKeySequence("B"));
+    EXPECT_EQ(Section(), 1) << "the old Back key still works";
+    WindowKey(QKeySequence("F11"));
+    EXPECT_TRUE(w.isFullScreen());
+    EXPECT_FALSE(Find<QWidget>("pnlTOC")->isVisible()) << "the reading area alone";
+    EXPECT_FALSE(Find<QWidget>("ToolBar1")->isVisible());
+    EXPECT_TRUE(View()->isVisible());
+    QTest::keyClick(View(), Qt::Key_Escape);
+    EXPECT_FALSE(w.isFullScreen());
+    EXPECT_TRUE(Find<QWidget>("pnlTOC")->isVisible());
+    EXPECT_TRUE(Find<QWidget>("ToolBar1")->isVisible());
+    WindowKey(QKeySequence("Ctrl+Q"));
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(ReadingComforts, TextSizeKeepsTheFaceTheLineAndIsSaved) {
+    const std::string book = Book("Long.stxt", LongBook(3, 300));
+    auto& w = StartWindow({QString::fromStdString(book)});
+    w.resize(780, 560);
+    View()->SetScrollPosition(3000);
+    const QString top = TopLine();
+    const QString face = View()->document()->defaultFont().family();
+
+    WindowKey(QKeySequence("Ctrl++"));
+    EXPECT_EQ(w.State().Options.FontSize, 34);
+    EXPECT_EQ(View()->document()->defaultFont().pixelSize(), 34);
+    EXPECT_EQ(View()->document()->defaultFont().family(), face) << "the same face";
+    EXPECT_EQ(TopLine(), top) << "the same line at the top";
+    EXPECT_GT(ScrollPosition(), 3000);
+
+    // Ctrl and the wheel, one notch up.
+    QWheelEvent wheel(QPointF(50, 50), View()->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(),
+                      QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(View()->viewport(), &wheel);
+    EXPECT_EQ(w.State().Options.FontSize, 36);
+    EXPECT_EQ(TopLine(), top);
+
+    // A narrower page (a panel shown beside it) keeps the line too.
+    w.resize(640, 560);
+    EXPECT_EQ(TopLine(), top);
+
+    Trigger("actNavForward");
+    EXPECT_EQ(View()->document()->defaultFont().pixelSize(), 36) << "kept for the next chapter";
+    WindowKey(QKeySequence("Ctrl+0"));
+    EXPECT_EQ(w.State().Options.FontSize, 32);
+    WindowKey(QKeySequence("Ctrl+-"));
+    EXPECT_EQ(w.State().Options.FontSize, 30);
+    CloseWindow();
+    EXPECT_EQ(ConfigValue("FontSize"), "30");
+}
+
+TEST_F(ReadingComforts, FindInTheBook) {
+    std::string text = BookText("Finds", 3);
+    const auto put = [&](const std::string& section, const std::string& line) {
+        const std::string key = "[Section_" + section + "]\r\nCount=2\r\n";
+        text.replace(text.find(key), key.size(), "[Section_" + section + "]\r\nCount=3\r\n3=" + line + "\r\n");
+    };
+    put("Two", "The storm broke; Storm lanterns swung.");
+    put("Three", "A stormy night, then the storm passed.");
+    const std::string book = Book("Finds.stxt", text);
+    StartWindow({QString::fromStdString(book)});
+
+    WindowKey(QKeySequence("Ctrl+Shift+F"));
+    auto* bar = Find<QWidget>("findBar");
+    auto* query = Find<QLineEdit>("findText");
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(query->hasFocus());
+    QTest::keyClicks(query, "storm");
+    QTRY_COMPARE(Text("findCount"), QString("4 hits"));
+    auto* hits = Find<QListWidget>("findResults");
+    ASSERT_EQ(hits->count(), 4);
+    // Each hit: the chapter, then the words around it.
+    EXPECT_TRUE(hits->item(0)->text().startsWith("Two:  ")) << hits->item(0)->text().toStdString();
+    EXPECT_TRUE(hits->item(0)->text().endsWith("The storm broke; Storm lanterns swung."));
+    EXPECT_TRUE(hits->item(2)->text().startsWith("Three:  "));
+    EXPECT_TRUE(hits->item(2)->text().contains("A stormy night"));
+
+    QTest::keyClick(query, Qt::Key_Return);
+    EXPECT_EQ(Section(), 1);
+    auto highlighted = [&] { return View()->HighlightedText(); };
+    EXPECT_EQ(highlighted(), "storm");
+    WindowKey(QKeySequence("F3"));
+    EXPECT_EQ(highlighted(), "Storm");
+    WindowKey(QKeySequence("F3"));
+    EXPECT_EQ(Section(), 2);
+    EXPECT_EQ(highlighted(), "storm");
+    EXPECT_TRUE(PageText().contains("stormy"));
+    WindowKey(QKeySequence("Shift+F3"));
+    EXPECT_EQ(Section(), 1);
+    EXPECT_EQ(highlighted(), "Storm");
+
+    Find<QCheckBox>("findWholeWords")->setChecked(true);
+    QTRY_COMPARE(Text("findCount"), QString("3 hits"));
+    Find<QCheckBox>("findMatchCase")->setChecked(true);
+    QTRY_COMPARE(Text("findCount"), QString("2 hits"));
+    // A click on a hit goes to it: the whole word in chapter Three, not "stormy".
+    hits->setCurrentRow(1);
+    emit hits->itemClicked(hits->item(1));
+    EXPECT_EQ(Section(), 2);
+    const int marked = View()->extraSelections().first().cursor.selectionStart();
+    EXPECT_EQ(View()->document()->toPlainText().mid(marked - 4, 10), "the storm ");
+
+    query->clear();
+    QTest::keyClicks(query, "nowhere");
+    QTRY_COMPARE(Text("findCount"), QString("Not found"));
+    QTest::keyClick(query, Qt::Key_Escape);
+    EXPECT_FALSE(bar->isVisible());
+}
+
+TEST_F(ReadingComforts, ProgressItemsInTheBars) {
+    WriteConfig("HeaderLeft=12\r\nFooterRight=13\r\n");
+    // Three chapters of 2,500 words and their one-word headings: 7,503 words.
+    const std::string book = Book("Progress.stxt", LongBook(3, 250, 10));
+    auto& w = StartWindow({QString::fromStdString(book)});
+    w.resize(780, 560);
+    Trigger("actNavForward");
+    View()->setFocus();
+    Key(Qt::Key_End);
+    // Two chapters read of three; the rest at 250 words a minute until the reader's own
+    // pace is known.
+    QTRY_COMPARE(Text("stHeaderLeft"), QString("66.6%"));
+    EXPECT_EQ(Text("stFooterRight"), "10 min left");
+    Key(Qt::Key_Space);
+    Key(Qt::Key_End);
+    EXPECT_EQ(Text("stHeaderLeft"), "100.0%");
+    EXPECT_EQ(Text("stFooterRight"), "finished");
+}
+
+TEST_F(ReadingComforts, ContentsMenuOfALongBookStaysShort) {
+    const std::string book = Book("Many.stxt", LongBook(120, 1));
+    StartWindow({QString::fromStdString(book)});
+    ClickRow("lvTOC", 70);
+    ASSERT_EQ(Section(), 70);
+    Trigger("actnavTOC"); // the panel hidden
+    emit Find<vlmapp::PagePanel>("pnlReader")->ContextMenuRequested(QPoint(20, 20));
+    auto* reader = Find<QMenu>("popReader");
+    auto* contents = Find<QMenu>("mnuTOC");
+    QStringList captions;
+    QString checked;
+    for (QAction* item : contents->actions()) {
+        if (item->isSeparator()) continue;
+        captions << item->text();
+        if (item->isChecked()) checked = item->text();
+    }
+    reader->close();
+    ASSERT_EQ(captions.size(), 41);
+    EXPECT_EQ(captions.first(), "C51");
+    EXPECT_EQ(captions[39], "C90");
+    EXPECT_EQ(checked, "C71");
+    EXPECT_EQ(captions.last(), QString::fromUtf8("More\u2026"));
+
+    Find<QAction>("mnuTOCMore")->trigger();
+    auto* list = Find<QListWidget>("lvTOC");
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->currentRow(), 70);
+    QTRY_VERIFY2(list->viewport()->rect().contains(list->visualItemRect(list->item(70)).center()),
+                 "the current chapter in view");
+}
+
+TEST_F(ReadingComforts, TheWindowComesBackWhereItWasLeft) {
+    auto& w = StartWindow();
+    w.setGeometry(50, 40, 700, 500);
+    CloseWindow();
+    EXPECT_EQ(ConfigValue("WindowLeft"), "50");
+    EXPECT_EQ(ConfigValue("WindowTop"), "40");
+    EXPECT_EQ(ConfigValue("WindowWidth"), "700");
+    EXPECT_EQ(ConfigValue("WindowHeight"), "500");
+    EXPECT_EQ(ConfigValue("WindowMaximized"), "0");
+
+    auto& again = StartWindow();
+    EXPECT_EQ(again.geometry(), QRect(50, 40, 700, 500));
+    again.showMaximized();
+    QTRY_VERIFY(again.isMaximized());
+    CloseWindow();
+    EXPECT_EQ(ConfigValue("WindowMaximized"), "1");
+    EXPECT_EQ(ConfigValue("WindowWidth"), "700") << "the size to come back to from maximised";
+}
+
+TEST_F(ReadingComforts, TheTextColumnHasAMaximumWidth) {
+    for (const auto& [setting, limited] : {std::pair{"MaxTextWidth=400\r\n", true}, {"MaxTextWidth=0\r\n", false}}) {
+        WriteConfig(std::string(setting) + "ShowTOC=0\r\n");
+        const std::string book = Book("Wide.stxt", LongBook(1, 20, 30));
+        auto& w = StartWindow({QString::fromStdString(book)});
+        w.resize(780, 560);
+        const QTextBlock paragraph = View()->document()->find("Line1of1").block();
+        ASSERT_TRUE(paragraph.isValid());
+        const QRectF box = View()->document()->documentLayout()->blockBoundingRect(paragraph);
+        const int view = View()->viewport()->width();
+        ASSERT_GT(view, 700);
+        if (limited) {
+            EXPECT_LE(box.width(), 400);
+            EXPECT_NEAR(box.center().x(), view / 2.0, 20) << "centred";
+        } else {
+            EXPECT_GT(box.width(), 650) << "no limit: the whole width";
+        }
+        CloseWindow();
+    }
+}
