@@ -46,16 +46,27 @@ public:
     QStringList ChooseOpenFiles(QWidget*, const QString&, const QString&, const QString&) override {
         return std::exchange(chosenFiles, {});
     }
+    QString ChooseSaveFile(QWidget*, const QString&, const QString& folder, const QString&,
+                           const QString&) override {
+        return ChooseOpenFile(nullptr, {}, folder, {});
+    }
+    QString ChooseFolder(QWidget*, const QString&, const QString& folder) override {
+        return ChooseOpenFile(nullptr, {}, folder, {});
+    }
     QString InputText(QWidget*, const QString&, const QString&, const QString&, bool& ok) override {
-        ok = false;
-        return {};
+        ok = !texts.empty(); // an empty queue is the user cancelling
+        if (!ok) return {};
+        const QString text = texts.front();
+        texts.pop_front();
+        return text;
     }
 
     RecordingDialogs record;
     // Runs (once) while the next question is on screen: what the user or another
     // program does while the reader waits for an answer.
     std::function<void()> duringQuestion;
-    std::deque<QString> files;
+    std::deque<QString> files; // the next chosen files, folders and files to save
+    std::deque<QString> texts; // the next texts typed into an input box
     QStringList chosenFiles; // the next multiple choice
     QStringList chooserFolders;
 

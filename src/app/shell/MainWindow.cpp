@@ -72,6 +72,8 @@ MainWindow::MainWindow(AppDialogs& dialogs, const vlm::DataFolders& folders,
         DocumentController::Parts{*m_viewer, *m_libraryController, *m_bookmarks, *m_contents,
                                   *m_page, navigation},
         m_dialogs, m_coreDialogs, m_writer, this);
+    SettingsWindow& settingsWindow = *this;
+    m_settings = std::make_unique<SettingsController>(m_state, *m_viewer, settingsWindow, m_dialogs, this);
     ConnectCommands();
     ConnectPanels();
     LoadSettings();

@@ -98,7 +98,7 @@ void MainWindow::BuildActions() {
 
     // Commands whose dialogs and list operations are not part of this window yet stay
     // visible but disabled, so the menus and toolbars already show the whole program.
-    for (QAction* later : {m_settingsAction, m_libraryAddAction, m_libraryEditAction,
+    for (QAction* later : {m_libraryAddAction, m_libraryEditAction,
                            m_libraryDeleteAction, m_librarySearchAction, m_libraryCheckAction,
                            m_importRecentAction, m_libraryRefreshAction, m_libraryClearAction,
                            m_propertiesAction, m_checkAllAction, m_uncheckAllAction,
@@ -140,7 +140,9 @@ void MainWindow::BuildToolbar() {
     m_toolbar->addAction(m_nextAction);
     m_toolbar->addAction(m_libraryAction);
     m_themesButton = dropDown("btnThemeSelector", 24, "Themes", m_themesMenu);
-    m_themesButton->setEnabled(false); // themes are applied once the theme tools are in
+    // The themes open on a right click too.
+    m_themesButton->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_themesButton, &QToolButton::customContextMenuRequested, m_themesButton, &QToolButton::showMenu);
     m_toolbar->addWidget(m_themesButton);
     m_bookmarksButton = dropDown("btnFavs", 30, "Bookmarks", m_bookmarksMenu);
     m_toolbar->addWidget(m_bookmarksButton);
@@ -162,6 +164,7 @@ void MainWindow::BuildMenus() {
     connect(m_recentFilesMenu, &QMenu::aboutToShow, this, &MainWindow::RebuildRecentFilesMenu);
     connect(m_bookmarksMenu, &QMenu::aboutToShow, this, &MainWindow::RebuildBookmarksMenu);
     connect(m_favoriteFilesMenu, &QMenu::aboutToShow, this, &MainWindow::RebuildFavoriteFilesMenu);
+    connect(m_themesMenu, &QMenu::aboutToShow, this, [this] { RebuildThemesMenu(m_themesMenu); });
 
     m_readerMenu = menu("popReader");
     m_readerMenu->addAction(m_openAction);
@@ -221,6 +224,7 @@ void MainWindow::ConnectCommands() {
         m_state.Options.AutoScroll = checked;
         m_viewer->ApplyAutoScroll();
     });
+    connect(m_settingsAction, &QAction::triggered, this, [this] { m_settings->ShowSettings(); });
     connect(m_maximizeLibraryAction, &QAction::triggered, this,
             [this] { m_libraryController->ToggleMaximized(); });
     connect(m_addBookmarkAction, &QAction::triggered, this, [this] { m_bookmarks->AddBookmark(); });

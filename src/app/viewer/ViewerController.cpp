@@ -61,7 +61,7 @@ ViewerController::ViewerController(ReaderState& state, BusyState& busy, PagePane
     m_barRefresh.start();
 }
 
-void ViewerController::ShowSection(const std::string& name) {
+void ViewerController::ShowSection(const std::string& name, int scrollPosition) {
     auto& document = m_state.Document;
     m_barRefresh.stop();
     BusyGuard busy(m_busy);
@@ -91,6 +91,7 @@ void ViewerController::ShowSection(const std::string& name) {
         session.Change([&](vlm::IniFile& ini) { ini.WriteString("Options", "LastChapter", name); });
         ApplyViewerSettings(document.Properties.CanSelect);
         m_page.ShowPage(Q(vlm::JoinPage(page)));
+        if (scrollPosition > 0) m_page.SetScrollPosition(scrollPosition);
         UpdateHeaderFooter();
         m_navigation.SetNavigationEnabled(true);
         emit SectionShown(Q(name), m_page.ScrollPosition());
@@ -189,6 +190,28 @@ void ViewerController::ColourBars() {
     const QString back = Q(vlm::ColorToHtml(options.BG, m_colors));
     m_page.SetBarColors(fore.isEmpty() ? QColor() : QColor(fore),
                         back.isEmpty() ? QColor() : QColor(back));
+}
+
+void ViewerController::ReshowWithOptions() {
+    const auto& options = m_state.Options;
+    auto& document = m_state.Document;
+    m_page.SetScrollStep(options.ScrollDist);
+    if (document.HasDocument() && document.CurrentSection >= 0 &&
+        document.CurrentSection < int(document.SectionList.size())) {
+        const int position = m_page.ScrollPosition();
+        const bool noCollect = document.NoCollect;
+        document.NoCollect = true;
+        ShowSection(document.SectionList[std::size_t(document.CurrentSection)], position);
+        document.NoCollect = noCollect;
+    } else if (document.HasDocument()) {
+        ApplyViewerSettings(document.Properties.CanSelect);
+    } else {
+        ShowWelcomePage();
+    }
+    // The bars belong to a document; the welcome page has none.
+    m_page.SetHeaderVisible(options.ShowHeader && document.HasDocument());
+    m_page.SetFooterWanted(options.ShowFooter && document.HasDocument());
+    ColourBars();
 }
 
 void ViewerController::UpdateHeaderFooter() {

@@ -48,8 +48,9 @@ public:
                      const vlm::SystemColorTable& colors);
 
     // Shows the section called `name` from the open document's session and records it
-    // there as the document's last chapter (saved behind the window's back).
-    void ShowSection(const std::string& name);
+    // there as the document's last chapter (saved behind the window's back). The page
+    // starts at the top, or at `scrollPosition` when one is given.
+    void ShowSection(const std::string& name, int scrollPosition = -1);
     void GoToPreviousSection();
     void GoToNextSection();
     // A section picked in the table of contents (the current row of the list).
@@ -66,6 +67,11 @@ public:
     // refresh and a click into the page do.
     void RefreshBars();
     void ColourBars();
+    // After the viewer options changed (settings, a theme): the scroll step, the current
+    // section built again with the new fonts and colours at the same scroll position
+    // (or the welcome page when no document is open), and the bars' colours and
+    // visibility. The words of the section are not counted as read a second time.
+    void ReshowWithOptions();
 
     // Automatic scrolling as the options say: on exactly when AutoScroll is set.
     void ApplyAutoScroll();
