@@ -113,10 +113,13 @@ TEST_F(ReaderFixture, SettingsOkWritesTheFileAndAppliesEverythingAtOnce) {
     EXPECT_EQ(ConfigValue(cfg, "FileMRU", "Count"), "0");
     EXPECT_EQ(ConfigValue(cfg, "FileFav", "1"), notes);
 
-    // The window: the page again with the new font and colours, at the same place.
+    // The window: the page again with the new font and colours, still at its place (a
+    // smaller font makes the page shorter, so the place is nearer its top in pixels; the
+    // wider page without the contents panel moves it a little more).
     EXPECT_EQ(view->document()->defaultFont().pixelSize(), 20);
     EXPECT_EQ(view->palette().color(QPalette::Base), QColor(0, 0, 128));
-    EXPECT_EQ(ScrollPosition(), 400);
+    EXPECT_GT(ScrollPosition(), 0);
+    EXPECT_LT(ScrollPosition(), 400);
     EXPECT_EQ(Text("stHeaderLeft"), "Tess Oakes");
     EXPECT_FALSE(Find<QWidget>("pnlTOC")->isVisible());
     EXPECT_FALSE(Find<QAction>("actnavTOC")->isChecked());
@@ -184,7 +187,8 @@ TEST_F(ReaderFixture, ThemesCreatedAppliedOverwrittenAndDeleted) {
     const QColor night = view->palette().color(QPalette::Base);
     EXPECT_LT(night.lightness(), 40);
     EXPECT_GT(view->palette().color(QPalette::Text).lightness(), 200);
-    EXPECT_EQ(ScrollPosition(), 300);
+    EXPECT_EQ(ScrollPosition(), 300); // the same fonts: the very same position
+    const double place = view->ScrollFraction();
 
     // Saved from the dialog; Cancel keeps it.
     dialogs.texts = {"Dusk"};
@@ -209,7 +213,7 @@ TEST_F(ReaderFixture, ThemesCreatedAppliedOverwrittenAndDeleted) {
     EXPECT_EQ(view->document()->defaultFont().pixelSize(), 22);
     EXPECT_EQ(view->ScrollStep(), 90);
     EXPECT_EQ(view->palette().color(QPalette::Base), night); // the colours came with the dialog
-    EXPECT_EQ(ScrollPosition(), 300);
+    EXPECT_NEAR(view->ScrollFraction(), place, 0.005);
 
     // Overwritten, then deleted after the question.
     dialogs.record.answers = {true};

@@ -186,23 +186,30 @@ void ColorPickerDialog::BuildWidgets() {
 
     auto* right = new QVBoxLayout;
     auto* sliders = new QFormLayout;
-    auto slider = [&](const char* name) {
+    // Each slider with its value beside it.
+    auto slider = [&](const char* name, const QString& caption) {
         auto* created = new QSlider(Qt::Horizontal, this);
         created->setObjectName(name);
         created->setRange(0, 255);
         created->setTickPosition(QSlider::NoTicks);
+        auto* value = new QLabel("0", this);
+        value->setMinimumWidth(value->fontMetrics().horizontalAdvance("0000"));
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        connect(created, &QSlider::valueChanged, value, [value](int position) { value->setNum(position); });
         connect(created, &QSlider::valueChanged, this, &ColorPickerDialog::OnSliderChanged);
+        auto* row = new QWidget(this);
+        auto* rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->addWidget(created, 1);
+        rowLayout->addWidget(value);
+        sliders->addRow(caption, row);
         return created;
     };
-    m_red = slider("tbRED");
-    m_green = slider("tbGreen");
-    m_blue = slider("tbBlue");
-    m_alpha = slider("tbAlpha");
-    sliders->addRow("Red : ", m_red);
-    sliders->addRow("Green : ", m_green);
-    sliders->addRow("Blue : ", m_blue);
-    sliders->addRow("Alpha : ", m_alpha);
-    sliders->setRowVisible(m_alpha, false); // kept with saved colours only
+    m_red = slider("tbRED", "Red : ");
+    m_green = slider("tbGreen", "Green : ");
+    m_blue = slider("tbBlue", "Blue : ");
+    m_alpha = slider("tbAlpha", "Alpha : ");
+    sliders->setRowVisible(m_alpha->parentWidget(), false); // kept with saved colours only
     m_alpha->setEnabled(false);
     right->addLayout(sliders);
 

@@ -100,7 +100,8 @@ void ColorButton::SetColor(vlm::Color color) {
     setStyleSheet(QString("QPushButton { background-color: %1; color: %2; border: 1px solid palette(mid); "
                           "border-radius: 3px; padding: 3px; }")
                       .arg(name, text));
-    setText(Q(vlm::ColorToString(color)));
+    setText(shown.isValid() ? shown.name().toUpper() : QString("None"));
+    setToolTip(Q(vlm::ColorToString(color)));
 }
 
 // ---- The dialog ------------------------------------------------------------------------------

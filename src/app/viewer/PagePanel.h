@@ -26,6 +26,8 @@ public:
     bool HasPage() const;
     int ScrollPosition() const;
     void SetScrollPosition(int position);
+    double ScrollFraction() const { return m_view->ScrollFraction(); }
+    void SetScrollFraction(double fraction) { m_view->SetScrollFraction(fraction); }
     int ScrollStep() const;
     void SetScrollStep(int pixels);
     void ScrollOneStep(); // what one tick of automatic scrolling does

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cmath>
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -131,6 +132,18 @@ void PageView::ShowPage(const QString& html) {
 }
 
 int PageView::ScrollPosition() const { return verticalScrollBar()->value(); }
+
+double PageView::ScrollFraction() const {
+    const QScrollBar* bar = verticalScrollBar();
+    const int height = bar->maximum() + bar->pageStep();
+    return height > 0 ? double(bar->value()) / height : 0.0;
+}
+
+void PageView::SetScrollFraction(double fraction) {
+    (void)document()->documentLayout()->documentSize(); // the range of the page as laid out now
+    const QScrollBar* bar = verticalScrollBar();
+    SetScrollPosition(int(std::lround(fraction * (bar->maximum() + bar->pageStep()))));
+}
 void PageView::SetScrollPosition(int position) {
     // The scroll range is known only once the page is laid out: lay it out now, so a
     // position restored right after a page is shown is not cut to an empty page's range.

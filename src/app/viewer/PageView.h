@@ -52,6 +52,10 @@ public:
 
     int ScrollPosition() const;
     void SetScrollPosition(int position);
+    // The place on the page as a share of its whole height (0 at the top): the same
+    // text stays in view when the page is laid out again at another font size.
+    double ScrollFraction() const;
+    void SetScrollFraction(double fraction);
     int ScrollStep() const;
     void SetScrollStep(int pixels);
 

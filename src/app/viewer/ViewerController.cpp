@@ -61,7 +61,7 @@ ViewerController::ViewerController(ReaderState& state, BusyState& busy, PagePane
     m_barRefresh.start();
 }
 
-void ViewerController::ShowSection(const std::string& name, int scrollPosition) {
+void ViewerController::ShowSection(const std::string& name, double scrollFraction) {
     auto& document = m_state.Document;
     m_barRefresh.stop();
     BusyGuard busy(m_busy);
@@ -91,7 +91,7 @@ void ViewerController::ShowSection(const std::string& name, int scrollPosition) 
         session.Change([&](vlm::IniFile& ini) { ini.WriteString("Options", "LastChapter", name); });
         ApplyViewerSettings(document.Properties.CanSelect);
         m_page.ShowPage(Q(vlm::JoinPage(page)));
-        if (scrollPosition > 0) m_page.SetScrollPosition(scrollPosition);
+        if (scrollFraction > 0) m_page.SetScrollFraction(scrollFraction);
         UpdateHeaderFooter();
         m_navigation.SetNavigationEnabled(true);
         emit SectionShown(Q(name), m_page.ScrollPosition());
@@ -198,10 +198,11 @@ void ViewerController::ReshowWithOptions() {
     m_page.SetScrollStep(options.ScrollDist);
     if (document.HasDocument() && document.CurrentSection >= 0 &&
         document.CurrentSection < int(document.SectionList.size())) {
-        const int position = m_page.ScrollPosition();
+        // The same text stays in view, whatever the new font does to the page's height.
+        const double place = m_page.ScrollFraction();
         const bool noCollect = document.NoCollect;
         document.NoCollect = true;
-        ShowSection(document.SectionList[std::size_t(document.CurrentSection)], position);
+        ShowSection(document.SectionList[std::size_t(document.CurrentSection)], place);
         document.NoCollect = noCollect;
     } else if (document.HasDocument()) {
         ApplyViewerSettings(document.Properties.CanSelect);

@@ -49,8 +49,8 @@ public:
 
     // Shows the section called `name` from the open document's session and records it
     // there as the document's last chapter (saved behind the window's back). The page
-    // starts at the top, or at `scrollPosition` when one is given.
-    void ShowSection(const std::string& name, int scrollPosition = -1);
+    // starts at the top, or `scrollFraction` of its height down.
+    void ShowSection(const std::string& name, double scrollFraction = 0.0);
     void GoToPreviousSection();
     void GoToNextSection();
     // A section picked in the table of contents (the current row of the list).
