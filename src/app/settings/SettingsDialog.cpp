@@ -362,6 +362,7 @@ QWidget* SettingsDialog::BuildRecentPage() {
     auto* tools = new QToolBar(page);
     tools->setObjectName("ToolBar1");
     tools->setIconSize(QSize(20, 20));
+    tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     auto tool = [&](const char* name, int icon, const QString& text, void (SettingsDialog::*run)()) {
         QAction* action = tools->addAction(MainIcon(icon), text);
         action->setObjectName(name);
@@ -369,9 +370,9 @@ QWidget* SettingsDialog::BuildRecentPage() {
     };
     tool("ToolButton1", 33, "Add files", &SettingsDialog::AddRecentFiles);
     tool("ToolButton2", 35, "Delete selected", &SettingsDialog::DeleteSelectedRecentFiles);
-    tool("ToolButton3", 34, "Delete missing files", &SettingsDialog::DeleteMissingRecentFiles);
-    tool("ToolButton4", 21, "Cull the list", &SettingsDialog::CullRecentFiles);
-    tool("ToolButton9", 14, "Clear the list", &SettingsDialog::ClearRecentFiles);
+    tool("ToolButton3", 34, "Delete missing", &SettingsDialog::DeleteMissingRecentFiles);
+    tool("ToolButton4", 21, "Cull", &SettingsDialog::CullRecentFiles);
+    tool("ToolButton9", 14, "Clear", &SettingsDialog::ClearRecentFiles);
     layout->addWidget(tools);
     m_recent = new QListWidget(page);
     m_recent->setObjectName("lbMRU");
@@ -386,6 +387,7 @@ QWidget* SettingsDialog::BuildFavoritesPage() {
     auto* tools = new QToolBar(page);
     tools->setObjectName("ToolBar2");
     tools->setIconSize(QSize(20, 20));
+    tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     auto tool = [&](const char* name, int icon, const QString& text, void (SettingsDialog::*run)()) {
         QAction* action = tools->addAction(MainIcon(icon), text);
         action->setObjectName(name);
@@ -393,7 +395,7 @@ QWidget* SettingsDialog::BuildFavoritesPage() {
     };
     tool("ToolButton15", 33, "Add files", &SettingsDialog::AddFavoriteFiles);
     tool("ToolButton17", 35, "Delete selected", &SettingsDialog::DeleteSelectedFavoriteFiles);
-    tool("ToolButton19", 34, "Delete missing files", &SettingsDialog::DeleteMissingFavoriteFiles);
+    tool("ToolButton19", 34, "Delete missing", &SettingsDialog::DeleteMissingFavoriteFiles);
     layout->addWidget(tools);
     m_favorites = new QListWidget(page);
     m_favorites->setObjectName("lbFavs");
