@@ -32,6 +32,10 @@ public:
     void ShowStatus(const std::string&) override {}
     QString ChooseOpenFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     QStringList ChooseOpenFiles(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString ChooseSaveFile(QWidget*, const QString&, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    QString ChooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
     QString InputText(QWidget*, const QString&, const QString&, const QString&, bool& ok) override {
         ok = false;
         return {};
