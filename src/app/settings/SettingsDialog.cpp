@@ -66,11 +66,11 @@ QSpinBox* Spin(const char* name, int low, int high, QWidget* parent) {
     return box;
 }
 
-QFormLayout* Rows(QWidget* page) {
+// Rows of a label on the right and its control filling the rest.
+QFormLayout* Rows() {
     auto* rows = new QFormLayout;
     rows->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     rows->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    (void)page;
     return rows;
 }
 
@@ -151,10 +151,7 @@ SettingsDialog::SettingsDialog(const SettingsValues& values, const std::string& 
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
 
-    {
-        std::vector<std::string> themes;
-        if (auto config = vlm::OpenIniFile(m_configFile)) m_themes = vlm::ThemeNames(**config);
-    }
+    if (auto config = vlm::OpenIniFile(m_configFile)) m_themes = vlm::ThemeNames(**config);
     FillThemeSelector(-1);
     Fill(values);
     ShowPage(0);
@@ -165,7 +162,7 @@ SettingsDialog::SettingsDialog(const SettingsValues& values, const std::string& 
 QWidget* SettingsDialog::BuildGeneralPage() {
     QVBoxLayout* layout = nullptr;
     QWidget* page = Page("pgGeneral", "General Options", this, layout);
-    auto* rows = Rows(page);
+    auto* rows = Rows();
     m_autoAdd = Check("chkAutoAdd", "Automatically Add Loaded File to Library?", page);
     m_showContents = Check("chkSHOWTOC", "Show the table of contents and bookmarks panel?", page);
     m_showLibrary = Check("chkShowLibrary", "Show the library panel?", page);
@@ -211,7 +208,7 @@ QWidget* SettingsDialog::BuildViewerPage() {
 
     // Basic.
     auto* basic = new QWidget(m_viewerTabs);
-    auto* basicRows = Rows(basic);
+    auto* basicRows = Rows();
     basic->setLayout(basicRows);
     m_font = new QFontComboBox(basic);
     m_font->setObjectName("cboFont");
@@ -249,13 +246,13 @@ QWidget* SettingsDialog::BuildViewerPage() {
     // Settings.
     auto* settings = new QWidget(m_viewerTabs);
     auto* settingsLayout = new QVBoxLayout(settings);
-    auto* settingsRows = Rows(settings);
+    auto* settingsRows = Rows();
     m_scrollDist = Spin("seScrollDist", 0, 99999, settings);
     m_scrollDist->setSuffix(" px");
     settingsRows->addRow("Scroll Distance : ", m_scrollDist);
     settingsLayout->addLayout(settingsRows);
     auto* group = new QGroupBox("Automatic Viewer Scrolling", settings);
-    auto* groupRows = Rows(group);
+    auto* groupRows = Rows();
     group->setLayout(groupRows);
     m_autoScroll = Check("chkAutoScroll", "Enable Auto Scrolling?", group);
     m_autoScrollInterval = Spin("seAutoScrollInt", vlm::kMinScrollInterval, vlm::kMaxScrollInterval, group);
@@ -271,7 +268,7 @@ QWidget* SettingsDialog::BuildViewerPage() {
                               "cboFooterLeft", "cboFooterCenter", "cboFooterRight"};
     for (int bar = 0; bar < 2; ++bar) {
         auto* tab = new QWidget(m_viewerTabs);
-        auto* rows = Rows(tab);
+        auto* rows = Rows();
         tab->setLayout(rows);
         QCheckBox* show = bar == 0 ? Check("chkShowHeader", "Show the viewer header?", tab)
                                    : Check("chkShowFooter", "Show the viewer footer?", tab);
@@ -305,7 +302,7 @@ QWidget* SettingsDialog::BuildViewerPage() {
 QWidget* SettingsDialog::BuildFilesPage() {
     QVBoxLayout* layout = nullptr;
     QWidget* page = Page("pgFilesDir", "Files and Directories Options", this, layout);
-    auto* rows = Rows(page);
+    auto* rows = Rows();
     auto edit = [&](const char* name) {
         auto* line = new QLineEdit(page);
         line->setObjectName(name);
@@ -353,7 +350,7 @@ QWidget* SettingsDialog::BuildFilesPage() {
 QWidget* SettingsDialog::BuildRecentPage() {
     QVBoxLayout* layout = nullptr;
     QWidget* page = Page("pgMRU", "Most Recent Files List", this, layout);
-    auto* rows = Rows(page);
+    auto* rows = Rows();
     m_cullCount = Spin("seMRUCull", 0, 99999, page);
     m_autoCull = Check("chkMRUAutoCull", "Automatically cull the list?", page);
     rows->addRow("Cull To Count : ", m_cullCount);
