@@ -246,6 +246,17 @@ TEST_F(ReaderFixture, ThemesCreatedAppliedOverwrittenAndDeleted) {
     menu->actions().first()->trigger();
     EXPECT_EQ(view->document()->defaultFont().pixelSize(), 32);
     EXPECT_EQ(view->palette().color(QPalette::Base), QColor(Qt::white));
+
+    // With every theme deleted the reader's submenu says so by being disabled.
+    {
+        auto config = vlm::OpenIniFile(folders.configFile).value();
+        config->WriteList("Themes", {});
+        ASSERT_TRUE(config->UpdateFile());
+    }
+    emit Find<vlmapp::PagePanel>("pnlReader")->ContextMenuRequested(QPoint(0, 0));
+    Find<QMenu>("popReader")->hide();
+    EXPECT_TRUE(readerThemes->actions().isEmpty());
+    EXPECT_FALSE(readerThemes->isEnabled());
 }
 
 TEST_F(ReaderFixture, ColourPickerSlidersTextsAndSavedColoursRoundTrip) {

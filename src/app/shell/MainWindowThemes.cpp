@@ -15,7 +15,8 @@ namespace vlmapp {
 void MainWindow::RebuildThemesMenu(QMenu* menu) {
     menu->clear();
     for (const QString& name : m_settings->ThemeMenuNames()) {
-        QAction* item = menu->addAction(MainIcon(24), name);
+        // A name is shown as typed: an "&" is not a keyboard accelerator here.
+        QAction* item = menu->addAction(MainIcon(24), QString(name).replace('&', "&&"));
         item->setToolTip(name);
         connect(item, &QAction::triggered, this,
                 [this, name] { m_busy.RunWhenIdle([this, name] { m_settings->ApplyThemeNamed(name); }); });
