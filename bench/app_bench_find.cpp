@@ -18,25 +18,10 @@
 #include "core/document/Container.h"
 #include "core/platform/FileIo.h"
 #include "core/settings/Configuration.h"
-#include "app/shell/AppDialogs.h"
+#include "BenchDialogs.h"
 #include "app/shell/MainWindow.h"
 
 namespace {
-class QuietDialogs : public vlmapp::AppDialogs {
-public:
-    void ShowWarning(const std::string& title, const std::string& message) override {
-        std::fprintf(stderr, "warning: %s: %s\n", title.c_str(), message.c_str());
-    }
-    bool AskQuestion(const std::string&) override { return false; }
-    void ShowStatus(const std::string&) override {}
-    QString ChooseOpenFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QStringList ChooseOpenFiles(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString InputText(QWidget*, const QString&, const QString&, const QString&, bool& ok) override {
-        ok = false;
-        return {};
-    }
-};
-
 // The longest gap between two turns of the event loop while it runs.
 class StallProbe {
 public:
@@ -78,7 +63,7 @@ int main(int argc, char** argv) {
     if (!vlm::WriteFileAtomically(book, vlm::DeflateDocument(plain).value())) return 1;
     std::printf("book: %.2f MB plain, 1189 chapters\n", double(plain.size()) / 1e6);
 
-    QuietDialogs dialogs;
+    vlmbench::QuietDialogs dialogs;
     const auto folders = vlm::LocateDataFolders(root + "/program", root + "/data");
     vlmapp::MainWindow window(dialogs, folders, {QString::fromStdString(book)});
     window.resize(1000, 800);

@@ -30,7 +30,7 @@
 #include "core/platform/FileIo.h"
 #include "core/platform/PrivateFolder.h"
 #include "core/settings/Configuration.h"
-#include "app/shell/AppDialogs.h"
+#include "BenchDialogs.h"
 #include "app/shell/MainWindow.h"
 
 namespace {
@@ -40,27 +40,6 @@ const Clock::time_point g_processStart = Clock::now();
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
-
-class AgreeingDialogs : public vlmapp::AppDialogs {
-public:
-    void ShowWarning(const std::string& title, const std::string& message) override {
-        std::fprintf(stderr, "warning: %s: %.200s\n", title.c_str(), message.c_str());
-    }
-    bool AskQuestion(const std::string& question) override {
-        // No reload of a last file; yes to everything the library asks.
-        return question.find("reload") == std::string::npos;
-    }
-    void ShowStatus(const std::string&) override {}
-    QString ChooseOpenFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QStringList ChooseOpenFiles(QWidget*, const QString&, const QString&, const QString&) override {
-        return std::exchange(chosen, {});
-    }
-    QString InputText(QWidget*, const QString&, const QString&, const QString&, bool& ok) override {
-        ok = false;
-        return {};
-    }
-    QStringList chosen;
-};
 
 // Watches the event loop: the longest gap between two turns of it while armed.
 class Stalls : public QObject {
@@ -152,7 +131,9 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
-    AgreeingDialogs dialogs;
+    vlmbench::QuietDialogs dialogs;
+    // No reload of a last file; yes to everything the library asks.
+    dialogs.answer = [](const std::string& question) { return question.find("reload") == std::string::npos; };
     Stalls stalls;
     const auto start = Clock::now();
     vlmapp::MainWindow window(dialogs, folders, {QString::fromStdString(book)});
@@ -176,6 +157,21 @@ int main(int argc, char** argv) {
     }
     std::vector<double> sorted = turns;
     std::sort(sorted.begin(), sorted.end());
+    // Reading on for three seconds, a turn every half second: the library is saved behind
+    // the window meanwhile, and nothing of that may freeze it.
+    int turnsLeft = 6;
+    const auto [readingStall, readingWhole] = Measure(
+        stalls, [&] {},
+        [&] {
+            static auto last = Clock::now();
+            if (MsSince(last) >= 500) {
+                next->trigger();
+                last = Clock::now();
+                --turnsLeft;
+            }
+            return turnsLeft <= 0 && MsSince(last) > 1500;
+        });
+    (void)readingWhole;
 
     // The search box.
     auto* box = window.findChild<QLineEdit*>("txtSearch");
@@ -214,6 +210,7 @@ int main(int argc, char** argv) {
     std::printf("%-52s %9.1f ms\n", "start: window answers input", answers);
     std::printf("%-52s %9.1f ms\n", "start: library loaded and first page shown", firstPage);
     std::printf("%-52s %9.1f ms  (max %.1f ms)\n", "Next, whole handler (median of 15)", sorted[7], sorted.back());
+    std::printf("%-52s %9.1f ms\n", "reading 3 s with saves: window blocked at most", readingStall);
     std::printf("%-52s %9.1f ms\n", "search box \"dragon\", any field (median)", search);
     std::printf("%-52s %9.1f ms\n", "header click re-sorts (median)", sort);
     std::printf("%-52s %9.1f ms\n", "index tree click shows results (median)", index);

@@ -18,26 +18,9 @@
 #include "core/platform/FileIo.h"
 #include "core/platform/OsFacts.h"
 #include "core/settings/Configuration.h"
-#include "app/shell/AppDialogs.h"
+#include "BenchDialogs.h"
 #include "app/shell/MainWindow.h"
 #include "app/viewer/PagePanel.h"
-
-namespace {
-class QuietDialogs : public vlmapp::AppDialogs {
-public:
-    void ShowWarning(const std::string& title, const std::string& message) override {
-        std::fprintf(stderr, "warning: %s: %s\n", title.c_str(), message.c_str());
-    }
-    bool AskQuestion(const std::string&) override { return false; }
-    void ShowStatus(const std::string&) override {}
-    QString ChooseOpenFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QStringList ChooseOpenFiles(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString InputText(QWidget*, const QString&, const QString&, const QString&, bool& ok) override {
-        ok = false;
-        return {};
-    }
-};
-} // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -55,7 +38,7 @@ int main(int argc, char** argv) {
     std::printf("book: %zu bytes plain, %lld compressed, 1000 sections\n", plain.size(),
                 static_cast<long long>(vlm::FileSizeOf(book)));
 
-    QuietDialogs dialogs;
+    vlmbench::QuietDialogs dialogs;
     const auto folders = vlm::LocateDataFolders(root + "/program", root + "/data");
     vlmapp::MainWindow window(dialogs, folders, {QString::fromStdString(book)});
     window.resize(1000, 800);

@@ -46,6 +46,13 @@ public:
     QStringList ChooseOpenFiles(QWidget*, const QString&, const QString&, const QString&) override {
         return std::exchange(chosenFiles, {});
     }
+    QString ChooseSaveFile(QWidget*, const QString&, const QString& folder, const QString&,
+                           const QString&) override {
+        return ChooseOpenFile(nullptr, {}, folder, {});
+    }
+    QString ChooseFolder(QWidget*, const QString&, const QString& folder) override {
+        return ChooseOpenFile(nullptr, {}, folder, {});
+    }
     QString InputText(QWidget*, const QString& title, const QString& label, const QString&, bool& ok) override {
         inputPrompts << title + ": " + label;
         ok = !inputs.empty(); // nothing scripted: the user cancels
@@ -59,7 +66,7 @@ public:
     // Runs (once) while the next question is on screen: what the user or another
     // program does while the reader waits for an answer.
     std::function<void()> duringQuestion;
-    std::deque<QString> files;
+    std::deque<QString> files; // the next chosen files, folders and files to save
     QStringList chosenFiles; // the next multiple choice
     QStringList chooserFolders;
     std::deque<QString> inputs; // the next answers to text input

@@ -21,6 +21,11 @@ public:
     // Several existing files, or none when the user cancels.
     virtual QStringList ChooseOpenFiles(QWidget* parent, const QString& title,
                                         const QString& folder, const QString& filter) = 0;
+    // A file to create or overwrite, or an empty string when the user cancels.
+    virtual QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& folder,
+                                   const QString& filter, const QString& defaultSuffix) = 0;
+    // An existing folder, or an empty string when the user cancels.
+    virtual QString ChooseFolder(QWidget* parent, const QString& title, const QString& folder) = 0;
     // A line of text; `ok` is false when the user cancels.
     virtual QString InputText(QWidget* parent, const QString& title, const QString& label,
                               const QString& value, bool& ok) = 0;

@@ -27,6 +27,7 @@ const char* const kKeys[][2] = {
     {"F2", "Show or hide the table of contents"},
     {"F5", "Show or hide the library"},
     {"F8", "Start or stop automatic scrolling"},
+    {"F10", "Settings: fonts, colours, bars, scrolling, files, themes"},
     {"Ctrl+O", "Open a document"},
     {"Ctrl+F", "Add a bookmark at the current chapter"},
     {"Ctrl+R", "Remove the selected bookmark"},

@@ -76,6 +76,8 @@ MainWindow::MainWindow(AppDialogs& dialogs, const vlm::DataFolders& folders,
                                   *m_page, navigation},
         m_dialogs, m_coreDialogs, m_writer, this);
     m_find = std::make_unique<FindController>(m_state, m_busy, *m_findBar, *m_page, *m_viewer);
+    SettingsWindow& settingsWindow = *this;
+    m_settings = std::make_unique<SettingsController>(m_state, *m_viewer, settingsWindow, m_dialogs, this);
     ConnectCommands();
     ConnectPanels();
     ConnectReading();

@@ -12,6 +12,7 @@
 #include "app/shell/AppDialogs.h"
 #include "app/shell/Busy.h"
 #include "app/shell/ReaderState.h"
+#include "app/settings/SettingsController.h"
 #include "app/viewer/ViewerController.h"
 #include "core/document/DocumentFiles.h"
 #include "core/platform/BackgroundWriter.h"
@@ -36,7 +37,7 @@ class LibraryPanel;
 class PagePanel;
 class SingleInstance;
 
-class MainWindow : public QMainWindow, private NavigationControls {
+class MainWindow : public QMainWindow, private NavigationControls, private SettingsWindow {
     Q_OBJECT
 public:
     // `dialogs` answers every question and shows every warning; it must outlive the
@@ -87,6 +88,11 @@ private:
     void RebuildFavoriteFilesMenu();
     void RebuildBookmarksMenu();
     void OpenListedFile(const QString& path);
+    // MainWindowThemes.cpp: the theme menus and what the settings change in the window.
+    void RebuildThemesMenu(QMenu* menu);
+    void ApplyPanelOptions() override;
+    vlm::WindowLayout CurrentLayout() const override;
+    void ReloadLibrary(const std::string& path) override;
     // MainWindowSettings.cpp: the start and close sequences.
     void LoadSettings();
     void ApplySettingsToWindow();
@@ -213,6 +219,7 @@ private:
     struct BeforeFullScreen {
         bool toolbar = true, contents = true, library = true, maximized = false;
     } m_beforeFullScreen;
+    std::unique_ptr<SettingsController> m_settings;
 
     QTimer m_commandStateTimer; // keeps the commands' enabled states current
     QTimer m_delayedOpen;       // opens the start-up document once the window is painted

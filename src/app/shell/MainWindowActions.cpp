@@ -98,9 +98,8 @@ void MainWindow::BuildActions() {
     m_autoScrollAction->setChecked(true);
     m_libraryEditAction->setVisible(false);
 
-    // Commands whose dialogs and list operations are not part of this window yet stay
-    // visible but disabled, so the menus and toolbars already show the whole program.
-    for (QAction* later : {m_settingsAction, m_libraryEditAction}) {
+    // Editing an entry has no dialog of its own: the command is kept, hidden and disabled.
+    for (QAction* later : {m_libraryEditAction}) {
         later->setEnabled(false);
         m_laterActions.insert(later);
     }
@@ -138,7 +137,9 @@ void MainWindow::BuildToolbar() {
     m_toolbar->addAction(m_nextAction);
     m_toolbar->addAction(m_libraryAction);
     m_themesButton = dropDown("btnThemeSelector", 24, "Themes", m_themesMenu);
-    m_themesButton->setEnabled(false); // themes are applied once the theme tools are in
+    // The themes open on a right click too.
+    m_themesButton->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_themesButton, &QToolButton::customContextMenuRequested, m_themesButton, &QToolButton::showMenu);
     m_toolbar->addWidget(m_themesButton);
     m_bookmarksButton = dropDown("btnFavs", 30, "Bookmarks", m_bookmarksMenu);
     m_toolbar->addWidget(m_bookmarksButton);
@@ -160,6 +161,7 @@ void MainWindow::BuildMenus() {
     connect(m_recentFilesMenu, &QMenu::aboutToShow, this, &MainWindow::RebuildRecentFilesMenu);
     connect(m_bookmarksMenu, &QMenu::aboutToShow, this, &MainWindow::RebuildBookmarksMenu);
     connect(m_favoriteFilesMenu, &QMenu::aboutToShow, this, &MainWindow::RebuildFavoriteFilesMenu);
+    connect(m_themesMenu, &QMenu::aboutToShow, this, [this] { RebuildThemesMenu(m_themesMenu); });
 
     m_readerMenu = menu("popReader");
     m_readerMenu->addAction(m_openAction);
@@ -233,6 +235,7 @@ void MainWindow::ConnectCommands() {
             [library] { library->ChangeChecks(int(vlm::CheckChange::UncheckAll)); });
     connect(m_invertChecksAction, &QAction::triggered, library,
             [library] { library->ChangeChecks(int(vlm::CheckChange::Invert)); });
+    connect(m_settingsAction, &QAction::triggered, this, [this] { m_settings->ShowSettings(); });
     connect(m_maximizeLibraryAction, &QAction::triggered, this,
             [this] { m_libraryController->ToggleMaximized(); });
     connect(m_addBookmarkAction, &QAction::triggered, this, [this] { m_bookmarks->AddBookmark(); });

@@ -56,18 +56,9 @@ void MainWindow::RebuildReaderMenu() {
         connect(item, &QAction::triggered, this, [this, name] { m_bookmarks->GoToBookmarkFromMenu(name); });
     }
 
-    m_readerThemesMenu->clear();
-    std::vector<std::string> themes;
-    if (auto config = vlm::OpenIniFile(m_state.ConfigFile)) (*config)->ReadList("Themes", themes, "");
-    std::stable_sort(themes.begin(), themes.end(), [](const std::string& a, const std::string& b) {
-        return vlm::UpperCase(a) < vlm::UpperCase(b);
-    });
-    for (const auto& theme : themes) {
-        auto* item = m_readerThemesMenu->addAction(MainIcon(24), Q(theme));
-        item->setToolTip(Q(theme));
-        item->setEnabled(false); // themes are applied once the theme tools are in
-    }
-    m_readerThemesMenu->setEnabled(!themes.empty());
+    RebuildThemesMenu(m_readerThemesMenu);
+    // The reader's submenu says by being disabled that there is no theme to choose.
+    m_readerThemesMenu->setEnabled(!m_readerThemesMenu->isEmpty());
 
     m_readerFavoritesMenu->clear();
     const bool open = document.HasDocument();

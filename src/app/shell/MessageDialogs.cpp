@@ -131,6 +131,19 @@ QStringList QtAppDialogs::ChooseOpenFiles(QWidget* parent, const QString& title,
     return QFileDialog::getOpenFileNames(parent, title, folder, filter);
 }
 
+QString QtAppDialogs::ChooseSaveFile(QWidget* parent, const QString& title, const QString& folder,
+                                     const QString& filter, const QString& defaultSuffix) {
+    QFileDialog dialog(parent, title, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
+
+QString QtAppDialogs::ChooseFolder(QWidget* parent, const QString& title, const QString& folder) {
+    return QFileDialog::getExistingDirectory(parent, title, folder);
+}
+
 QString QtAppDialogs::InputText(QWidget* parent, const QString& title, const QString& label,
                                 const QString& value, bool& ok) {
     return QInputDialog::getText(parent, title, label, QLineEdit::Normal, value, &ok);

@@ -46,6 +46,9 @@ public:
                            const QString& filter) override;
     QStringList ChooseOpenFiles(QWidget* parent, const QString& title, const QString& folder,
                                 const QString& filter) override;
+    QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& folder,
+                           const QString& filter, const QString& defaultSuffix) override;
+    QString ChooseFolder(QWidget* parent, const QString& title, const QString& folder) override;
     QString InputText(QWidget* parent, const QString& title, const QString& label,
                       const QString& value, bool& ok) override;
 

@@ -165,6 +165,14 @@ void PageView::LayOutNow() {
 }
 
 int PageView::ScrollPosition() const { return verticalScrollBar()->value(); }
+
+double PageView::ScrollFraction() const {
+    const QScrollBar* bar = verticalScrollBar();
+    const int height = bar->maximum() + bar->pageStep();
+    return height > 0 ? double(bar->value()) / height : 0.0;
+}
+
+
 void PageView::SetScrollPosition(int position) {
     LayOutNow();
     m_restoreTarget = std::max(position, 0);

@@ -58,6 +58,8 @@ public:
     void SetScrollPosition(int position);
     void ScrollBy(int pixels); // a move of the reader's own: no position is held
     void ScrollToEnd();
+    // The place on the page as a share of its whole height (0 at the top).
+    double ScrollFraction() const;
     int ScrollStep() const;
     void SetScrollStep(int pixels);
     // Pixels the page is high, and the height of the part on view.

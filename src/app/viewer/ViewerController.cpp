@@ -268,6 +268,29 @@ std::optional<vlm::ReadingProgress> ViewerController::Progress() {
     return progress;
 }
 
+void ViewerController::ReshowWithOptions() {
+    const auto& options = m_state.Options;
+    auto& document = m_state.Document;
+    m_page.SetScrollStep(options.ScrollDist);
+    if (document.HasDocument() && document.CurrentSection >= 0 &&
+        document.CurrentSection < int(document.SectionList.size())) {
+        // The same line stays at the top, whatever the new font does to the page's height.
+        const int top = m_page.TopTextPosition();
+        const bool noCollect = document.NoCollect;
+        document.NoCollect = true;
+        ShowSection(document.SectionList[std::size_t(document.CurrentSection)], ScrollTarget::Text(top));
+        document.NoCollect = noCollect;
+    } else if (document.HasDocument()) {
+        ApplyViewerSettings(document.Properties.CanSelect);
+    } else {
+        ShowWelcomePage();
+    }
+    // The bars belong to a document; the welcome page has none.
+    m_page.SetHeaderVisible(options.ShowHeader && document.HasDocument());
+    m_page.SetFooterWanted(options.ShowFooter && document.HasDocument());
+    ColourBars();
+}
+
 void ViewerController::UpdateHeaderFooter() {
     const int position = m_page.HasPage() ? m_page.ScrollPosition() : -1;
     const auto texts = vlm::UpdateHeaderFooter(m_state.Document, m_state.Options, position, Progress());

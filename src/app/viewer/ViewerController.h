@@ -92,6 +92,11 @@ public:
     // How far the reader is in the book; nothing until the book's words are indexed
     // as far as the section on show.
     std::optional<vlm::ReadingProgress> Progress();
+    // After the viewer options changed (settings, a theme): the scroll step, the current
+    // section built again with the new fonts and colours at the same scroll position
+    // (or the welcome page when no document is open), and the bars' colours and
+    // visibility. The words of the section are not counted as read a second time.
+    void ReshowWithOptions();
 
     // Automatic scrolling as the options say: on exactly when AutoScroll is set.
     void ApplyAutoScroll();

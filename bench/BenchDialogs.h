@@ -1,0 +1,39 @@
+#pragma once
+// The user of the window benchmarks: says no to every question unless told otherwise,
+// chooses the files it is given, and prints warnings so a failing run is seen.
+
+#include <QStringList>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "app/shell/AppDialogs.h"
+
+namespace vlmbench {
+
+class QuietDialogs : public vlmapp::AppDialogs {
+public:
+    void ShowWarning(const std::string& title, const std::string& message) override {
+        std::fprintf(stderr, "warning: %s: %.300s\n", title.c_str(), message.c_str());
+    }
+    bool AskQuestion(const std::string& question) override { return answer && answer(question); }
+    void ShowStatus(const std::string&) override {}
+    QString ChooseOpenFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QStringList ChooseOpenFiles(QWidget*, const QString&, const QString&, const QString&) override {
+        return std::exchange(chosen, {});
+    }
+    QString ChooseSaveFile(QWidget*, const QString&, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    QString ChooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
+    QString InputText(QWidget*, const QString&, const QString&, const QString&, bool& ok) override {
+        ok = false;
+        return {};
+    }
+
+    std::function<bool(const std::string&)> answer; // none: every answer is No
+    QStringList chosen;                              // the next files chosen
+};
+
+} // namespace vlmbench

@@ -1,0 +1,58 @@
+#pragma once
+// Settings and themes in the window: the settings dialog (opened, and on OK written to
+// the configuration file and applied at once), and the themes applied from the theme
+// menus.
+
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <string>
+
+#include "core/platform/UserDialogs.h"
+#include "core/settings/Configuration.h"
+
+class QWidget;
+
+namespace vlmapp {
+
+class AppDialogs;
+class ViewerController;
+struct ReaderState;
+
+// What the settings change in the window besides the page: the panels, the toolbar and
+// the commands that show them, and the sizes the configuration keeps.
+class SettingsWindow {
+public:
+    virtual ~SettingsWindow() = default;
+    // Shows or hides the contents panel, the library and the toolbar as the options say,
+    // and checks their commands and the auto-scroll command likewise.
+    virtual void ApplyPanelOptions() = 0;
+    // The library height and contents width as they are on screen now.
+    virtual vlm::WindowLayout CurrentLayout() const = 0;
+    // Makes `path` the library in use and shows it.
+    virtual void ReloadLibrary(const std::string& path) = 0;
+};
+
+class SettingsController : public QObject {
+    Q_OBJECT
+public:
+    SettingsController(ReaderState& state, ViewerController& viewer, SettingsWindow& window,
+                       AppDialogs& dialogs, QWidget* dialogParent);
+
+    // The settings dialog. Automatic scrolling pauses while it is open.
+    void ShowSettings();
+    // The names the theme menus offer, sorted without regard to case.
+    QStringList ThemeMenuNames() const;
+    // Applies a theme to the live options and shows the page with it at once (the
+    // configuration file is written at close, as for every live option).
+    void ApplyThemeNamed(const QString& name);
+
+private:
+    ReaderState& m_state;
+    ViewerController& m_viewer;
+    SettingsWindow& m_window;
+    AppDialogs& m_dialogs;
+    QWidget* m_dialogParent;
+};
+
+} // namespace vlmapp

@@ -1,0 +1,129 @@
+#include "core/settings/SettingsLists.h"
+
+#include <algorithm>
+
+#include "core/ini/IniFactory.h"
+#include "core/platform/OsFacts.h"
+#include "core/settings/Themes.h"
+
+namespace vlm {
+
+namespace {
+constexpr const char* kOptions = "Options";
+}
+
+FileList ReadRecentFiles(const std::string& configFile) {
+    FileList recent;
+    if (auto config = OpenIniFile(configFile)) (*config)->ReadList("FileMRU", recent, "");
+    return recent;
+}
+
+void RecentAddFiles(FileList& entries, const FileList& chosen) {
+    for (const auto& path : chosen)
+        if (!path.empty() && !FileListContains(entries, path)) entries.push_back(path);
+}
+
+int RecentDeleteSelected(FileList& entries, const std::vector<std::size_t>& selected, bool hasCurrent,
+                         UserDialogs& dialogs) {
+    if (!hasCurrent || !dialogs.AskQuestion("Are you sure?")) return 0;
+    std::vector<std::size_t> indices;
+    for (std::size_t index : selected)
+        if (index < entries.size()) indices.push_back(index);
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    for (auto it = indices.rbegin(); it != indices.rend(); ++it)
+        entries.erase(entries.begin() + std::ptrdiff_t(*it));
+    return int(indices.size());
+}
+
+int RecentDeleteMissing(FileList& entries, UserDialogs& dialogs) {
+    if (!dialogs.AskQuestion("Are you sure?")) return 0;
+    const auto before = entries.size();
+    std::erase_if(entries, [](const std::string& path) { return !FileExists(path); });
+    return int(before - entries.size());
+}
+
+int RecentCull(FileList& entries, std::int32_t count, UserDialogs& dialogs) {
+    const std::int32_t keep = std::max(count, 0);
+    if (!dialogs.AskQuestion("Cull this list to " + std::to_string(keep) + " entries?")) return 0;
+    if (std::size_t(keep) >= entries.size()) {
+        dialogs.ShowWarning("VLMReader", "There are not " + std::to_string(keep) + " items in list!");
+        return 0;
+    }
+    const int removed = int(entries.size() - std::size_t(keep));
+    entries.resize(std::size_t(keep));
+    return removed;
+}
+
+int RecentClear(FileList& entries, UserDialogs& dialogs) {
+    if (!dialogs.AskQuestion("Are you sure you wish to clear this list?")) return 0;
+    const int removed = int(entries.size());
+    entries.clear();
+    return removed;
+}
+
+std::optional<std::string> OptionsProblem(const ReaderOptions& o) {
+    if (auto problem = ViewerValuesProblem(o.FontSize, o.ScrollDist)) return problem;
+    if (o.CullCount < 0 || o.CullCount > kMaxDistance)
+        return "The recent files list can be cut to between 0 and " + std::to_string(kMaxDistance) +
+               " entries.";
+    if (o.ASInterval < kMinScrollInterval || o.ASInterval > kMaxScrollInterval)
+        return "The automatic scrolling interval must be between " + std::to_string(kMinScrollInterval) +
+               " and " + std::to_string(kMaxScrollInterval) + " milliseconds.";
+    return std::nullopt;
+}
+
+void WriteDialogSettings(IniFile& config, const ReaderOptions& o, const WindowLayout& layout,
+                         const FileList& recent, const FileList& favorites, const std::string& documentPath,
+                         const std::string& libraryFile) {
+    config.WriteColor(kOptions, "BG", o.BG);
+    config.WriteString(kOptions, "FontFace", o.FontFace);
+    config.WriteString(kOptions, "TypeFace", o.TypeFace);
+    config.WriteInteger(kOptions, "FontSize", o.FontSize);
+    config.WriteColor(kOptions, "Fore", o.Fore);
+    config.WriteInteger(kOptions, "ScrollDist", o.ScrollDist);
+    config.WriteColor(kOptions, "Link", o.Link);
+    config.WriteColor(kOptions, "ALink", o.ALink);
+    config.WriteColor(kOptions, "VLink", o.VLink);
+    config.WriteBool(kOptions, "UnderLineLinks", o.UnderLineLinks);
+    config.WriteInteger(kOptions, "HeaderLeft", o.HeaderLeft);
+    config.WriteInteger(kOptions, "HeaderCenter", o.HeaderCenter);
+    config.WriteInteger(kOptions, "HeaderRight", o.HeaderRight);
+    config.WriteInteger(kOptions, "FooterLeft", o.FooterLeft);
+    config.WriteInteger(kOptions, "FooterCenter", o.FooterCenter);
+    config.WriteInteger(kOptions, "FooterRight", o.FooterRight);
+    config.WriteInteger(kOptions, "ASInterval", o.ASInterval);
+    config.WriteBool(kOptions, "AutoScroll", o.AutoScroll);
+    config.WriteBool(kOptions, "ShowHeader", o.ShowHeader);
+    config.WriteBool(kOptions, "ShowFooter", o.ShowFooter);
+    config.WriteBool(kOptions, "AutoCull", o.AutoCull);
+    config.WriteBool(kOptions, "AskToMove", o.AskToMove);
+    config.WriteBool(kOptions, "ShowLibrary", o.ShowLibrary);
+    config.WriteBool(kOptions, "ShowTOC", o.ShowTOC);
+    config.WriteInteger(kOptions, "CullCount", o.CullCount);
+    config.WriteString(kOptions, "LastFile", documentPath);
+    config.WriteString(kOptions, "CurrentDir", o.CurrentDir);
+    config.WriteString(kOptions, "LibraryFile", libraryFile);
+    std::string libraryDir = o.LibraryDir;
+    if (!libraryDir.empty() && libraryDir.back() != '/' && libraryDir.back() != '\\')
+        libraryDir += libraryDir.find('/') == std::string::npos && libraryDir.find('\\') != std::string::npos ? '\\' : '/';
+    config.WriteString(kOptions, "LibraryDir", libraryDir);
+    config.WriteBool(kOptions, "LibraryAutoAdd", o.LibraryAutoAdd);
+    config.WriteInteger(kOptions, "LibraryHeight", layout.LibraryHeight);
+    config.WriteInteger(kOptions, "TOCWidth", layout.TOCWidth);
+    config.WriteBool(kOptions, "ShowToolbar", o.ShowToolbar);
+    config.WriteList("FileMRU", recent);
+    config.WriteList("FileFav", favorites);
+}
+
+Result<void> SaveDialogSettings(const std::string& configFile, const ReaderOptions& options,
+                                const WindowLayout& layout, const FileList& recent,
+                                const FileList& favorites, const std::string& documentPath,
+                                const std::string& libraryFile) {
+    auto config = OpenIniFile(configFile);
+    if (!config) return std::unexpected(config.error());
+    WriteDialogSettings(**config, options, layout, recent, favorites, documentPath, libraryFile);
+    return (*config)->UpdateFile();
+}
+
+} // namespace vlm

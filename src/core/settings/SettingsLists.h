@@ -1,0 +1,53 @@
+#pragma once
+// What the settings dialog does to the recent-files list and the options when the user
+// presses OK. The dialog edits copies; these functions change the copies and, on OK,
+// write the configuration file in one atomic replacement.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/bookmarks/FileLists.h"
+#include "core/options/ReaderOptions.h"
+#include "core/platform/Error.h"
+#include "core/platform/UserDialogs.h"
+#include "core/settings/Configuration.h"
+
+namespace vlm {
+
+// The recent files as stored ("FileMRU"); a file that cannot be read gives none.
+FileList ReadRecentFiles(const std::string& configFile);
+
+// ---- The recent-files tools of the dialog (each asks first, goes ahead on Yes only) ----
+
+// Appends the chosen files the list does not hold yet (compared without regard to case).
+void RecentAddFiles(FileList& entries, const FileList& chosen);
+// With a current entry, asks "Are you sure?" and deletes the selected entries.
+int RecentDeleteSelected(FileList& entries, const std::vector<std::size_t>& selected, bool hasCurrent,
+                         UserDialogs& dialogs);
+// Asks "Are you sure?" and deletes the entries whose file is missing.
+int RecentDeleteMissing(FileList& entries, UserDialogs& dialogs);
+// Asks "Cull this list to N entries?"; cuts the list to N from its end, or says that
+// there are not N entries. A negative N is taken as 0.
+int RecentCull(FileList& entries, std::int32_t count, UserDialogs& dialogs);
+// Asks "Are you sure you wish to clear this list?" and empties the list.
+int RecentClear(FileList& entries, UserDialogs& dialogs);
+
+// Why the options cannot be used as they stand (a font too small or too large to read,
+// a scroll step that cannot move the page, a negative list length), or nothing.
+std::optional<std::string> OptionsProblem(const ReaderOptions& options);
+
+// What OK writes: every option of the dialog into "Options" (LastFile is the document
+// open now, LibraryFile the library chosen; LibraryHeight is written even while the
+// library is maximised), then "FileMRU" and "FileFav" as the dialog left them,
+// unsorted. One atomic replacement: a failed write leaves the previous file whole.
+void WriteDialogSettings(IniFile& config, const ReaderOptions& options, const WindowLayout& layout,
+                         const FileList& recent, const FileList& favorites, const std::string& documentPath,
+                         const std::string& libraryFile);
+Result<void> SaveDialogSettings(const std::string& configFile, const ReaderOptions& options,
+                                const WindowLayout& layout, const FileList& recent,
+                                const FileList& favorites, const std::string& documentPath,
+                                const std::string& libraryFile);
+
+} // namespace vlm
