@@ -77,7 +77,13 @@ std::pair<double, double> Measure(Stalls& stalls, const std::function<void()>& c
     // The command runs from the event loop, as a click would, so its stall is seen.
     QTimer::singleShot(0, command);
     QTest::qWait(1);
-    while (!done()) QTest::qWait(1);
+    while (!done()) {
+        QTest::qWait(1);
+        if (MsSince(start) > 120000) {
+            std::fprintf(stderr, "gave up waiting after two minutes\n");
+            break;
+        }
+    }
     const double whole = MsSince(start);
     QTest::qWait(20);
     return {stalls.Disarm(), whole};
@@ -142,7 +148,7 @@ int main(int argc, char** argv) {
     double answers = -1;
     QTimer::singleShot(0, [&] { answers = MsSince(start); });
     while (answers < 0) QTest::qWait(1);
-    while (!window.IsStarted() || window.State().Document.CurrentSection != 0) QTest::qWait(1);
+    while (!window.IsStarted() || window.State().Document.CurrentSection < 0) QTest::qWait(1);
     const double firstPage = MsSince(start);
     window.FlushSaves();
 
@@ -164,7 +170,7 @@ int main(int argc, char** argv) {
         stalls, [&] {},
         [&] {
             static auto last = Clock::now();
-            if (MsSince(last) >= 500) {
+            if (turnsLeft > 0 && MsSince(last) >= 500) {
                 next->trigger();
                 last = Clock::now();
                 --turnsLeft;
@@ -202,7 +208,11 @@ int main(int argc, char** argv) {
     const std::size_t before = window.State().Library.rows.size();
     const auto [addStall, addWhole] = Measure(
         stalls, [&] { add->trigger(); },
-        [&] { return window.State().Library.rows.size() >= before + 1000 && add->isEnabled(); });
+        [&] {
+            std::fprintf(stderr, "\r%zu rows added, command %s   ", window.State().Library.rows.size() - before,
+                         add->isEnabled() ? "enabled" : "disabled");
+            return window.State().Library.rows.size() >= before + 1000 && add->isEnabled();
+        });
     window.FlushSaves();
 
     rusage usage{};
