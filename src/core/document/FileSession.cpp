@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <shared_mutex>
 
 #include "core/document/Container.h"
 #include "core/platform/FileIo.h"
@@ -44,6 +45,13 @@ Result<std::string> Encode(std::string text, FileSession::Form form) {
 
 // What the session and its writer jobs share; jobs hold it, so it outlives the session.
 struct FileSession::Shared {
+    // The content and our changes to it: changed on the session's thread only, read there
+    // without a lock, and read by the writer's jobs under a shared lock while they take
+    // their snapshot. A change takes the lock alone.
+    std::shared_mutex storeMutex;
+    std::unique_ptr<IniFile> store = std::make_unique<IniFile>();
+    IniChangeLog log; // every change of ours since the file was opened
+
     std::mutex mutex;
     Identity known;                        // the file as last read or written by us
     std::optional<std::string> mergedText; // written after merging another program's change
@@ -56,8 +64,9 @@ FileSession::Form FileSession::FormOf(const std::string& path) {
 }
 
 FileSession::FileSession(std::string path, Form form, BackgroundWriter& writer)
-    : m_path(std::move(path)), m_form(form), m_writer(writer), m_store(std::make_unique<IniFile>()),
-      m_shared(std::make_shared<Shared>()) {}
+    : m_path(std::move(path)), m_form(form), m_writer(writer), m_shared(std::make_shared<Shared>()) {}
+
+const IniFile& FileSession::Store() const { return *m_shared->store; }
 
 Result<std::unique_ptr<FileSession>> FileSession::Open(const std::string& path, Form form,
                                                        BackgroundWriter& writer) {
@@ -71,11 +80,11 @@ Result<std::unique_ptr<FileSession>> FileSession::Open(const std::string& path, 
         if (IdentityOf(path) == before || attempt == 3) {
             session->m_shared->known = before;
             session->m_lastSeen = before;
-            session->m_store->LoadText(std::move(*content));
+            session->m_shared->store->LoadText(std::move(*content));
             break;
         }
     }
-    session->m_store->RecordChangesIn(&session->m_log);
+    session->m_shared->store->RecordChangesIn(&session->m_shared->log);
     return session;
 }
 
@@ -93,25 +102,36 @@ void FileSession::Change(const std::function<void(IniFile&)>& change, std::chron
 
 void FileSession::Edit(const std::function<void(IniFile&)>& change) {
     AdoptExternalChanges();
-    {
-        // What is on disk already never needs making again on top of another program's text.
-        std::lock_guard guard(m_shared->mutex);
-        m_log.DropUpTo(m_shared->savedSequence);
-    }
-    change(*m_store);
+    const std::uint64_t saved = SavedSequence();
+    std::unique_lock change_lock(m_shared->storeMutex);
+    // What is on disk already never needs making again on top of another program's text.
+    m_shared->log.DropUpTo(saved);
+    change(*m_shared->store);
 }
 
-bool FileSession::HasUnsavedEdits() const { return m_log.Sequence() != m_submittedSequence; }
+bool FileSession::HasUnsavedEdits() const {
+    const std::uint64_t sequence = m_shared->log.Sequence();
+    return sequence != m_submittedSequence && sequence != SavedSequence();
+}
 
 void FileSession::Save(std::chrono::milliseconds delay) {
     if (!HasUnsavedEdits()) return;
-    m_submittedSequence = m_log.Sequence();
-    if (m_log.Empty()) return;
-    std::string snapshot = m_store->ToText();
+    m_submittedSequence = m_shared->log.Sequence();
+    if (m_shared->log.Empty()) return;
     m_writer.Submit(
         m_path,
-        [shared = m_shared, path = m_path, form = m_form, text = std::move(snapshot),
-         log = m_log, sequence = m_log.Sequence()]() mutable -> Result<void> {
+        [shared = m_shared, path = m_path, form = m_form]() -> Result<void> {
+            // The snapshot: the text and the changes it holds, as they are now (a change
+            // made since the save was asked for is simply in it too).
+            std::string text;
+            IniChangeLog log;
+            std::uint64_t sequence = 0;
+            {
+                std::shared_lock snapshot(shared->storeMutex);
+                text = shared->store->ToText();
+                log = shared->log;
+                sequence = log.Sequence();
+            }
             auto record = [&](Result<void> result) {
                 std::lock_guard guard(shared->mutex);
                 if (result)
@@ -166,11 +186,13 @@ bool FileSession::AdoptExternalChanges() {
 void FileSession::ReplaceStore(std::string text) {
     auto fresh = std::make_unique<IniFile>();
     fresh->LoadText(std::move(text));
+    const std::uint64_t saved = SavedSequence();
+    std::unique_lock change_lock(m_shared->storeMutex);
     // Our changes not yet on disk (those after a merged snapshot, or still waiting for the
     // writer, which merges the same way) go on top again.
-    m_log.ApplyTo(*fresh, SavedSequence());
-    fresh->RecordChangesIn(&m_log);
-    m_store = std::move(fresh);
+    m_shared->log.ApplyTo(*fresh, saved);
+    fresh->RecordChangesIn(&m_shared->log);
+    m_shared->store = std::move(fresh);
 }
 
 bool FileSession::ReloadIfChangedOnDisk() {

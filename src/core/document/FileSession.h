@@ -2,9 +2,9 @@
 // A document (or any INI file of the program) held in memory while it is in use: read and
 // parsed once, read from memory, changed in memory, and saved behind the caller's back.
 //
-// Each change takes a snapshot of the text on the caller's thread (cheap next to
-// compressing a book) and hands it to a BackgroundWriter, which writes the newest
-// snapshot about a second after the last change: compressed at level 9 and verified by
+// Each save hands the content to a BackgroundWriter, which takes its snapshot of the text
+// on its own thread (a library of tens of MB takes a good part of a frame to turn into
+// text) and writes the newest one about a second after the last change: compressed at level 9 and verified by
 // inflating it back for a ".vlm", and replaced atomically under the file's change lock.
 // Before replacing, the writer checks that the file on disk is still the one this session
 // read or last wrote (device, inode, size, modification time). When another program
@@ -13,6 +13,7 @@
 // the merged text over at its next change (AdoptExternalChanges).
 //
 // A session is used from one thread (the window's); only the writer's jobs run elsewhere.
+// They read the content while they take their snapshot, and a change waits for that.
 // Destroying it (closing the document, opening another) makes its waiting save due at
 // once without waiting for it; the writer, which must outlive its sessions, still writes
 // it, and its Flush waits for it.
@@ -54,7 +55,7 @@ public:
     const std::string& Path() const { return m_path; }
     // The content as this session knows it. The reference stays valid until the next
     // Change or AdoptExternalChanges.
-    const IniFile& Store() const { return *m_store; }
+    const IniFile& Store() const;
     // Runs `change` on the content in memory and schedules the save.
     void Change(const std::function<void(IniFile&)>& change, std::chrono::milliseconds delay = kSaveDelay);
     // The two halves of Change, for a caller that changes often and saves now and then:
@@ -85,8 +86,6 @@ private:
     std::string m_path;
     Form m_form;
     BackgroundWriter& m_writer;
-    std::unique_ptr<IniFile> m_store;
-    IniChangeLog m_log; // every change of ours since the file was opened
     std::uint64_t m_submittedSequence = 0; // our changes up to this one went to the writer
     Identity m_lastSeen; // the file as ReloadIfChangedOnDisk last read it
     std::shared_ptr<Shared> m_shared;
