@@ -509,19 +509,27 @@ void LibraryController::StartAdding(AddRequest request) {
 }
 
 void LibraryController::RecordAdded(std::vector<LibraryWork::Done>&& batch) {
-    std::vector<vlm::DocumentRecord> records;
     for (auto& done : batch) {
         if (done.record) {
-            if (!done.record->path.empty()) records.push_back(std::move(*done.record));
+            if (!done.record->path.empty()) m_readForAdding.push_back(std::move(*done.record));
         } else if (done.record.error().code != vlm::ErrorCode::Cancelled) {
             if (m_adding.copyIntoLibrary && done.record.error().code == vlm::ErrorCode::WriteFailed)
                 ++m_adding.failedCopies;
             m_addFailures.push_back(vlm::ExtractFileName(done.path) + ": " + done.record.error().message);
         }
     }
-    if (records.empty()) return;
+    RecordReadDocuments(false);
+}
+
+void LibraryController::RecordReadDocuments(bool now) {
+    if (m_readForAdding.empty()) return;
     vlm::FileSession* session = Session();
     if (!session) return;
+    // While the writer takes its snapshot of a large library, a change would wait for it;
+    // the documents read meanwhile are recorded at the next delivery instead.
+    if (!now && session->SnapshotUnderway()) return;
+    std::vector<vlm::DocumentRecord> records = std::move(m_readForAdding);
+    m_readForAdding.clear();
     m_panel.AppendRows([&] {
         session->Edit([&](vlm::IniFile& library) {
             vlm::RecordAddedDocuments(m_state.Library, library, records, &m_addLookups);
@@ -531,6 +539,7 @@ void LibraryController::RecordAdded(std::vector<LibraryWork::Done>&& batch) {
 }
 
 void LibraryController::FinishAdding(bool stopped) {
+    RecordReadDocuments(true);
     const AddRequest request = std::move(m_adding);
     m_adding = AddRequest{};
     m_panel.SetProgress(0, 0, false);
@@ -552,7 +561,12 @@ void LibraryController::FinishAdding(bool stopped) {
     if (request.sortAndIndex) {
         m_panel.ChangeRows([&] { vlm::SortLibrary(m_state.Library); });
         if (request.announceIndexing) m_dialogs.ShowStatus("Indexing and creating clouds...");
-        RebuildIndex();
+        // The index in a turn of its own: sorting and indexing 50,000 rows together would
+        // hold the window for several frames.
+        m_indexPending = true;
+        QTimer::singleShot(0, this, [this] {
+            if (m_indexPending) RebuildIndex();
+        });
     }
     emit CommandsChanged();
     if (!m_waitingAdds.empty() && !stopped) {
@@ -563,6 +577,7 @@ void LibraryController::FinishAdding(bool stopped) {
 }
 
 void LibraryController::RebuildIndex() {
+    m_indexPending = false;
     InOneGo dialogs(m_dialogs);
     vlm::BuildCloudLists(m_state.Library);
     vlm::BuildCloudTree(m_state.Library, dialogs);
@@ -717,6 +732,7 @@ void LibraryController::StopWork() {
 
 void LibraryController::FinishWork() {
     while (m_work.IsRunning()) m_work.Finish(); // a finished add may start a waiting one
+    if (m_indexPending) RebuildIndex();
 }
 
 void LibraryController::ToggleMaximized() {

@@ -149,6 +149,9 @@ private:
     };
     void StartAdding(AddRequest request);
     void RecordAdded(std::vector<LibraryWork::Done>&& batch);
+    // Records what was read for the add under way; unless `now`, not while the writer
+    // takes a snapshot of the library.
+    void RecordReadDocuments(bool now);
     void FinishAdding(bool stopped);
     void RecordRefreshed(std::vector<LibraryWork::Done>&& batch);
     void FinishRefreshing(bool stopped);
@@ -181,6 +184,8 @@ private:
     std::vector<std::string> m_addFailures; // "name: reason" of the add under way
     int m_added = 0;
     vlm::AddLookups m_addLookups; // kept between the batches of the add under way
+    std::vector<vlm::DocumentRecord> m_readForAdding; // read, not recorded yet
+    bool m_indexPending = false; // the index tree waits for its own turn of the event loop
     // The row IndexOf found last, with the path asked for and the row's key then.
     mutable std::string m_foundPath, m_foundKey;
     mutable int m_foundRow = -1;

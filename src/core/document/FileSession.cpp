@@ -109,6 +109,11 @@ void FileSession::Edit(const std::function<void(IniFile&)>& change) {
     change(*m_shared->store);
 }
 
+bool FileSession::SnapshotUnderway() const {
+    std::unique_lock probe(m_shared->storeMutex, std::try_to_lock);
+    return !probe.owns_lock();
+}
+
 bool FileSession::HasUnsavedEdits() const {
     const std::uint64_t sequence = m_shared->log.Sequence();
     return sequence != m_submittedSequence && sequence != SavedSequence();

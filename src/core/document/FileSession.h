@@ -64,6 +64,9 @@ public:
     void Edit(const std::function<void(IniFile&)>& change);
     void Save(std::chrono::milliseconds delay = kSaveDelay);
     bool HasUnsavedEdits() const;
+    // Whether the writer is taking its snapshot of the text just now, so that a change
+    // would wait for it: a caller with work that can wait a moment does it later.
+    bool SnapshotUnderway() const;
     // Takes over what the writer merged from another program's change, if anything;
     // true when the content changed.
     bool AdoptExternalChanges();

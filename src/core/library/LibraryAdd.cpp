@@ -4,6 +4,7 @@
 #include <memory>
 #include <unordered_set>
 
+#include "core/document/DocumentAccess.h"
 #include "core/document/WordCounter.h"
 #include "core/ini/IniFactory.h"
 #include "core/platform/FileLock.h"
@@ -124,15 +125,12 @@ std::string OutcomeText(RefreshOutcome outcome) {
     return {};
 }
 
-Result<DocumentRecord> ReadDocumentRecord(const std::string& path, RecordPurpose purpose,
-                                          const DocumentFiles& documents,
-                                          const std::function<bool(const std::string&)>& afterSection) {
-    auto copy = OpenWorkingCopy(documents, path);
-    if (!copy) return std::unexpected(copy.error());
-    IniFile& document = (*copy)->Ini();
+namespace {
+// Everything the library keeps of `document`, whose file is at `path`.
+Result<DocumentRecord> GatherRecord(const IniFile& document, const std::string& path,
+                                    const std::function<bool(const std::string&)>& afterSection) {
     std::vector<std::string> sections;
     document.ReadList("Sections", sections, "");
-
     DocumentRecord record;
     record.path = path;
     for (std::size_t i = 0; i < kCopiedProperties.size(); ++i) {
@@ -147,7 +145,6 @@ Result<DocumentRecord> ReadDocumentRecord(const std::string& path, RecordPurpose
     record.modified = FileTimeText(path);
     record.size = std::to_string(FileSizeOf(path));
     record.chapters = static_cast<std::int32_t>(sections.size());
-
     WordCounter counter;
     std::vector<std::string> lines;
     for (const std::string& name : sections) {
@@ -156,15 +153,35 @@ Result<DocumentRecord> ReadDocumentRecord(const std::string& path, RecordPurpose
         record.words += counter.CountSection(lines);
         if (afterSection && !afterSection(name)) return Fail(ErrorCode::Cancelled, "stopped");
     }
-    if (purpose == RecordPurpose::Refresh &&
-        document.ReadString("Header", "GUIID", "").find('}') == std::string::npos) {
-        document.WriteString("Header", "GUIID", NewGuidText());
-        if (auto saved = document.UpdateFile(); !saved) return std::unexpected(saved.error());
-    }
     record.guid = document.ReadString("Header", "GUIID", "");
     record.subject = document.ReadString("Properties", "Subject", "");
-    if (purpose == RecordPurpose::Refresh)
-        if (auto written = (*copy)->CompressInto(path); !written) return std::unexpected(written.error());
+    return record;
+}
+} // namespace
+
+Result<DocumentRecord> ReadDocumentRecord(const std::string& path, RecordPurpose purpose,
+                                          const DocumentFiles& documents,
+                                          const std::function<bool(const std::string&)>& afterSection) {
+    if (purpose == RecordPurpose::Add) {
+        // Only read: inflated in memory, no working copy on disk.
+        Result<DocumentRecord> record = Fail(ErrorCode::ReadFailed, "the document could not be read");
+        auto read = ReadDocumentStore(documents, path, [&](const IniFile& document) {
+            record = GatherRecord(document, path, afterSection);
+        });
+        if (!read) return std::unexpected(read.error());
+        return record;
+    }
+    auto copy = OpenWorkingCopy(documents, path);
+    if (!copy) return std::unexpected(copy.error());
+    IniFile& document = (*copy)->Ini();
+    auto record = GatherRecord(document, path, afterSection);
+    if (!record) return record;
+    if (record->guid.find('}') == std::string::npos) {
+        record->guid = NewGuidText();
+        document.WriteString("Header", "GUIID", record->guid);
+        if (auto saved = document.UpdateFile(); !saved) return std::unexpected(saved.error());
+    }
+    if (auto written = (*copy)->CompressInto(path); !written) return std::unexpected(written.error());
     return record;
 }
 
