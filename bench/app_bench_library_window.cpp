@@ -138,8 +138,11 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     vlmbench::QuietDialogs dialogs;
-    // No reload of a last file; yes to everything the library asks.
-    dialogs.answer = [](const std::string& question) { return question.find("reload") == std::string::npos; };
+    // No reload of a last file and no copies into the library folder (the documents are
+    // added where they are); yes to everything else the library asks.
+    dialogs.answer = [](const std::string& question) {
+        return question.find("reload") == std::string::npos && question.find("Copy these") == std::string::npos;
+    };
     Stalls stalls;
     const auto start = Clock::now();
     vlmapp::MainWindow window(dialogs, folders, {QString::fromStdString(book)});

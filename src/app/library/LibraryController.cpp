@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <chrono>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -509,6 +510,7 @@ void LibraryController::StartAdding(AddRequest request) {
 }
 
 void LibraryController::RecordAdded(std::vector<LibraryWork::Done>&& batch) {
+    const bool waiting = !m_readForAdding.empty();
     for (auto& done : batch) {
         if (done.record) {
             if (!done.record->path.empty()) m_readForAdding.push_back(std::move(*done.record));
@@ -518,28 +520,60 @@ void LibraryController::RecordAdded(std::vector<LibraryWork::Done>&& batch) {
             m_addFailures.push_back(vlm::ExtractFileName(done.path) + ": " + done.record.error().message);
         }
     }
-    RecordReadDocuments(false);
+    if (!waiting && !m_recordScheduled) RecordReadDocuments(false);
 }
 
 void LibraryController::RecordReadDocuments(bool now) {
-    if (m_readForAdding.empty()) return;
-    vlm::FileSession* session = Session();
-    if (!session) return;
-    // While the writer takes its snapshot of a large library, a change would wait for it;
-    // the documents read meanwhile are recorded at the next delivery instead.
-    if (!now && session->SnapshotUnderway()) return;
-    std::vector<vlm::DocumentRecord> records = std::move(m_readForAdding);
-    m_readForAdding.clear();
-    m_panel.AppendRows([&] {
-        session->Edit([&](vlm::IniFile& library) {
-            vlm::RecordAddedDocuments(m_state.Library, library, records, &m_addLookups);
+    m_recordScheduled = false;
+    vlm::FileSession* session = m_readForAdding.empty() ? nullptr : Session();
+    if (session) {
+        // While the writer takes its snapshot of a large library a change would wait for
+        // it, so the documents read meanwhile wait a moment instead. Then they are recorded
+        // a slice at a time, each well within a frame, the window answering in between.
+        if (!now && session->SnapshotUnderway()) {
+            m_recordScheduled = true;
+            QTimer::singleShot(10, this, [this] { RecordReadDocuments(false); });
+            return;
+        }
+        constexpr std::size_t kSlice = 40;
+        const auto start = std::chrono::steady_clock::now();
+        std::size_t done = 0;
+        m_panel.AppendRows([&] {
+            session->Edit([&](vlm::IniFile& library) {
+                while (done < m_readForAdding.size()) {
+                    const std::size_t end = std::min(m_readForAdding.size(), done + kSlice);
+                    const std::vector<vlm::DocumentRecord> slice(
+                        std::make_move_iterator(m_readForAdding.begin() + std::ptrdiff_t(done)),
+                        std::make_move_iterator(m_readForAdding.begin() + std::ptrdiff_t(end)));
+                    vlm::RecordAddedDocuments(m_state.Library, library, slice, &m_addLookups);
+                    done = end;
+                    if (!now && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(12)) break;
+                }
+            });
         });
-    });
-    ScheduleSave();
+        m_readForAdding.erase(m_readForAdding.begin(), m_readForAdding.begin() + std::ptrdiff_t(done));
+        ScheduleSave();
+        if (!m_readForAdding.empty()) {
+            m_recordScheduled = true;
+            QTimer::singleShot(0, this, [this] { RecordReadDocuments(false); });
+            return;
+        }
+    }
+    m_readForAdding.clear(); // no library to record into: nothing more to wait for
+    if (m_finishPending) {
+        const bool stopped = *m_finishPending;
+        m_finishPending.reset();
+        FinishAdding(stopped);
+    }
 }
 
 void LibraryController::FinishAdding(bool stopped) {
-    RecordReadDocuments(true);
+    if (!m_readForAdding.empty()) {
+        // The worker is done; the add is once what it read is recorded.
+        m_finishPending = stopped;
+        if (!m_recordScheduled) RecordReadDocuments(false);
+        return;
+    }
     const AddRequest request = std::move(m_adding);
     m_adding = AddRequest{};
     m_panel.SetProgress(0, 0, false);
@@ -727,11 +761,15 @@ void LibraryController::ChangeChecks(int change) {
 void LibraryController::StopWork() {
     m_waitingAdds.clear();
     m_work.Stop();
-    m_work.Finish();
+    FinishWork();
 }
 
 void LibraryController::FinishWork() {
-    while (m_work.IsRunning()) m_work.Finish(); // a finished add may start a waiting one
+    // A finished add may start a waiting one; what was read is recorded in one go here.
+    while (m_work.IsRunning() || !m_readForAdding.empty() || m_finishPending) {
+        m_work.Finish();
+        if (!m_readForAdding.empty() || m_finishPending) RecordReadDocuments(true);
+    }
     if (m_indexPending) RebuildIndex();
 }
 

@@ -112,7 +112,7 @@ public:
 
     // Whether documents are being read or files looked for behind the window; the list
     // commands wait meanwhile.
-    bool IsWorking() const { return m_work.IsRunning(); }
+    bool IsWorking() const { return m_work.IsRunning() || !m_readForAdding.empty() || m_finishPending; }
     // Stops the work behind the window after the document it is on and records what was
     // done (the close; the stop button).
     void StopWork();
@@ -149,8 +149,8 @@ private:
     };
     void StartAdding(AddRequest request);
     void RecordAdded(std::vector<LibraryWork::Done>&& batch);
-    // Records what was read for the add under way; unless `now`, not while the writer
-    // takes a snapshot of the library.
+    // Records what was read for the add under way, a slice per turn of the event loop
+    // and not while the writer takes a snapshot of the library; all at once when `now`.
     void RecordReadDocuments(bool now);
     void FinishAdding(bool stopped);
     void RecordRefreshed(std::vector<LibraryWork::Done>&& batch);
@@ -186,6 +186,8 @@ private:
     vlm::AddLookups m_addLookups; // kept between the batches of the add under way
     std::vector<vlm::DocumentRecord> m_readForAdding; // read, not recorded yet
     bool m_indexPending = false; // the index tree waits for its own turn of the event loop
+    bool m_recordScheduled = false; // RecordReadDocuments is due in a coming turn
+    std::optional<bool> m_finishPending; // the worker ended (stopped or not); recording goes on
     // The row IndexOf found last, with the path asked for and the row's key then.
     mutable std::string m_foundPath, m_foundKey;
     mutable int m_foundRow = -1;

@@ -19,9 +19,9 @@ public:
 };
 
 LibraryWork::LibraryWork(QObject* parent) : QObject(parent) {
-    // A few deliveries a second: each records a batch in one change of the rows, and the
-    // window redraws the list once for it.
-    m_poll.setInterval(50);
+    // Up to forty deliveries a second: what the worker produced meanwhile is recorded in
+    // slices, and the list redraws once for each.
+    m_poll.setInterval(25);
     connect(&m_poll, &QTimer::timeout, this, &LibraryWork::Deliver);
 }
 

@@ -164,7 +164,9 @@ void FileSession::Save(std::chrono::milliseconds delay) {
                 log.ApplyTo(merged, saved); // only what we changed since our last save
                 text = merged.ToText();
             }
-            auto bytes = Encode(text, form);
+            // The text itself becomes the bytes of a plain file: a library of tens of MB is
+            // not held twice. Only a merged text is kept, for the session to take over.
+            auto bytes = Encode(changedOnDisk ? text : std::move(text), form);
             if (!bytes) return record(std::unexpected(bytes.error()));
             if (auto written = WriteFileAtomically(path, *bytes); !written) return record(written);
             std::lock_guard guard(shared->mutex);
