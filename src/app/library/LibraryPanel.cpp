@@ -139,7 +139,7 @@ LibraryPanel::LibraryPanel(vlm::LibraryState& library, const std::vector<QAction
     m_searchHistory->setObjectName("popSimpleSearchMRU");
     connect(m_searchHistory, &QMenu::aboutToShow, this, &LibraryPanel::SearchHistoryWanted);
     connect(history, &QToolButton::clicked, this, [this] { m_searchHistory->popup(QCursor::pos()); });
-    auto* searchNow = m_search->addAction(MainIcon(38), QLineEdit::TrailingPosition);
+    auto* searchNow = m_search->addAction(MainIcon(15), QLineEdit::TrailingPosition);
     searchNow->setObjectName("actSearchNow");
     searchNow->setToolTip("Search the library");
     auto runSearch = [this] {
