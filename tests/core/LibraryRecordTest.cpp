@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 #include "LibraryTestSupport.h"
 #include "core/ini/IniFactory.h"
@@ -178,4 +179,26 @@ TEST(LibraryLoad, UnreadableFileIsAnError) {
     EXPECT_EQ(loaded.error().code, ErrorCode::NotAFile);
     EXPECT_TRUE(f.state.rows.empty());
     EXPECT_TRUE(f.dialogs.warnings.empty());
+}
+
+// Rows appended to a sorted list come out where a whole sort puts them, equal texts in
+// list order, also when the list before them was not in order after all.
+TEST(LibraryRows, AppendedRowsMergeAsAWholeSortWould) {
+    std::mt19937 random(7);
+    const char* texts[] = {"b", "B", "a", "c", "", "ab", "A", "bb"};
+    for (int round = 0; round < 40; ++round) {
+        std::vector<vlm::LibraryRow> rows(12 + round % 5);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            rows[i].key = "k" + std::to_string(i);
+            rows[i].Cell(vlm::colTitle) = texts[random() % std::size(texts)];
+        }
+        const std::size_t sortedCount = round % 2 ? 7 : 0;
+        if (round % 4 == 1) vlm::SortRows(rows, vlm::colTitle); // sorted, then more appended below
+        if (round % 4 == 1)
+            for (std::size_t i = sortedCount; i < rows.size(); ++i) rows[i].Cell(vlm::colTitle) = texts[i % 8];
+        std::vector<vlm::LibraryRow> whole = rows;
+        vlm::SortRows(whole, vlm::colTitle);
+        vlm::SortAppendedRows(rows, vlm::colTitle, sortedCount);
+        for (std::size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(rows[i].key, whole[i].key) << round;
+    }
 }

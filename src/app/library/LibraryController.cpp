@@ -456,6 +456,7 @@ void LibraryController::StartAdding(AddRequest request) {
         toRead.push_back(path);
     }
     m_added = int(request.paths.size());
+    m_rowsBeforeAdd = m_state.Library.rows.size();
     m_adding = std::move(request);
     m_adding.paths.clear();
     if (toRead.empty()) {
@@ -593,7 +594,11 @@ void LibraryController::FinishAdding(bool stopped) {
                              "\" files!");
     if (stopped) m_dialogs.ShowStatus("Stopped: the files read so far are in the library.");
     if (request.sortAndIndex) {
-        m_panel.ChangeRows([&] { vlm::SortLibrary(m_state.Library); });
+        // The list was sorted before the add: the new rows are merged in (the results
+        // list is not touched by an add).
+        m_panel.ChangeRows([&] {
+            vlm::SortAppendedRows(m_state.Library.rows, m_state.Library.sortColumn, m_rowsBeforeAdd);
+        });
         if (request.announceIndexing) m_dialogs.ShowStatus("Indexing and creating clouds...");
         // The index in a turn of its own: sorting and indexing 50,000 rows together would
         // hold the window for several frames.

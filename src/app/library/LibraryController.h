@@ -183,6 +183,7 @@ private:
     std::vector<AddRequest> m_waitingAdds;  // adds that came while other work ran
     std::vector<std::string> m_addFailures; // "name: reason" of the add under way
     int m_added = 0;
+    std::size_t m_rowsBeforeAdd = 0; // rows listed (and sorted) when the add began
     vlm::AddLookups m_addLookups; // kept between the batches of the add under way
     std::vector<vlm::DocumentRecord> m_readForAdding; // read, not recorded yet
     bool m_indexPending = false; // the index tree waits for its own turn of the event loop

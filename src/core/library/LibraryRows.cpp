@@ -36,7 +36,11 @@ int ImageIndexFor(std::string_view path) {
     return kImagePlainDocument;
 }
 
-void SortRows(std::vector<LibraryRow>& rows, int column) {
+namespace {
+// Sorts `rows`; when the first `sortedCount` are known to be in order already (rows were
+// appended to a sorted list), only the new ones are sorted and then merged in, which for a
+// few hundred rows added to 50,000 is a fraction of a whole sort. The result is the same.
+void SortRowsFrom(std::vector<LibraryRow>& rows, int column, std::size_t sortedCount) {
     if (column < 0 || column >= kColumnCount || rows.size() < 2) return;
     // The sort runs on small keys over one buffer that holds every cell upper-cased, one
     // after the other: comparisons then read compact memory instead of chasing each row's
@@ -57,11 +61,22 @@ void SortRows(std::vector<LibraryRow>& rows, int column) {
         for (char c : text) folded.push_back(UpperAscii(c));
     }
     const std::string_view all(folded);
-    std::sort(keys.begin(), keys.end(), [all](const SortKey& a, const SortKey& b) {
+    const auto before = [all](const SortKey& a, const SortKey& b) {
         // string_view compares bytes as unsigned values: UTF-8 sorts by code point.
         const int order = all.substr(a.offset, a.length).compare(all.substr(b.offset, b.length));
         return order != 0 ? order < 0 : a.index < b.index;
-    });
+    };
+    sortedCount = std::min(sortedCount, keys.size());
+    // Rows added one by one (the automatic add) may stand out of order: then all are sorted.
+    for (std::size_t i = 1; i < sortedCount; ++i)
+        if (before(keys[i], keys[i - 1])) sortedCount = 0;
+    if (sortedCount > 1) {
+        const auto middle = keys.begin() + static_cast<std::ptrdiff_t>(sortedCount);
+        std::sort(middle, keys.end(), before);
+        std::inplace_merge(keys.begin(), middle, keys.end(), before);
+    } else {
+        std::sort(keys.begin(), keys.end(), before);
+    }
     // Put the rows in place by following the permutation's cycles: each row moves once,
     // and no second list of the whole library is built.
     std::vector<bool> placed(rows.size(), false);
@@ -80,6 +95,13 @@ void SortRows(std::vector<LibraryRow>& rows, int column) {
             to = from;
         }
     }
+}
+} // namespace
+
+void SortRows(std::vector<LibraryRow>& rows, int column) { SortRowsFrom(rows, column, 0); }
+
+void SortAppendedRows(std::vector<LibraryRow>& rows, int column, std::size_t sortedCount) {
+    SortRowsFrom(rows, column, sortedCount);
 }
 
 int LibraryIndexOf(const std::vector<LibraryRow>& rows, std::string_view path,

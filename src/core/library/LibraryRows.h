@@ -70,6 +70,9 @@ int ImageIndexFor(std::string_view path);
 // Sorts rows by the text of `column`, ignoring ASCII case, keeping the order of equal
 // texts ("100" sorts before "20"). A column outside 0 .. 16 leaves the order alone.
 void SortRows(std::vector<LibraryRow>& rows, int column);
+// The same order as SortRows, for a list whose first `sortedCount` rows were sorted before
+// more were appended.
+void SortAppendedRows(std::vector<LibraryRow>& rows, int column, std::size_t sortedCount);
 
 // The index of the first row whose key, expanded against the library folder, names
 // `path` (compared without regard to case); -1 when none does. `path` must be a full
