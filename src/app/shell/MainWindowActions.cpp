@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include "app/bookmarks/BookmarksController.h"
 #include "app/bookmarks/FavoriteFilesController.h"
@@ -270,13 +271,16 @@ void MainWindow::ConnectCommands() {
     m_commandStateTimer.setInterval(500);
     connect(&m_commandStateTimer, &QTimer::timeout, this, &MainWindow::UpdateCommandStates);
     m_commandStateTimer.start();
-    m_delayedOpen.setInterval(750);
+    // The start-up document opens once the window is on screen and painted, so the reader
+    // sees the window at once; no longer than that.
+    m_delayedOpen.setInterval(10);
     m_delayedOpen.setSingleShot(true);
     connect(&m_delayedOpen, &QTimer::timeout, this, [this] {
-        if (!isVisible()) {
-            m_delayedOpen.start(); // not on screen yet: the open waits for the painted window
+        if (!isVisible() || !windowHandle() || !windowHandle()->isExposed()) {
+            m_delayedOpen.start(); // not on screen yet
             return;
         }
+        repaint(); // the painted window first, then the work
         m_busy.RunWhenIdle([this] { OpenStartupDocument(); });
     });
 }
