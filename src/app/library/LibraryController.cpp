@@ -536,6 +536,13 @@ void LibraryController::RecordReadDocuments(bool now) {
             QTimer::singleShot(10, this, [this] { RecordReadDocuments(false); });
             return;
         }
+        if (!now && !m_addLookups.ready) {
+            // Looking up 50,000 keys is a step of its own, before the first records.
+            vlm::PrepareAddLookups(m_state.Library, session->Store(), m_addLookups);
+            m_recordScheduled = true;
+            QTimer::singleShot(0, this, [this] { RecordReadDocuments(false); });
+            return;
+        }
         constexpr std::size_t kSlice = 40;
         const auto start = std::chrono::steady_clock::now();
         std::size_t done = 0;

@@ -185,6 +185,20 @@ Result<DocumentRecord> ReadDocumentRecord(const std::string& path, RecordPurpose
     return record;
 }
 
+void PrepareAddLookups(const LibraryState& state, const IniFile& library, AddLookups& lookups) {
+    lookups = AddLookups{};
+    // The file may list a key although no row stands for it (the file changed behind
+    // the list's back); listing it twice would show the document twice at the next load.
+    std::vector<std::string> contents;
+    library.ReadList(kContentsSection, contents, "");
+    lookups.contentsKeys.reserve(contents.size());
+    for (const std::string& entry : contents) lookups.contentsKeys.insert(UpperCase(entry));
+    lookups.contentsCount = static_cast<std::int32_t>(contents.size());
+    lookups.rowKeys.reserve(state.rows.size());
+    for (const LibraryRow& row : state.rows) lookups.rowKeys.insert(UpperCase(row.key));
+    lookups.ready = true;
+}
+
 std::vector<AddOutcome> RecordAddedDocuments(LibraryState& state, IniFile& library,
                                              const std::vector<DocumentRecord>& records,
                                              AddLookups* lookups) {
@@ -192,16 +206,10 @@ std::vector<AddOutcome> RecordAddedDocuments(LibraryState& state, IniFile& libra
     if (records.empty()) return outcomes;
     AddLookups local;
     AddLookups& known = lookups ? *lookups : local;
-    if (!known.ready) {
-        // The file may list a key although no row stands for it (the file changed behind
-        // the list's back); listing it twice would show the document twice at the next load.
-        std::vector<std::string> contents;
-        library.ReadList(kContentsSection, contents, "");
-        for (const std::string& entry : contents) known.contentsKeys.insert(UpperCase(entry));
-        known.contentsCount = static_cast<std::int32_t>(contents.size());
-        for (const LibraryRow& row : state.rows) known.rowKeys.insert(UpperCase(row.key));
-        known.ready = true;
-    }
+    // Another program's change taken in meanwhile may have grown the list: then it is
+    // looked at again, so no entry of theirs is written over.
+    if (!known.ready || library.ReadInteger(kContentsSection, "Count", 0) != known.contentsCount)
+        PrepareAddLookups(state, library, known);
     for (const DocumentRecord& record : records) {
         const std::string key = ItemKey(record.path, state.libraryFile, state.pathMode);
         if (!known.rowKeys.insert(UpperCase(key)).second) {

@@ -102,6 +102,10 @@ struct AddLookups {
     std::int32_t contentsCount = 0;
 };
 
+// Fills `lookups` from the rows and the library's "Contents"; RecordAddedDocuments does
+// it on first use, a caller that wants it in a step of its own calls this first.
+void PrepareAddLookups(const LibraryState& state, const IniFile& library, AddLookups& lookups);
+
 // Records documents read for an add into `library` (the library file's content, saved by
 // the caller) and appends their rows, in order: "Contents" gains each key, its item
 // section is written. A document whose key a row has already is AlreadyListed and
