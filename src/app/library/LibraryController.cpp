@@ -536,7 +536,7 @@ void LibraryController::RecordReadDocuments(bool now) {
             QTimer::singleShot(10, this, [this] { RecordReadDocuments(false); });
             return;
         }
-        if (!now && !m_addLookups.ready) {
+        if (!now && !m_addLookups.ready && m_readForAdding.size() > 1) {
             // Looking up 50,000 keys is a step of its own, before the first records.
             vlm::PrepareAddLookups(m_state.Library, session->Store(), m_addLookups);
             m_recordScheduled = true;
@@ -553,7 +553,9 @@ void LibraryController::RecordReadDocuments(bool now) {
                     const std::vector<vlm::DocumentRecord> slice(
                         std::make_move_iterator(m_readForAdding.begin() + std::ptrdiff_t(done)),
                         std::make_move_iterator(m_readForAdding.begin() + std::ptrdiff_t(end)));
-                    vlm::RecordAddedDocuments(m_state.Library, library, slice, &m_addLookups);
+                    // One document alone is looked up along the list; more share the lookups.
+                    const bool alone = !m_addLookups.ready && slice.size() == 1 && m_readForAdding.size() == 1;
+                    vlm::RecordAddedDocuments(m_state.Library, library, slice, alone ? nullptr : &m_addLookups);
                     done = end;
                     if (!now && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(12)) break;
                 }

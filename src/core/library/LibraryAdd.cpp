@@ -206,6 +206,27 @@ std::vector<AddOutcome> RecordAddedDocuments(LibraryState& state, IniFile& libra
     if (records.empty()) return outcomes;
     AddLookups local;
     AddLookups& known = lookups ? *lookups : local;
+    if (!lookups && records.size() == 1) {
+        // One document (the automatic add): a look along the rows and the list costs a
+        // fraction of building the lookups of a large library.
+        const std::string key = ItemKey(records[0].path, state.libraryFile, state.pathMode);
+        std::size_t entries = 0;
+        bool inContents = false;
+        library.VisitSectionValues(kContentsSection, [&](std::string_view line) {
+            const std::size_t eq = line.find('=');
+            if (eq == std::string_view::npos || SameText(line.substr(0, eq), "Count")) return;
+            ++entries;
+            inContents = inContents || SameText(line.substr(eq + 1), key);
+        });
+        const std::int32_t count = library.ReadInteger(kContentsSection, "Count", 0);
+        if (count >= 0 && static_cast<std::size_t>(count) == entries) {
+            known.ready = true;
+            known.contentsCount = count;
+            if (inContents) known.contentsKeys.insert(UpperCase(key));
+            for (const LibraryRow& row : state.rows)
+                if (SameText(row.key, key)) known.rowKeys.insert(UpperCase(key));
+        }
+    }
     // Another program's change taken in meanwhile may have grown the list: then it is
     // looked at again, so no entry of theirs is written over.
     if (!known.ready || library.ReadInteger(kContentsSection, "Count", 0) != known.contentsCount)
