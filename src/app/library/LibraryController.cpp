@@ -546,8 +546,9 @@ void LibraryController::RecordReadDocuments(bool now) {
         constexpr std::size_t kSlice = 40;
         const auto start = std::chrono::steady_clock::now();
         std::size_t done = 0;
+        bool recorded = true;
         m_panel.AppendRows([&] {
-            session->Edit([&](vlm::IniFile& library) {
+            const auto record = [&](vlm::IniFile& library) {
                 while (done < m_readForAdding.size()) {
                     const std::size_t end = std::min(m_readForAdding.size(), done + kSlice);
                     const std::vector<vlm::DocumentRecord> slice(
@@ -559,8 +560,19 @@ void LibraryController::RecordReadDocuments(bool now) {
                     done = end;
                     if (!now && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(12)) break;
                 }
-            });
+            };
+            // The check above and the change are not one step: the writer may begin its
+            // snapshot in between, and then the change waits for another turn.
+            if (now)
+                session->Edit(record);
+            else
+                recorded = session->TryEdit(record);
         });
+        if (!recorded) {
+            m_recordScheduled = true;
+            QTimer::singleShot(10, this, [this] { RecordReadDocuments(false); });
+            return;
+        }
         m_readForAdding.erase(m_readForAdding.begin(), m_readForAdding.begin() + std::ptrdiff_t(done));
         ScheduleSave();
         if (!m_readForAdding.empty()) {

@@ -100,13 +100,22 @@ void FileSession::Change(const std::function<void(IniFile&)>& change, std::chron
     Save(delay);
 }
 
-void FileSession::Edit(const std::function<void(IniFile&)>& change) {
+void FileSession::Edit(const std::function<void(IniFile&)>& change) { (void)EditNow(change, true); }
+
+bool FileSession::TryEdit(const std::function<void(IniFile&)>& change) { return EditNow(change, false); }
+
+bool FileSession::EditNow(const std::function<void(IniFile&)>& change, bool wait) {
     AdoptExternalChanges();
     const std::uint64_t saved = SavedSequence();
-    std::unique_lock change_lock(m_shared->storeMutex);
+    std::unique_lock change_lock(m_shared->storeMutex, std::defer_lock);
+    if (wait)
+        change_lock.lock();
+    else if (!change_lock.try_lock())
+        return false;
     // What is on disk already never needs making again on top of another program's text.
     m_shared->log.DropUpTo(saved);
     change(*m_shared->store);
+    return true;
 }
 
 bool FileSession::SnapshotUnderway() const {

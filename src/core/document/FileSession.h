@@ -63,6 +63,9 @@ public:
     // once for many edits. Flush and closing the session save what is still unsaved.
     void Edit(const std::function<void(IniFile&)>& change);
     void Save(std::chrono::milliseconds delay = kSaveDelay);
+    // Edit, unless the writer is taking its snapshot just now: then nothing runs and the
+    // answer is false, for a caller that would rather try again a moment later than wait.
+    bool TryEdit(const std::function<void(IniFile&)>& change);
     bool HasUnsavedEdits() const;
     // Whether the writer is taking its snapshot of the text just now, so that a change
     // would wait for it: a caller with work that can wait a moment does it later.
@@ -82,6 +85,7 @@ public:
 private:
     struct Shared;
     std::uint64_t SavedSequence() const;
+    bool EditNow(const std::function<void(IniFile&)>& change, bool wait);
     // Makes `text` the content, with our unsaved changes made again on top of it.
     void ReplaceStore(std::string text);
     FileSession(std::string path, Form form, BackgroundWriter& writer);
