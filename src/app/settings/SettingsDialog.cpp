@@ -347,6 +347,19 @@ QWidget* SettingsDialog::BuildFilesPage() {
     return page;
 }
 
+QToolBar* SettingsDialog::FileListTools(QWidget* page, const char* name, std::initializer_list<ListTool> tools) {
+    auto* bar = new QToolBar(page);
+    bar->setObjectName(name);
+    bar->setIconSize(QSize(20, 20));
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    for (const ListTool& tool : tools) {
+        QAction* action = bar->addAction(MainIcon(tool.icon), tool.text);
+        action->setObjectName(tool.name);
+        connect(action, &QAction::triggered, this, tool.run);
+    }
+    return bar;
+}
+
 QWidget* SettingsDialog::BuildRecentPage() {
     QVBoxLayout* layout = nullptr;
     QWidget* page = Page("pgMRU", "Most Recent Files List", this, layout);
@@ -356,21 +369,12 @@ QWidget* SettingsDialog::BuildRecentPage() {
     rows->addRow("Cull To Count : ", m_cullCount);
     rows->addRow("Auto Cull : ", m_autoCull);
     layout->addLayout(rows);
-    auto* tools = new QToolBar(page);
-    tools->setObjectName("ToolBar1");
-    tools->setIconSize(QSize(20, 20));
-    tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    auto tool = [&](const char* name, int icon, const QString& text, void (SettingsDialog::*run)()) {
-        QAction* action = tools->addAction(MainIcon(icon), text);
-        action->setObjectName(name);
-        connect(action, &QAction::triggered, this, run);
-    };
-    tool("ToolButton1", 33, "Add files", &SettingsDialog::AddRecentFiles);
-    tool("ToolButton2", 35, "Delete selected", &SettingsDialog::DeleteSelectedRecentFiles);
-    tool("ToolButton3", 34, "Delete missing", &SettingsDialog::DeleteMissingRecentFiles);
-    tool("ToolButton4", 21, "Cull", &SettingsDialog::CullRecentFiles);
-    tool("ToolButton9", 14, "Clear", &SettingsDialog::ClearRecentFiles);
-    layout->addWidget(tools);
+    layout->addWidget(FileListTools(page, "ToolBar1",
+                                    {{"ToolButton1", 33, "Add files", &SettingsDialog::AddRecentFiles},
+                                     {"ToolButton2", 35, "Delete selected", &SettingsDialog::DeleteSelectedRecentFiles},
+                                     {"ToolButton3", 34, "Delete missing", &SettingsDialog::DeleteMissingRecentFiles},
+                                     {"ToolButton4", 21, "Cull", &SettingsDialog::CullRecentFiles},
+                                     {"ToolButton9", 14, "Clear", &SettingsDialog::ClearRecentFiles}}));
     m_recent = new QListWidget(page);
     m_recent->setObjectName("lbMRU");
     m_recent->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -381,19 +385,10 @@ QWidget* SettingsDialog::BuildRecentPage() {
 QWidget* SettingsDialog::BuildFavoritesPage() {
     QVBoxLayout* layout = nullptr;
     QWidget* page = Page("pgFavs", "Favorites", this, layout);
-    auto* tools = new QToolBar(page);
-    tools->setObjectName("ToolBar2");
-    tools->setIconSize(QSize(20, 20));
-    tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    auto tool = [&](const char* name, int icon, const QString& text, void (SettingsDialog::*run)()) {
-        QAction* action = tools->addAction(MainIcon(icon), text);
-        action->setObjectName(name);
-        connect(action, &QAction::triggered, this, run);
-    };
-    tool("ToolButton15", 33, "Add files", &SettingsDialog::AddFavoriteFiles);
-    tool("ToolButton17", 35, "Delete selected", &SettingsDialog::DeleteSelectedFavoriteFiles);
-    tool("ToolButton19", 34, "Delete missing", &SettingsDialog::DeleteMissingFavoriteFiles);
-    layout->addWidget(tools);
+    layout->addWidget(FileListTools(page, "ToolBar2",
+                                    {{"ToolButton15", 33, "Add files", &SettingsDialog::AddFavoriteFiles},
+                                     {"ToolButton17", 35, "Delete selected", &SettingsDialog::DeleteSelectedFavoriteFiles},
+                                     {"ToolButton19", 34, "Delete missing", &SettingsDialog::DeleteMissingFavoriteFiles}}));
     m_favorites = new QListWidget(page);
     m_favorites->setObjectName("lbFavs");
     m_favorites->setSelectionMode(QAbstractItemView::ExtendedSelection);

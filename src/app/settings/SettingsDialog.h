@@ -6,6 +6,7 @@
 // user asks for them, and Cancel does not undo them.
 
 #include <QDialog>
+#include <initializer_list>
 #include <QPushButton>
 #include <array>
 #include <string>
@@ -21,6 +22,7 @@ class QFontComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QToolBar;
 class QSpinBox;
 class QStackedWidget;
 class QTabWidget;
@@ -89,6 +91,14 @@ private:
     QWidget* BuildViewerPage();
     QWidget* BuildFilesPage();
     QWidget* BuildRecentPage();
+    // The tool bar above a list of files: each tool an action with its object name.
+    struct ListTool {
+        const char* name;
+        int icon;
+        const char* text;
+        void (SettingsDialog::*run)();
+    };
+    QToolBar* FileListTools(QWidget* page, const char* name, std::initializer_list<ListTool> tools);
     QWidget* BuildFavoritesPage();
     void Fill(const SettingsValues& values);
     void SetThemeControls(const vlm::Theme& theme);
