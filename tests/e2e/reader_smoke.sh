@@ -19,20 +19,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 "$READER" --help | grep -q "Usage: vlmreader" || fail "--help"
 "$READER" --version | grep -q "^vlmreader [0-9]" || fail "--version"
 
-export HOME="$WORK/home" XDG_DATA_HOME="$WORK/home/.local/share" XDG_RUNTIME_DIR="$WORK/run"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$WORK/books"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
-
-# A free display number for our own X server.
-for n in $(seq 91 140); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { DISPLAY_NUMBER=$n; break; }
-done
-Xvfb ":$DISPLAY_NUMBER" -screen 0 1280x900x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-export DISPLAY=":$DISPLAY_NUMBER"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+. "$(dirname "$0")/xvfb_support.sh"
+start_xvfb 91 140
 
 "$TOOL" pack "$SAMPLE" "$WORK/books/First.vlm" >/dev/null
 "$TOOL" pack "$SAMPLE" "$WORK/books/Second.vlm" >/dev/null
