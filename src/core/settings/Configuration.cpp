@@ -32,6 +32,10 @@ std::int32_t ReadInRange(const IniFile& config, const char* key, std::int32_t de
 }
 } // namespace
 
+std::string FolderWithTrailingSeparator(const std::string& folder) {
+    return WithSeparator(folder, SeparatorOf(folder));
+}
+
 std::string FolderWithSeparator(const std::string& path) {
     return WithSeparator(ExtractFileDir(path), SeparatorOf(path));
 }
@@ -123,10 +127,7 @@ Result<Configuration> LoadConfiguration(const std::string& configFile,
     return ReadConfiguration(**config, folders);
 }
 
-void WriteConfiguration(IniFile& config, const ReaderOptions& o, const WindowLayout& layout,
-                        std::vector<std::string>& fileFavList, const std::string& documentPath,
-                        const std::string& libraryFile, bool libraryMaximized) {
-    WriteFavoriteFiles(config, fileFavList);
+void WriteViewerOptions(IniFile& config, const ReaderOptions& o) {
     config.WriteString(kOptions, "FontFace", o.FontFace);
     config.WriteString(kOptions, "TypeFace", o.TypeFace);
     config.WriteInteger(kOptions, "FontSize", o.FontSize);
@@ -147,12 +148,19 @@ void WriteConfiguration(IniFile& config, const ReaderOptions& o, const WindowLay
     config.WriteInteger(kOptions, "ASInterval", o.ASInterval);
     config.WriteBool(kOptions, "ShowHeader", o.ShowHeader);
     config.WriteBool(kOptions, "ShowFooter", o.ShowFooter);
+}
+
+void WriteConfiguration(IniFile& config, const ReaderOptions& o, const WindowLayout& layout,
+                        std::vector<std::string>& fileFavList, const std::string& documentPath,
+                        const std::string& libraryFile, bool libraryMaximized) {
+    WriteFavoriteFiles(config, fileFavList);
+    WriteViewerOptions(config, o);
     config.WriteBool(kOptions, "AutoCull", o.AutoCull);
     config.WriteInteger(kOptions, "CullCount", o.CullCount);
     config.WriteString(kOptions, "LastFile", documentPath);
     config.WriteString(kOptions, "CurrentDir", o.CurrentDir);
     config.WriteString(kOptions, "LibraryFile", libraryFile);
-    config.WriteString(kOptions, "LibraryDir", WithSeparator(o.LibraryDir, SeparatorOf(o.LibraryDir)));
+    config.WriteString(kOptions, "LibraryDir", FolderWithTrailingSeparator(o.LibraryDir));
     config.WriteBool(kOptions, "LibraryAutoAdd", o.LibraryAutoAdd);
     config.WriteBool(kOptions, "AskToMove", o.AskToMove);
     if (!libraryMaximized) config.WriteInteger(kOptions, "LibraryHeight", layout.LibraryHeight);

@@ -71,6 +71,10 @@ Result<Configuration> LoadConfiguration(const std::string& configFile, const Dat
 // LibraryFile the library in use (`libraryFile`);
 // LibraryDir gets a trailing separator; LibraryHeight is written only while the library
 // panel is not maximised. `fileFavList` is sorted in place.
+// The page's look and the bars: fonts, colours, links, the header and footer items,
+// automatic scrolling. Both the close and the settings dialog's OK write them.
+void WriteViewerOptions(IniFile& config, const ReaderOptions& options);
+
 void WriteConfiguration(IniFile& config, const ReaderOptions& options, const WindowLayout& layout,
                         std::vector<std::string>& fileFavList, const std::string& documentPath,
                         const std::string& libraryFile, bool libraryMaximized);
@@ -93,5 +97,7 @@ void WriteLibraryLayout(IniFile& library, const std::vector<std::int32_t>& colum
 // The folder part of a path with its trailing separator ('\' for a Windows path);
 // empty for an empty path or a bare file name.
 std::string FolderWithSeparator(const std::string& path);
+// A folder with its trailing separator ('\' for a Windows path); empty stays empty.
+std::string FolderWithTrailingSeparator(const std::string& folder);
 
 } // namespace vlm

@@ -4,6 +4,7 @@
 
 #include "core/ini/IniFactory.h"
 #include "core/platform/OsFacts.h"
+#include "core/settings/Configuration.h"
 #include "core/settings/Themes.h"
 
 namespace vlm {
@@ -76,26 +77,7 @@ std::optional<std::string> OptionsProblem(const ReaderOptions& o) {
 void WriteDialogSettings(IniFile& config, const ReaderOptions& o, const WindowLayout& layout,
                          const FileList& recent, const FileList& favorites, const std::string& documentPath,
                          const std::string& libraryFile) {
-    config.WriteColor(kOptions, "BG", o.BG);
-    config.WriteString(kOptions, "FontFace", o.FontFace);
-    config.WriteString(kOptions, "TypeFace", o.TypeFace);
-    config.WriteInteger(kOptions, "FontSize", o.FontSize);
-    config.WriteColor(kOptions, "Fore", o.Fore);
-    config.WriteInteger(kOptions, "ScrollDist", o.ScrollDist);
-    config.WriteColor(kOptions, "Link", o.Link);
-    config.WriteColor(kOptions, "ALink", o.ALink);
-    config.WriteColor(kOptions, "VLink", o.VLink);
-    config.WriteBool(kOptions, "UnderLineLinks", o.UnderLineLinks);
-    config.WriteInteger(kOptions, "HeaderLeft", o.HeaderLeft);
-    config.WriteInteger(kOptions, "HeaderCenter", o.HeaderCenter);
-    config.WriteInteger(kOptions, "HeaderRight", o.HeaderRight);
-    config.WriteInteger(kOptions, "FooterLeft", o.FooterLeft);
-    config.WriteInteger(kOptions, "FooterCenter", o.FooterCenter);
-    config.WriteInteger(kOptions, "FooterRight", o.FooterRight);
-    config.WriteInteger(kOptions, "ASInterval", o.ASInterval);
-    config.WriteBool(kOptions, "AutoScroll", o.AutoScroll);
-    config.WriteBool(kOptions, "ShowHeader", o.ShowHeader);
-    config.WriteBool(kOptions, "ShowFooter", o.ShowFooter);
+    WriteViewerOptions(config, o);
     config.WriteBool(kOptions, "AutoCull", o.AutoCull);
     config.WriteBool(kOptions, "AskToMove", o.AskToMove);
     config.WriteBool(kOptions, "ShowLibrary", o.ShowLibrary);
@@ -104,10 +86,7 @@ void WriteDialogSettings(IniFile& config, const ReaderOptions& o, const WindowLa
     config.WriteString(kOptions, "LastFile", documentPath);
     config.WriteString(kOptions, "CurrentDir", o.CurrentDir);
     config.WriteString(kOptions, "LibraryFile", libraryFile);
-    std::string libraryDir = o.LibraryDir;
-    if (!libraryDir.empty() && libraryDir.back() != '/' && libraryDir.back() != '\\')
-        libraryDir += libraryDir.find('/') == std::string::npos && libraryDir.find('\\') != std::string::npos ? '\\' : '/';
-    config.WriteString(kOptions, "LibraryDir", libraryDir);
+    config.WriteString(kOptions, "LibraryDir", FolderWithTrailingSeparator(o.LibraryDir));
     config.WriteBool(kOptions, "LibraryAutoAdd", o.LibraryAutoAdd);
     config.WriteInteger(kOptions, "LibraryHeight", layout.LibraryHeight);
     config.WriteInteger(kOptions, "TOCWidth", layout.TOCWidth);
