@@ -1,9 +1,10 @@
 #pragma once
-// The user of the window benchmarks: says no to every question unless told otherwise,
+// The user of the window benchmarks and the private home they run in: says no to every question unless told otherwise,
 // chooses the files it is given, and prints warnings so a failing run is seen.
 
 #include <QStringList>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
@@ -11,6 +12,22 @@
 #include "app/shell/AppDialogs.h"
 
 namespace vlmbench {
+
+// Makes the window's folders private to this run: HOME, the data folder and the runtime
+// folder all under `root`, so the reader's real files are never touched.
+inline void UsePrivateHome(const std::string& root) {
+    setenv("HOME", root.c_str(), 1);
+    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
+}
+
+// A new private home under /tmp for this run; empty when none can be made.
+inline std::string NewPrivateHome() {
+    char home[] = "/tmp/vlmbench-XXXXXX";
+    if (!mkdtemp(home)) return {};
+    UsePrivateHome(home);
+    return home;
+}
 
 class QuietDialogs : public vlmapp::AppDialogs {
 public:

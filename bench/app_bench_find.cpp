@@ -50,12 +50,8 @@ private:
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    char home[] = "/tmp/vlmbench-XXXXXX";
-    if (!mkdtemp(home)) return 1;
-    const std::string root = home;
-    setenv("HOME", root.c_str(), 1);
-    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
+    const std::string root = vlmbench::NewPrivateHome();
+    if (root.empty()) return 1;
     QApplication app(argc, argv);
 
     const std::string plain = vlmbench::GenerateBook(1189, 630);

@@ -123,9 +123,7 @@ int main(int argc, char** argv) {
     }
     const std::string root = argv[2];
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    setenv("HOME", root.c_str(), 1);
-    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
+    vlmbench::UsePrivateHome(root);
     const auto folders = vlm::LocateDataFolders(root + "/program", root + "/data");
     const std::string book = root + "/Book.vlm";
     QStringList toAdd;
