@@ -22,6 +22,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "BenchSupport.h"
 #include "core/document/Container.h"
@@ -34,6 +36,15 @@
 #include "app/shell/MainWindow.h"
 
 namespace {
+// The process's peak resident memory so far, in MB (VmHWM).
+double PeakMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
 using Clock = std::chrono::steady_clock;
 const Clock::time_point g_processStart = Clock::now();
 
@@ -152,6 +163,7 @@ int main(int argc, char** argv) {
     while (!window.IsStarted() || window.State().Document.CurrentSection < 0) QTest::qWait(1);
     const double firstPage = MsSince(start);
     window.FlushSaves();
+    const double peakStarted = PeakMb();
 
     // Page turns: the whole handler of Next.
     QAction* next = window.findChild<QAction*>("actNavForward");
@@ -179,6 +191,8 @@ int main(int argc, char** argv) {
             return turnsLeft <= 0 && MsSince(last) > 1500;
         });
     (void)readingWhole;
+    window.FlushSaves();
+    const double peakRead = PeakMb();
 
     // The search box.
     auto* box = window.findChild<QLineEdit*>("txtSearch");
@@ -197,6 +211,7 @@ int main(int argc, char** argv) {
     QTreeWidgetItem* category = tree->topLevelItem(0)->child(0);
     const double index = vlmbench::MedianMs(5, [&] { emit tree->itemClicked(category, 0); });
 
+    const double peakLooked = PeakMb();
     // Adding 1,000 small documents, against reading and counting them once.
     vlm::SilentDialogs silent;
     vlm::DocumentFiles files(*vlm::PrivateRuntimeFolder(), silent);
@@ -229,6 +244,9 @@ int main(int argc, char** argv) {
     std::printf("%-52s %9.1f ms  %5.2fx floor, window blocked at most %.1f ms\n",
                 "add 1,000 small documents", addWhole, addWhole / floor, addStall);
     std::printf("%-52s %9.1f MB\n", "peak memory (max RSS)", double(usage.ru_maxrss) / 1024.0);
+    std::printf("  %-50s %9.1f MB\n", "by the end of the start (loaded, shown, saved)", peakStarted);
+    std::printf("  %-50s %9.1f MB\n", "by the end of the page turns and reading", peakRead);
+    std::printf("  %-50s %9.1f MB\n", "by the end of search, sort and index", peakLooked);
     std::printf("(process start to window constructed: %.1f ms; the start figures above count from there)\n",
                 std::chrono::duration<double, std::milli>(start - g_processStart).count());
     window.close();

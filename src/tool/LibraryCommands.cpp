@@ -36,8 +36,8 @@ std::string FullPath(const std::string& path) {
 }
 
 void PrintRow(const vlm::LibraryRow& row) {
-    std::cout << row.key;
-    for (const std::string& cell : row.cells) std::cout << '\t' << cell;
+    std::cout << row.Key();
+    for (int column = 1; column < vlm::kColumnCount; ++column) std::cout << '\t' << row.Cell(column);
     std::cout << '\n';
 }
 
@@ -73,7 +73,7 @@ int RunAdd(const Args& args) {
         if (!outcome)
             status = FailInput(args[i], outcome.error().message);
         else if (*outcome == vlm::AddOutcome::Added)
-            std::cout << "added " << loaded.state.rows.back().key << '\n';
+            std::cout << "added " << loaded.state.rows.back().Key() << '\n';
         else
             std::cout << args[i] << ": " << vlm::OutcomeText(*outcome) << '\n';
     }

@@ -92,7 +92,7 @@ TEST_F(DocumentPropertiesWindowTest, ShowsPropertiesCountsAndTheLibraryItem) {
     EXPECT_FALSE(shown.autoScrolling) << "no scrolling under the dialog";
     EXPECT_TRUE(w.IsAutoScrolling()) << "and again after it";
 
-    const std::string item = "Item_" + w.State().Library.rows[0].key;
+    const std::string item = "Item_" + std::string(w.State().Library.rows[0].Key());
     const std::map<std::string, QString> expected = {
         {"txtTitle", "Long Road"},
         {"txtAuthor", "Tess Oakes"},
@@ -114,7 +114,7 @@ TEST_F(DocumentPropertiesWindowTest, ShowsPropertiesCountsAndTheLibraryItem) {
         {"txtOpenCount", "3"},
         {"txtLastRead", QString::fromStdString(LibraryValue(item, "LastRead"))},
         {"txtAddedToLibrary", QString::fromStdString(LibraryValue(item, "DateAdded"))},
-        {"txtLastModified", QString::fromStdString(w.State().Library.rows[0].Cell(vlm::colLastRead))},
+        {"txtLastModified", QString::fromStdString(std::string(w.State().Library.rows[0].Cell(vlm::colLastRead)))},
     };
     for (const auto& [name, text] : expected) {
         ASSERT_TRUE(shown.fields.contains(name)) << name;

@@ -9,7 +9,7 @@
 TEST(LibraryTableModel, ViewsSeeTheOldRowsUntilTheResetBeginsAndTheNewOnesAfter) {
     vlm::LibraryState state;
     state.rows.resize(3);
-    state.rows[2].key = "/books/c.vlm";
+    state.rows[2].SetCell(vlm::colFilename, "/books/c.vlm");
     vlmapp::LibraryTableModel model(state, false);
     QSortFilterProxyModel sorted;
     sorted.setSourceModel(&model);

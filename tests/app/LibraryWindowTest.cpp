@@ -55,7 +55,7 @@ protected:
     }
     std::vector<std::string> Column(int column) {
         std::vector<std::string> cells;
-        for (const auto& row : window->State().Library.rows) cells.push_back(row.Cell(column));
+        for (const auto& row : window->State().Library.rows) cells.emplace_back(row.Cell(column));
         return cells;
     }
     int RowOf(const std::string& title) {
@@ -84,7 +84,7 @@ TEST_F(LibraryWindowTest, AddingChosenFilesRecordsEveryReadableOneAndNamesTheOth
     ASSERT_EQ(w.State().Library.rows.size(), 2u);
     EXPECT_EQ(Column(vlm::colTitle), (std::vector<std::string>{"Ash", "Birch"})) << "sorted by title";
     EXPECT_EQ(Contents().size(), 2u);
-    const std::string item = "Item_" + w.State().Library.rows[1].key;
+    const std::string item = "Item_" + std::string(w.State().Library.rows[1].Key());
     EXPECT_EQ(LibraryValue(item, "WordCount"), "9");
     EXPECT_EQ(LibraryValue(item, "ChapterCount"), "3");
     EXPECT_EQ(LibraryValue(item, "LastRead"), "Unknown");
@@ -178,7 +178,7 @@ TEST_F(LibraryWindowTest, HeaderClickSortsAndTheSortColumnIsKept) {
     const std::string a = Book("Ash.vlm", PropertyBook("Ash", "zed", "C", "t"));
     const std::string b = Book("Birch.vlm", PropertyBook("Birch", "Amy", "C", "t"));
     const std::string c = Book("Cedar.vlm", PropertyBook("Cedar", "bob", "C", "t"));
-    auto& w = StartWithAdded({a, b, c});
+    StartWithAdded({a, b, c});
     auto* header = Find<QTreeView>("lvLibrary")->header();
     emit header->sectionClicked(vlm::colAuthor);
     EXPECT_EQ(Column(vlm::colAuthor), (std::vector<std::string>{"Amy", "bob", "zed"})) << "case ignored";
@@ -223,7 +223,7 @@ TEST_F(LibraryWindowTest, SearchBoxIndexTreeAndResults) {
     emit tree->itemClicked(fantasy, 0);
     EXPECT_EQ(dialogs.record.questions.back(), "This will clear your current search results!\n\rIs it okay to continue?");
     std::set<std::string> titles;
-    for (const auto& row : results) titles.insert(row.Cell(vlm::colTitle));
+    for (const auto& row : results) titles.emplace(row.Cell(vlm::colTitle));
     EXPECT_EQ(titles, (std::set<std::string>{"Dragon Road", "Birch"}));
     QTreeWidgetItem* authors = tree->topLevelItem(2);
     dialogs.record.answers.push_back(true);

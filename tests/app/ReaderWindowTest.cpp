@@ -73,7 +73,7 @@ TEST_F(ReaderFixture, LibraryRemembersWhereTheReaderStopped) {
     auto& w = StartWindow({QString::fromStdString(vlm)});
     w.FlushSaves(); // the add reads the document behind the window
     ASSERT_EQ(w.State().Library.rows.size(), 1u) << "opened documents are added to the library";
-    const std::string item = "Item_" + w.State().Library.rows[0].key;
+    const std::string item = "Item_" + std::string(w.State().Library.rows[0].Key());
     EXPECT_EQ(LibraryValue(item, "OpenCount"), "1");
     Trigger("actNavForward");
     EXPECT_EQ(LibraryValue(item, "LastChapter"), "Two");
@@ -305,7 +305,7 @@ TEST_F(ReaderFixture, LibraryRowsComeFirstTheirFileFactsBehind) {
         return !rows[0].Cell(vlm::colModified).empty() && !rows[1].Cell(vlm::colModified).empty();
     }, 5000));
     for (const auto& row : rows) {
-        if (row.key.find("Saga") != std::string::npos) {
+        if (row.Key().find("Saga") != std::string::npos) {
             EXPECT_EQ(row.Cell(vlm::colSize), std::to_string(std::filesystem::file_size(saga)));
         } else {
             EXPECT_EQ(row.Cell(vlm::colModified), "Missing!");

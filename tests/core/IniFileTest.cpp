@@ -305,3 +305,31 @@ TEST(IniFile, EditsOfLoadedLinesKeepEveryOtherLineIntact) {
     ini->WriteString("t", "b", "2"); // a new section, at the end, under the new spelling
     EXPECT_EQ(ini->ToText(), "[S]\r\nk2=v2\r\nkey=third\r\n\r\n[t]\r\nb=2\r\n\r\n");
 }
+
+// Small sections stay in one piece until they change and large ones are split at once;
+// either way, whatever the line ends, they read and write back the same.
+TEST(IniFile, SectionsOfAnySizeAndLineEndReadAndWriteAlike) {
+    const std::string ends[] = {"\r\n", "\n", "\r", "\r\n\r\n", "\n\x1A\n"};
+    for (const int count : {1, 3, 64, 65, 200}) {
+        for (const std::string& end : ends) {
+            std::string text = "[S]" + end, expected = "[S]\r\n", edited = "[S]\r\n";
+            for (int i = 1; i <= count; ++i) {
+                const std::string line = "k" + std::to_string(i) + "=v" + std::to_string(i);
+                text += line + end;
+                expected += line + "\r\n";
+                edited += (i == 1 ? std::string("k1=new") : line) + "\r\n";
+            }
+            text += "[T]" + end + "x=1"; // the last line has no end
+            expected += "\r\n[T]\r\nx=1\r\n\r\n";
+            edited += "\r\n[T]\r\nx=1\r\n\r\n";
+            const std::string label = std::to_string(count) + " lines, ends " + std::to_string(end.size());
+            auto ini = Parse(text);
+            EXPECT_EQ(ini->ToText(), expected) << label;
+            EXPECT_EQ(ini->ReadString("s", "K" + std::to_string(count), ""), "v" + std::to_string(count)) << label;
+            EXPECT_EQ(ini->ReadString("T", "x", ""), "1") << label;
+            ini->WriteString("S", "k1", "new");
+            EXPECT_EQ(ini->ToText(), edited) << label;
+            EXPECT_EQ(ini->ReadString("S", "k2", "gone"), count >= 2 ? "v2" : "gone") << label;
+        }
+    }
+}

@@ -93,9 +93,9 @@ TEST(ItemKey, KeysRoundTrip) {
 
 TEST(ItemKey, LibraryIndexOfMatchesFullPathsWithoutCase) {
     std::vector<LibraryRow> rows(3);
-    rows[0].key = "Sub\\B.vlm";
-    rows[1].key = "A.vlm";
-    rows[2].key = "..\\Other\\C.stxt";
+    rows[0].SetCell(vlm::colFilename, "Sub\\B.vlm");
+    rows[1].SetCell(vlm::colFilename, "A.vlm");
+    rows[2].SetCell(vlm::colFilename, "..\\Other\\C.stxt");
     const char* library = "C:\\Data\\Library.vlmLIB";
     EXPECT_EQ(LibraryIndexOf(rows, "c:\\data\\a.VLM", library, PathMode::Windows), 1);
     EXPECT_EQ(LibraryIndexOf(rows, "C:\\Other\\C.stxt", library, PathMode::Windows), 2);
@@ -103,7 +103,7 @@ TEST(ItemKey, LibraryIndexOfMatchesFullPathsWithoutCase) {
     EXPECT_EQ(LibraryIndexOf(rows, "A.vlm", library, PathMode::Windows), -1); // not expanded
     EXPECT_EQ(LibraryIndexOf(rows, "C:\\Data\\Z.vlm", library, PathMode::Windows), -1);
 
-    rows[0].key = "sub/b.vlm";
+    rows[0].SetCell(vlm::colFilename, "sub/b.vlm");
     EXPECT_EQ(LibraryIndexOf(rows, "/lib/Sub/B.vlm", "/lib/Library.vlmLIB", PathMode::Posix), 0);
     EXPECT_EQ(LibraryIndexOf(rows, "/lib/A.vlm", "/lib/Library.vlmLIB", PathMode::Posix), 1);
     EXPECT_EQ(LibraryIndexOf(rows, "/Other/C.stxt", "/lib/Library.vlmLIB", PathMode::Posix), 2);

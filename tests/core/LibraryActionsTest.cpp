@@ -28,7 +28,7 @@ std::vector<std::string> Contents(const std::string& library) {
 
 std::vector<std::string> Keys(const LibraryState& state) {
     std::vector<std::string> keys;
-    for (const auto& row : state.rows) keys.push_back(row.key);
+    for (const auto& row : state.rows) keys.emplace_back(row.Key());
     return keys;
 }
 
@@ -172,7 +172,7 @@ TEST(LibraryActions, RefreshMarkedRowsAndImportRecentFiles) {
     const auto refreshed = RefreshMarkedRows(f.state, f.documents, f.dialogs);
     ASSERT_EQ(refreshed.size(), 2u);
     std::vector<std::string> titles;
-    for (const auto& row : f.state.rows) titles.push_back(row.Cell(colTitle));
+    for (const auto& row : f.state.rows) titles.emplace_back(row.Cell(colTitle));
     EXPECT_EQ(titles, (std::vector<std::string>{"A2", "B", "C2"}));
     EXPECT_EQ(f.state.cloudTree[0].children,
               (std::vector<std::string>{"Cat A2", "Cat B", "Cat C2"}));
@@ -187,7 +187,7 @@ TEST(LibraryActions, RefreshMarkedRowsAndImportRecentFiles) {
     ASSERT_EQ(imported->size(), 2u);
     EXPECT_EQ(*(*imported)[0].outcome, AddOutcome::Added);
     EXPECT_EQ(*(*imported)[1].outcome, AddOutcome::AlreadyListed);
-    EXPECT_EQ(f.state.rows.back().key, "D.stxt"); // sorted by title: D comes last
+    EXPECT_EQ(f.state.rows.back().Key(), "D.stxt"); // sorted by title: D comes last
     EXPECT_EQ(f.dialogs.questions.back(),
               "Are you sure you with to add all recently opened files to library?");
 }

@@ -59,7 +59,7 @@ TEST(LibraryAdd, AddsRecordRowAndContents) {
 
     ASSERT_EQ(f.state.rows.size(), 1u);
     const LibraryRow& row = f.state.rows[0];
-    EXPECT_EQ(row.key, "Books/Novel.vlm");
+    EXPECT_EQ(row.Key(), "Books/Novel.vlm");
     EXPECT_EQ(row.imageIndex, kImageCompressedDocument);
     const std::string modified = FormatDateTime(*FileLastWriteTime(path));
     const std::string size = std::to_string(FileSizeOf(path));
@@ -204,7 +204,7 @@ TEST(LibraryRefresh, NewIdentityTitleAndCountsReachFileAndRow) {
     EXPECT_EQ(row.Cell(colChapters), "3");
     EXPECT_EQ(row.Cell(colWordCount), "11");
     EXPECT_EQ(row.Cell(colLastRead), "Unknown"); // reading state stays
-    const std::string guid = row.Cell(colGuid);
+    const std::string guid(row.Cell(colGuid));
     ASSERT_EQ(guid.size(), 38u);
     EXPECT_EQ(guid.front(), '{');
     EXPECT_EQ(ItemValue(lib, "Book.vlm", "GUIID"), guid);
@@ -234,7 +234,7 @@ TEST(LibraryRefresh, PlainDocumentGetsItsIdentityWrittenIntoItself) {
     WriteDocument(path, shape);
     ASSERT_EQ(*AddToLibrary(f.state, path, f.documents, f.dialogs), AddOutcome::Added);
     ASSERT_EQ(*RefreshLibraryItem(f.state, path, f.documents, f.dialogs), RefreshOutcome::Refreshed);
-    const std::string guid = f.state.rows[0].Cell(colGuid);
+    const std::string guid(f.state.rows[0].Cell(colGuid));
     EXPECT_NE(guid, "no braces");
     EXPECT_NE(ReadFile(path).find("GUIID=" + guid + "\r\n"), std::string::npos);
     EXPECT_TRUE(FileExists(path));

@@ -105,7 +105,7 @@ TEST(LibraryLoad, RowsCellsAndDefaults) {
     const LibraryRow& bare = f.state.rows[0];
     const LibraryRow& full = f.state.rows[1];
     const LibraryRow& gone = f.state.rows[2];
-    EXPECT_EQ(full.key, "Sub\\Full.vlm");
+    EXPECT_EQ(full.Key(), "Sub\\Full.vlm");
     const std::string fullCells[] = {"Full", "Ann",  "Cat", "Sum",  "Gen",   "5",
                                      "a,b",  "",     "10",  "then", "Two",   "40",
                                      "3",    "1,234", "{G}", "Sub"};
@@ -146,7 +146,7 @@ TEST(LibraryLoad, WidthsAndSortColumnFromTheFile) {
     EXPECT_EQ(f.state.columnWidths, widths);
     EXPECT_EQ(f.state.sortColumn, colWordCount);
     std::vector<std::string> order;
-    for (const auto& row : f.state.rows) order.push_back(row.key);
+    for (const auto& row : f.state.rows) order.emplace_back(row.Key());
     // As text, and stable for equal texts.
     EXPECT_EQ(order, (std::vector<std::string>{"b.vlm", "d.vlm", "a.vlm", "c.vlm"}));
 }
@@ -155,12 +155,12 @@ TEST(LibraryLoad, SortIsCaseInsensitiveStableAndIgnoresBadColumns) {
     std::vector<LibraryRow> rows(4);
     const char* titles[] = {"beta", "Alpha", "alpha", "Beta"};
     for (int i = 0; i < 4; ++i) {
-        rows[i].key = std::to_string(i);
-        rows[i].Cell(colTitle) = titles[i];
+        rows[i].SetCell(vlm::colFilename, std::to_string(i));
+        rows[i].SetCell(colTitle, titles[i]);
     }
     auto keys = [&] {
         std::string out;
-        for (const auto& row : rows) out += row.key;
+        for (const auto& row : rows) out += row.Key();
         return out;
     };
     SortRows(rows, 99);
@@ -189,16 +189,16 @@ TEST(LibraryRows, AppendedRowsMergeAsAWholeSortWould) {
     for (int round = 0; round < 40; ++round) {
         std::vector<vlm::LibraryRow> rows(12 + round % 5);
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            rows[i].key = "k" + std::to_string(i);
-            rows[i].Cell(vlm::colTitle) = texts[random() % std::size(texts)];
+            rows[i].SetCell(vlm::colFilename, "k" + std::to_string(i));
+            rows[i].SetCell(vlm::colTitle, texts[random() % std::size(texts)]);
         }
         const std::size_t sortedCount = round % 2 ? 7 : 0;
         if (round % 4 == 1) vlm::SortRows(rows, vlm::colTitle); // sorted, then more appended below
         if (round % 4 == 1)
-            for (std::size_t i = sortedCount; i < rows.size(); ++i) rows[i].Cell(vlm::colTitle) = texts[i % 8];
+            for (std::size_t i = sortedCount; i < rows.size(); ++i) rows[i].SetCell(vlm::colTitle, texts[i % 8]);
         std::vector<vlm::LibraryRow> whole = rows;
         vlm::SortRows(whole, vlm::colTitle);
         vlm::SortAppendedRows(rows, vlm::colTitle, sortedCount);
-        for (std::size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(rows[i].key, whole[i].key) << round;
+        for (std::size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(rows[i].Key(), whole[i].Key()) << round;
     }
 }

@@ -17,13 +17,13 @@ LibraryRow Row(const std::string& key, const std::string& title, const std::stri
                const std::string& category = "", const std::string& tags = "",
                const std::string& genre = "", const std::string& subject = "") {
     LibraryRow row;
-    row.key = key;
-    row.Cell(colTitle) = title;
-    row.Cell(colAuthor) = author;
-    row.Cell(colCategory) = category;
-    row.Cell(colTags) = tags;
-    row.Cell(colGenre) = genre;
-    row.Cell(colSubject) = subject;
+    row.SetCell(vlm::colFilename, key);
+    row.SetCell(colTitle, title);
+    row.SetCell(colAuthor, author);
+    row.SetCell(colCategory, category);
+    row.SetCell(colTags, tags);
+    row.SetCell(colGenre, genre);
+    row.SetCell(colSubject, subject);
     return row;
 }
 
@@ -37,14 +37,14 @@ LibraryState Shelf() {
         Row("4.vlm", "Cooking", "Ann", "", "a,,b,"),
         Row("dragon.vlm", "Plain", "Bob", "Food"),
     };
-    state.rows[3].Cell(colRating) = "5";
-    state.rows[3].Cell(colSummary) = "Recipes";
+    state.rows[3].SetCell(colRating, "5");
+    state.rows[3].SetCell(colSummary, "Recipes");
     return state;
 }
 
 std::vector<std::string> ResultKeys(const LibraryState& state) {
     std::vector<std::string> keys;
-    for (const auto& row : state.results) keys.push_back(row.key);
+    for (const auto& row : state.results) keys.emplace_back(row.Key());
     return keys;
 }
 

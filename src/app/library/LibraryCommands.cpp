@@ -162,6 +162,9 @@ void LibraryController::StartAdding(AddRequest request) {
         FinishAdding(false);
         return;
     }
+    // Room for every new row at once: grown by doubling instead, a list of 50,000 rows
+    // would set aside room for 100,000 and hold both lists while it moves.
+    if (toRead.size() > 1) m_state.Library.rows.reserve(m_state.Library.rows.size() + toRead.size());
     if (!m_adding.sortAndIndex && toRead.size() == 1)
         m_dialogs.ShowStatus("Counting words!");
     const bool copy = m_adding.copyIntoLibrary;
@@ -176,7 +179,7 @@ void LibraryController::StartAdding(AddRequest request) {
         std::unordered_set<std::string> paths; // upper case, filled by the worker
     };
     auto listed = std::make_shared<Listed>();
-    for (const auto& row : m_state.Library.rows) listed->keys.push_back(row.key);
+    for (const auto& row : m_state.Library.rows) listed->keys.emplace_back(row.Key());
     listed->libraryFile = LibraryFile();
     listed->mode = m_state.Library.pathMode;
     LibraryWork::Step readAny = ReadStep(m_files, vlm::RecordPurpose::Add);
@@ -355,7 +358,7 @@ void LibraryController::RefreshMarkedRows() {
     std::vector<std::string> paths;
     for (const auto& row : rows) {
         if (!row.selected && !row.checked) continue;
-        const std::string path = resolver.Expand(row.key);
+        const std::string path = resolver.Expand(row.Key());
         if (!vlm::IsLibraryDocument(path)) {
             m_dialogs.ShowWarning("Library", std::string(vlm::kWrongTypeText));
             continue;
@@ -413,7 +416,7 @@ void LibraryController::CheckMissingEntries() {
     const vlm::KeyResolver resolver(LibraryFile(), m_state.Library.pathMode);
     std::vector<std::string> paths;
     paths.reserve(m_state.Library.rows.size());
-    for (const auto& row : m_state.Library.rows) paths.push_back(resolver.Expand(row.key));
+    for (const auto& row : m_state.Library.rows) paths.push_back(resolver.Expand(row.Key()));
     // The rows are found again by key when the scan is back: the reading state may change
     // cells meanwhile, but no row comes or goes while the work runs.
     auto missing = std::make_shared<std::vector<std::string>>();
@@ -434,7 +437,7 @@ void LibraryController::CheckMissingEntries() {
             const vlm::KeyResolver resolver(LibraryFile(), m_state.Library.pathMode);
             std::vector<std::size_t> positions;
             for (std::size_t i = 0; i < m_state.Library.rows.size(); ++i)
-                if (gone.count(vlm::UpperCase(resolver.Expand(m_state.Library.rows[i].key)))) positions.push_back(i);
+                if (gone.count(vlm::UpperCase(resolver.Expand(m_state.Library.rows[i].Key())))) positions.push_back(i);
             if (vlm::FileSession* session = Session(); session && !positions.empty()) {
                 m_panel.ChangeRows([&] {
                     session->Edit([&](vlm::IniFile& library) { vlm::RemoveRows(m_state.Library, library, positions); });

@@ -199,8 +199,8 @@ void LibraryController::FillFileFactsBehind() {
     const auto& library = m_state.Library;
     for (const auto& row : library.rows) {
         if (!row.Cell(vlm::colModified).empty()) continue;
-        keys.push_back(row.key);
-        paths.push_back(vlm::ExpandItemKey(row.key, library.libraryFile, library.pathMode));
+        keys.emplace_back(row.Key());
+        paths.push_back(vlm::ExpandItemKey(row.Key(), library.libraryFile, library.pathMode));
     }
     if (keys.empty()) return;
     m_factsWorker = std::jthread([this, generation, keys = std::move(keys),
@@ -224,15 +224,20 @@ void LibraryController::FillFileFactsBehind() {
 void LibraryController::ApplyFileFacts(unsigned generation, const std::vector<std::string>& keys,
                                        const std::vector<std::pair<std::string, std::string>>& cells) {
     if (generation != m_factsGeneration) return; // another library was loaded meanwhile
-    std::unordered_map<std::string, std::size_t> wanted;
+    // Looked up by view: the rows' keys are not copied.
+    struct ViewHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, std::size_t, ViewHash, std::equal_to<>> wanted;
     for (std::size_t i = 0; i < keys.size(); ++i) wanted.emplace(keys[i], i);
     // Rows may have been sorted, added or searched since: they are found by their key.
     for (auto* rows : {&m_state.Library.rows, &m_state.Library.results}) {
         for (auto& row : *rows) {
-            auto found = wanted.find(row.key);
+            auto found = wanted.find(row.Key());
             if (found == wanted.end() || !row.Cell(vlm::colModified).empty()) continue;
-            row.Cell(vlm::colModified) = cells[found->second].first;
-            row.Cell(vlm::colSize) = cells[found->second].second;
+            row.SetCell(vlm::colModified, cells[found->second].first);
+            row.SetCell(vlm::colSize, cells[found->second].second);
         }
     }
     m_panel.ColumnsChanged(vlm::colModified, vlm::colSize);
@@ -246,13 +251,13 @@ int LibraryController::IndexOf(const std::string& path) const {
     // stands there (a sort or a delete moves rows, and then it is looked for anew).
     const std::string asked = library.libraryFile + '\n' + path; // another library, another row
     if (asked == m_foundPath && m_foundRow >= 0 && m_foundRow < int(library.rows.size()) &&
-        library.rows[std::size_t(m_foundRow)].key == m_foundKey)
+        library.rows[std::size_t(m_foundRow)].Key() == m_foundKey)
         return m_foundRow;
     const int row = vlm::LibraryIndexOf(library.rows, path, library.libraryFile, library.pathMode);
     if (row >= 0) {
         m_foundPath = asked;
         m_foundRow = row;
-        m_foundKey = library.rows[std::size_t(row)].key;
+        m_foundKey = library.rows[std::size_t(row)].Key();
     }
     return row;
 }
@@ -304,8 +309,8 @@ void LibraryController::UpdateReadingColumns(const std::string& path, const std:
     const int row = IndexOf(path);
     if (row < 0) return;
     auto& cells = m_state.Library.rows[std::size_t(row)];
-    if (withChapter) cells.Cell(vlm::colLastChapter) = chapter;
-    cells.Cell(vlm::colLastPos) = std::to_string(position);
+    if (withChapter) cells.SetCell(vlm::colLastChapter, chapter);
+    cells.SetCell(vlm::colLastPos, std::to_string(position));
     m_panel.RowChanged(row);
 }
 
@@ -317,9 +322,9 @@ void LibraryController::RecordSectionShown(const QString& section, int position)
     const int row = IndexOf(path);
     if (row < 0) return;
     auto& cells = m_state.Library.rows[std::size_t(row)];
-    cells.Cell(vlm::colLastRead) = now;
-    cells.Cell(vlm::colLastChapter) = name;
-    cells.Cell(vlm::colLastPos) = std::to_string(position);
+    cells.SetCell(vlm::colLastRead, now);
+    cells.SetCell(vlm::colLastChapter, name);
+    cells.SetCell(vlm::colLastPos, std::to_string(position));
     m_panel.RowChanged(row);
 }
 
@@ -328,7 +333,7 @@ void LibraryController::RecordLastRead(const std::string& path) {
     SetItemValue(path, "LastRead", now);
     const int row = IndexOf(path);
     if (row < 0) return;
-    m_state.Library.rows[std::size_t(row)].Cell(vlm::colLastRead) = now;
+    m_state.Library.rows[std::size_t(row)].SetCell(vlm::colLastRead, now);
     m_panel.RowChanged(row);
 }
 

@@ -26,8 +26,10 @@ QVariant LibraryTableModel::data(const QModelIndex& index, int role) const {
     const vlm::LibraryRow& row = Rows()[std::size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
-        return QString::fromStdString(row.Cell(index.column()));
+    case Qt::ToolTipRole: {
+        const std::string_view text = row.Cell(index.column());
+        return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    }
     case Qt::DecorationRole:
         return index.column() == 0 ? QVariant(TabIcon(row.imageIndex)) : QVariant();
     case Qt::CheckStateRole:

@@ -24,7 +24,7 @@ LibraryItemFacts GatherLibraryFacts(const LibraryController& controller, const v
     if (facts.listed) {
         facts.lastRead = controller.ItemValue(path, "LastRead", "");
         facts.dateAdded = controller.ItemValue(path, "DateAdded", "");
-        facts.lastReadColumn = library.rows[std::size_t(row)].Cell(vlm::colLastRead);
+        facts.lastReadColumn = std::string(library.rows[std::size_t(row)].Cell(vlm::colLastRead));
     }
     facts.openCount = controller.ItemInteger(path, "OpenCount");
     return facts;

@@ -372,8 +372,8 @@ QImage PageView::LoadImageFile(const QString& path) {
         // The program's own pictures, compiled in.
         QFile resource(path);
         if (resource.size() > kMaxImageBytes || !resource.open(QIODevice::ReadOnly)) return {};
-        bytes = resource.read(kMaxImageBytes + 1);
-        if (bytes.size() > kMaxImageBytes) return {};
+        // Read as large as it is: read(limit) would set aside the whole limit first.
+        bytes = resource.readAll();
     } else if (!QDir::isAbsolutePath(path) || !ReadRegularFile(path, kMaxImageBytes, bytes)) {
         return {};
     }

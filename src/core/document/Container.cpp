@@ -48,7 +48,10 @@ Result<std::string> InflateDocument(std::string_view compressed, std::size_t max
     if (produced > maxBytes)
         return Fail(ErrorCode::TooLarge, "the document inflates to more than 1 GiB");
     if (status == Z_STREAM_END) {
+        // The buffer grew by doubling; the book stays in memory while it is open.
+        const bool slack = out.size() - produced > produced / 8;
         out.resize(produced);
+        if (slack) out.shrink_to_fit();
         return out;
     }
     if (status == Z_DATA_ERROR || status == Z_NEED_DICT)

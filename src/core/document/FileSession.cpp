@@ -46,8 +46,8 @@ Result<std::string> Encode(std::string text, FileSession::Form form) {
 // What the session and its writer jobs share; jobs hold it, so it outlives the session.
 struct FileSession::Shared {
     // The content and our changes to it: changed on the session's thread only, read there
-    // without a lock, and read by the writer's jobs under a shared lock while they take
-    // their snapshot. A change takes the lock alone.
+    // without a lock, and read by the writer's jobs under a shared lock while they write
+    // it out or take a snapshot of it. A change takes the lock alone.
     std::shared_mutex storeMutex;
     std::unique_ptr<IniFile> store = std::make_unique<IniFile>();
     IniChangeLog log; // every change of ours since the file was opened
@@ -135,17 +135,14 @@ void FileSession::Save(std::chrono::milliseconds delay) {
     m_writer.Submit(
         m_path,
         [shared = m_shared, path = m_path, form = m_form]() -> Result<void> {
-            // The snapshot: the text and the changes it holds, as they are now (a change
+            // The changes the written text holds, taken with it under one lock (a change
             // made since the save was asked for is simply in it too).
-            std::string text;
             IniChangeLog log;
             std::uint64_t sequence = 0;
-            {
-                std::shared_lock snapshot(shared->storeMutex);
-                text = shared->store->ToText();
+            const auto takeLog = [&] {
                 log = shared->log;
                 sequence = log.Sequence();
-            }
+            };
             auto record = [&](Result<void> result) {
                 std::lock_guard guard(shared->mutex);
                 if (result)
@@ -164,6 +161,27 @@ void FileSession::Save(std::chrono::milliseconds delay) {
                 saved = shared->savedSequence;
             }
             const bool changedOnDisk = !(IdentityOf(path) == expected);
+            if (form == Form::Plain && !changedOnDisk) {
+                // Straight from the store to the file: a library of tens of MB is never
+                // put together a second time in memory.
+                auto written = WriteFileAtomically(path, [&](const ContentSink& write) {
+                    std::shared_lock snapshot(shared->storeMutex);
+                    shared->store->WriteTo(write);
+                    takeLog();
+                });
+                if (!written) return record(written);
+                std::lock_guard guard(shared->mutex);
+                shared->known = IdentityOf(path);
+                shared->savedSequence = std::max(shared->savedSequence, sequence);
+                shared->lastError.reset();
+                return {};
+            }
+            std::string text;
+            {
+                std::shared_lock snapshot(shared->storeMutex);
+                text = shared->store->ToText();
+                takeLog();
+            }
             if (changedOnDisk) {
                 // Another program wrote the file: its text, with our own changes on top.
                 auto disk = ReadContent(path, form);
@@ -173,8 +191,7 @@ void FileSession::Save(std::chrono::milliseconds delay) {
                 log.ApplyTo(merged, saved); // only what we changed since our last save
                 text = merged.ToText();
             }
-            // The text itself becomes the bytes of a plain file: a library of tens of MB is
-            // not held twice. Only a merged text is kept, for the session to take over.
+            // Only a merged text is kept, for the session to take over.
             auto bytes = Encode(changedOnDisk ? text : std::move(text), form);
             if (!bytes) return record(std::unexpected(bytes.error()));
             if (auto written = WriteFileAtomically(path, *bytes); !written) return record(written);

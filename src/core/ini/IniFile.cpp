@@ -43,7 +43,7 @@ IniFile::Line IniFile::Line::Joined(std::string_view key, std::string_view value
 }
 
 IniFile::Line::Line(Line&& other) noexcept
-    : dead(other.dead), m_data(other.m_data), m_size(other.m_size), m_owned(other.m_owned) {
+    : m_data(other.m_data), m_size(other.m_size), m_owned(other.m_owned), dead(other.dead) {
     other.m_owned = false;
 }
 
@@ -110,39 +110,34 @@ void IniFile::LoadText(std::string&& text) {
 
 void IniFile::Parse(std::string_view text) {
     Section* current = nullptr; // null before the first header and inside a repeat
-    std::vector<Line> pending;  // the current section's lines, handed over at its end
-    const auto flush = [&] {
-        if (!current) return;
-        current->lines.reserve(pending.size());
-        for (Line& line : pending) current->lines.push_back(std::move(line));
-        current->live = pending.size();
-        pending.clear();
-    };
+    // The current section's lines: where the first begins, where the last ends, how many
+    // there are, and whether they stand one after the other, each ended by CR LF.
+    const char* first = nullptr;
+    const char* last = nullptr;
+    std::size_t count = 0;
+    bool verbatim = true;
     const char* const end = text.data() + text.size();
-    const char* start = text.data();
-    // The next CR and the next LF at or after `start`, each found with memchr and kept
-    // until passed, so a file without CRs is not searched for one line after line.
-    const char* nextCr = nullptr;
-    const char* nextLf = nullptr;
-    const auto next = [&](const char*& found, char c) {
-        if (found && found >= start) return;
-        const void* hit = std::memchr(start, c, static_cast<std::size_t>(end - start));
-        found = hit ? static_cast<const char*>(hit) : end;
+    const auto flush = [&] {
+        if (!current || count == 0) return;
+        current->live = count;
+        const std::string_view body(first, static_cast<std::size_t>(last - first));
+        if (count <= kUnsplitLines) {
+            current->raw = body;
+            current->rawVerbatim = verbatim;
+        } else {
+            current->lines.reserve(count);
+            ForEachLine(body, [&](std::string_view line) {
+                current->lines.push_back(Line::Borrowed(line));
+                return true;
+            });
+        }
     };
-    while (start < end) {
-        next(nextCr, '\r');
-        next(nextLf, '\n');
-        const char* const stop = std::min(nextCr, nextLf);
-        const std::string_view line(start, static_cast<std::size_t>(stop - start));
-        if (stop == end)
-            start = end;
-        else if (*stop == '\r' && stop + 1 < end && stop[1] == '\n')
-            start = stop + 2;
-        else
-            start = stop + 1;
-        if (line.empty() || (line.size() == 1 && line[0] == '\x1A')) continue;
+    ForEachLine(text, [&](std::string_view line) {
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
             flush();
+            first = last = nullptr;
+            count = 0;
+            verbatim = true;
             // The name lies in the kept text, so the table and the section can view it.
             const std::string_view name = line.substr(1, line.size() - 2);
             const auto [slot, added] = m_byName.Insert(name, SectionIter{});
@@ -154,35 +149,39 @@ void IniFile::Parse(std::string_view text) {
                 current = nullptr;
                 m_dirty = true;
             }
-            continue;
+            return true;
         }
-        if (current) pending.push_back(Line::Borrowed(line));
-    }
+        if (!current) return true;
+        const char* const lineEnd = line.data() + line.size();
+        if (count == 0)
+            first = line.data();
+        else if (line.data() != last + 2)
+            verbatim = false;
+        if (end - lineEnd < 2 || lineEnd[0] != '\r' || lineEnd[1] != '\n') verbatim = false;
+        last = lineEnd;
+        ++count;
+        return true;
+    });
     flush();
+}
+
+void IniFile::Split(Section& section) {
+    if (section.raw.empty()) return;
+    section.lines.reserve(section.live);
+    ForEachLine(section.raw, [&](std::string_view line) {
+        section.lines.push_back(Line::Borrowed(line));
+        return true;
+    });
+    section.raw = {};
+    section.rawVerbatim = false;
 }
 
 std::string IniFile::ToText() const {
     std::size_t size = 0;
-    for (const Section& section : m_sections) {
-        if (section.live == 0) continue;
-        size += section.name.size() + 6;
-        for (const Line& line : section.lines)
-            if (!line.dead) size += line.Text().size() + 2;
-    }
+    WriteTo([&](std::string_view piece) { size += piece.size(); });
     std::string out;
     out.reserve(size);
-    for (const Section& section : m_sections) {
-        if (section.live == 0) continue;
-        out += '[';
-        out += section.name;
-        out += "]\r\n";
-        for (const Line& line : section.lines) {
-            if (line.dead) continue;
-            out += line.Text();
-            out += "\r\n";
-        }
-        out += "\r\n";
-    }
+    WriteTo([&](std::string_view piece) { out += piece; });
     return out;
 }
 
@@ -290,6 +289,16 @@ std::optional<std::string_view> IniFile::FindValue(std::string_view section,
                                                        std::string_view key) const {
     const Section* found = Find(section);
     if (!found) return std::nullopt;
+    if (!found->raw.empty()) {
+        // A few lines at most: looked through rather than indexed.
+        std::optional<std::string_view> value;
+        ForEachLine(found->raw, [&](std::string_view line) {
+            if (!SameText(KeyOf(line), key)) return true;
+            value = ValueOf(line);
+            return false;
+        });
+        return value;
+    }
     const long pos = FindKey(*found, key);
     if (pos < 0) return std::nullopt;
     return ValueOf(found->lines[static_cast<std::size_t>(pos)].Text());
@@ -342,12 +351,11 @@ void IniFile::ReadList(std::string_view section, std::vector<std::string>& list,
     if (found->indexed) {
         countText = FindValue(section, "Count");
     } else {
-        for (const Line& line : found->lines) {
-            if (!line.dead && SameText(KeyOf(line.Text()), "Count")) {
-                countText = ValueOf(line.Text());
-                break;
-            }
-        }
+        ForEachLive(*found, [&](std::string_view line) {
+            if (!SameText(KeyOf(line), "Count")) return true;
+            countText = ValueOf(line);
+            return false;
+        });
     }
     const auto parsed = ParseInt32(countText.value_or(std::string_view()));
     if (!parsed || *parsed <= 0) return;
@@ -355,20 +363,19 @@ void IniFile::ReadList(std::string_view section, std::vector<std::string>& list,
         std::min(static_cast<std::size_t>(*parsed), found->live + kMaxMissingListEntries);
     // One pass over the lines puts each entry's first line in its place; an entry's key
     // is exactly its number in decimal, which has no letter case.
-    constexpr std::uint32_t kMissing = UINT32_MAX;
-    std::vector<std::uint32_t> first(count, kMissing);
-    for (std::size_t i = 0; i < found->lines.size(); ++i) {
-        const Line& line = found->lines[i];
-        if (line.dead) continue;
-        const std::size_t number = ListNumberOf(KeyOf(line.Text()), count);
-        if (number && first[number - 1] == kMissing) first[number - 1] = static_cast<std::uint32_t>(i);
-    }
+    // A found value always points into its line, even when empty; a missing one is null.
+    std::vector<std::string_view> values(count);
+    ForEachLive(*found, [&](std::string_view line) {
+        const std::size_t number = ListNumberOf(KeyOf(line), count);
+        if (number && !values[number - 1].data()) values[number - 1] = ValueOf(line);
+        return true;
+    });
     list.reserve(list.size() + count);
-    for (const std::uint32_t pos : first) {
-        if (pos == kMissing)
+    for (const std::string_view value : values) {
+        if (!value.data())
             list.emplace_back(defaultValue);
         else
-            list.emplace_back(ValueOf(found->lines[pos].Text()));
+            list.emplace_back(value);
     }
 }
 
@@ -379,8 +386,10 @@ void IniFile::GetStrings(std::vector<std::string>& lines) const {
         header.reserve(section.name.size() + 2);
         header.append("[").append(section.name).append("]");
         lines.push_back(std::move(header));
-        for (const Line& line : section.lines)
-            if (!line.dead) lines.emplace_back(line.Text());
+        ForEachLive(section, [&](std::string_view line) {
+            lines.emplace_back(line);
+            return true;
+        });
         lines.emplace_back();
     }
 }
@@ -402,6 +411,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key,
     }
     if (m_log) m_log->Set(section, key, value);
     Section& target = FindOrAdd(section);
+    Split(target);
     const long pos = FindKey(target, key);
     if (pos >= 0) {
         const std::string_view old = target.lines[static_cast<std::size_t>(pos)].Text();
@@ -443,6 +453,7 @@ void IniFile::EraseSection(std::string_view section) {
 void IniFile::DeleteKey(std::string_view section, std::string_view key) {
     if (m_log) m_log->Delete(section, key);
     Section& target = FindOrAdd(section);
+    Split(target);
     const long pos = FindKey(target, key);
     if (pos < 0) return;
     KillLine(target, static_cast<std::size_t>(pos));

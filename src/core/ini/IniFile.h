@@ -14,9 +14,13 @@
 // atomic replacement when `UpdateFile` runs (or at destruction) and something changed.
 // Lookups are hashed, so reading a numbered list costs time linear in its length. The
 // store keeps the text it loaded and its lines are views into it, so a large file costs
-// one allocation to hold and one to release, not one per line.
+// one allocation to hold and one to release, not one per line. A small section is not
+// even split into lines until it is changed: reading it scans its piece of the text, and
+// a library of 50,000 items keeps no per-line bookkeeping for the items nobody touched.
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <list>
 #include <optional>
@@ -71,6 +75,28 @@ public:
     Result<void> UpdateFile();
     // The content as UpdateFile writes it.
     std::string ToText() const;
+    // The same content in pieces, in order: `write(std::string_view)` is called for each.
+    // A section unchanged since it was loaded goes out as one piece of the loaded text.
+    template <class Writer>
+    void WriteTo(Writer&& write) const {
+        for (const Section& section : m_sections) {
+            if (section.live == 0) continue;
+            write("[");
+            write(section.name);
+            write("]\r\n");
+            if (section.rawVerbatim) {
+                write(section.raw);
+                write("\r\n");
+            } else {
+                ForEachLive(section, [&](std::string_view line) {
+                    write(line);
+                    write("\r\n");
+                    return true;
+                });
+            }
+            write("\r\n");
+        }
+    }
 
     std::string ReadString(std::string_view section, std::string_view key,
                            std::string_view defaultValue) const;
@@ -89,8 +115,10 @@ public:
     bool VisitSectionValues(std::string_view section, Visitor&& visit) const {
         const Section* found = Find(section);
         if (!found) return false;
-        for (const Line& line : found->lines)
-            if (!line.dead) visit(line.Text());
+        ForEachLive(*found, [&](std::string_view line) {
+            visit(line);
+            return true;
+        });
         return true;
     }
     // Appends entries "1" .. "Count" (a missing one as `defaultValue`). A count beyond the
@@ -127,8 +155,6 @@ private:
         ~Line() { Free(); }
         std::string_view Text() const noexcept { return {m_data, m_size}; }
 
-        bool dead = false;
-
     private:
         Line(const char* data, std::size_t size, bool owned) noexcept
             : m_data(data), m_size(size), m_owned(owned) {}
@@ -136,10 +162,17 @@ private:
         const char* m_data;
         std::size_t m_size;
         bool m_owned;
+
+    public:
+        // Beside m_owned, so that a line takes 24 bytes: a large library has a million.
+        bool dead = false;
     };
     struct Section {
         std::string_view name; // into a loaded text, or into ownName
         std::string ownName;   // a section lives in a list node, so this never moves
+        // Not empty: the section's lines as loaded, not split yet (`lines` is empty then).
+        std::string_view raw;
+        bool rawVerbatim = false; // raw is exactly its lines, each but the last followed by CR LF
         std::vector<Line> lines; // dead lines are skipped everywhere and compacted away
         std::size_t live = 0;
         std::size_t dead = 0;
@@ -150,6 +183,53 @@ private:
         mutable bool repeatedKeys = false;
     };
     using SectionIter = std::list<Section>::iterator;
+
+    // Sections of up to this many lines stay unsplit when loaded.
+    static constexpr std::size_t kUnsplitLines = 64;
+
+    // Calls `visit(std::string_view line)` for each line of `text` that the store keeps:
+    // lines end at CR LF, LF or CR; empty lines and a lone end-of-file mark are skipped.
+    // The visitor returns false to stop.
+    template <class Visitor>
+    static void ForEachLine(std::string_view text, Visitor&& visit) {
+        const char* const end = text.data() + text.size();
+        const char* start = text.data();
+        // The next CR and the next LF at or after `start`, each found with memchr and kept
+        // until passed, so a file without CRs is not searched for one line after line.
+        const char* nextCr = nullptr;
+        const char* nextLf = nullptr;
+        const auto next = [&](const char*& found, char c) {
+            if (found && found >= start) return;
+            const void* hit = std::memchr(start, c, static_cast<std::size_t>(end - start));
+            found = hit ? static_cast<const char*>(hit) : end;
+        };
+        while (start < end) {
+            next(nextCr, '\r');
+            next(nextLf, '\n');
+            const char* const stop = std::min(nextCr, nextLf);
+            const std::string_view line(start, static_cast<std::size_t>(stop - start));
+            if (stop == end)
+                start = end;
+            else if (*stop == '\r' && stop + 1 < end && stop[1] == '\n')
+                start = stop + 2;
+            else
+                start = stop + 1;
+            if (line.empty() || (line.size() == 1 && line[0] == '\x1A')) continue;
+            if (!visit(line)) return;
+        }
+    }
+    // The live lines of `section`, split or not, the same way.
+    template <class Visitor>
+    static void ForEachLive(const Section& section, Visitor&& visit) {
+        if (!section.raw.empty()) {
+            ForEachLine(section.raw, visit);
+            return;
+        }
+        for (const Line& line : section.lines)
+            if (!line.dead && !visit(line.Text())) return;
+    }
+    // Splits a section that is still in one piece, before it changes.
+    static void Split(Section& section);
 
     void Parse(std::string_view text);
     const Section* Find(std::string_view name) const;

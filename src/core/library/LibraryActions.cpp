@@ -124,7 +124,7 @@ std::vector<RefreshedFile> RefreshMarkedRows(LibraryState& state, const Document
     std::vector<std::string> paths;
     const KeyResolver resolver(state.libraryFile, state.pathMode);
     for (const LibraryRow& row : state.rows)
-        if (row.selected || row.checked) paths.push_back(resolver.Expand(row.key));
+        if (row.selected || row.checked) paths.push_back(resolver.Expand(row.Key()));
     const int maximum = static_cast<int>(state.rows.size()) - 1;
     dialogs.SetProgress(0, maximum, true);
     for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -150,7 +150,7 @@ Result<std::vector<std::string>> CheckMissingEntries(LibraryState& state, UserDi
     std::vector<std::size_t> doomed;
     const KeyResolver resolver(state.libraryFile, state.pathMode);
     for (std::size_t i = 0; i < state.rows.size(); ++i) {
-        if (!FileExists(resolver.Expand(state.rows[i].key)))
+        if (!FileExists(resolver.Expand(state.rows[i].Key())))
             doomed.push_back(i);
         if (i % 128 == 0) {
             dialogs.SetProgress(static_cast<int>(i), maximum, true);
@@ -195,7 +195,7 @@ std::vector<std::string> RemoveRows(LibraryState& state, IniFile& library,
     library.ReadList(kContentsSection, contents, "");
     std::unordered_set<std::string> doomedKeys;
     for (std::size_t index : positions) {
-        const std::string& key = state.rows[index].key;
+        const std::string key(state.rows[index].Key());
         doomedKeys.insert(UpperCase(key));
         library.EraseSection(ItemSection(key));
         removed.push_back(key);

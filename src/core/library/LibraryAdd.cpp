@@ -195,7 +195,7 @@ void PrepareAddLookups(const LibraryState& state, const IniFile& library, AddLoo
     for (const std::string& entry : contents) lookups.contentsKeys.insert(UpperCase(entry));
     lookups.contentsCount = static_cast<std::int32_t>(contents.size());
     lookups.rowKeys.reserve(state.rows.size());
-    for (const LibraryRow& row : state.rows) lookups.rowKeys.insert(UpperCase(row.key));
+    for (const LibraryRow& row : state.rows) lookups.rowKeys.insert(UpperCase(row.Key()));
     lookups.ready = true;
 }
 
@@ -224,7 +224,7 @@ std::vector<AddOutcome> RecordAddedDocuments(LibraryState& state, IniFile& libra
             known.contentsCount = count;
             if (inContents) known.contentsKeys.insert(UpperCase(key));
             for (const LibraryRow& row : state.rows)
-                if (SameText(row.key, key)) known.rowKeys.insert(UpperCase(key));
+                if (SameText(row.Key(), key)) known.rowKeys.insert(UpperCase(key));
         }
     }
     // Another program's change taken in meanwhile may have grown the list: then it is
@@ -238,18 +238,27 @@ std::vector<AddOutcome> RecordAddedDocuments(LibraryState& state, IniFile& libra
             continue;
         }
         const std::string section = ItemSection(key);
-        LibraryRow row;
-        row.key = key;
+        std::array<std::string_view, kColumnCount> cells{};
+        cells[colFilename] = key;
         for (std::size_t i = 0; i < kCopiedProperties.size(); ++i)
-            row.Cell(kCopiedProperties[i].second) = record.properties[i];
+            cells[kCopiedProperties[i].second] = record.properties[i];
+        const std::string chapters = FormatThousands(record.chapters);
+        const std::string words = FormatThousands(record.words);
+        cells[colModified] = record.modified;
+        cells[colSize] = record.size;
+        cells[colLastRead] = "Unknown";
+        cells[colChapters] = chapters;
+        cells[colWordCount] = words;
+        cells[colGuid] = record.guid;
+        cells[colSubject] = record.subject;
+        LibraryRow row;
+        row.SetCells(cells);
+        row.imageIndex = ImageIndexFor(record.path);
+
         WriteCopiedProperties(library, section, row);
-        row.Cell(colModified) = record.modified;
         library.WriteString(section, item::kModified, record.modified);
-        row.Cell(colSize) = record.size;
         library.WriteString(section, item::kSize, record.size);
         library.WriteString(section, item::kLastRead, "Unknown");
-        row.Cell(colLastRead) = "Unknown";
-        row.imageIndex = ImageIndexFor(record.path);
         library.WriteString(section, item::kDateAdded, NowText());
         library.WriteString(section, item::kAddedBy, CurrentUserName());
         if (known.contentsKeys.insert(UpperCase(key)).second) {
@@ -258,13 +267,9 @@ std::vector<AddOutcome> RecordAddedDocuments(LibraryState& state, IniFile& libra
             library.WriteString(kContentsSection, std::to_string(known.contentsCount), key);
             library.WriteInteger(kContentsSection, "Count", known.contentsCount);
         }
-        row.Cell(colChapters) = FormatThousands(record.chapters);
         library.WriteInteger(section, item::kChapterCount, record.chapters);
-        row.Cell(colWordCount) = FormatThousands(record.words);
-        library.WriteString(section, item::kWordCount, row.Cell(colWordCount));
-        row.Cell(colGuid) = record.guid;
+        library.WriteString(section, item::kWordCount, words);
         library.WriteString(section, item::kGuid, record.guid);
-        row.Cell(colSubject) = record.subject;
         library.WriteString(section, item::kSubject, record.subject);
         state.rows.push_back(std::move(row));
         outcomes.push_back(AddOutcome::Added);
@@ -276,20 +281,27 @@ RefreshOutcome RecordRefreshedDocument(LibraryState& state, IniFile& library,
                                        const DocumentRecord& record) {
     const int rowIndex = LibraryIndexOf(state.rows, record.path, state.libraryFile, state.pathMode);
     if (rowIndex == -1) return RefreshOutcome::NotListed;
-    LibraryRow fresh = state.rows[static_cast<std::size_t>(rowIndex)];
-    fresh.key = ItemKey(record.path, state.libraryFile, state.pathMode);
+    LibraryRow& old = state.rows[static_cast<std::size_t>(rowIndex)];
+    std::array<std::string_view, kColumnCount> cells;
+    for (int column = 0; column < kColumnCount; ++column) cells[std::size_t(column)] = old.Cell(column);
+    const std::string key = ItemKey(record.path, state.libraryFile, state.pathMode);
+    const std::string chapters = std::to_string(record.chapters); // plain, unlike the add
+    const std::string words = FormatThousands(record.words);
+    cells[colFilename] = key;
     for (std::size_t i = 0; i < kCopiedProperties.size(); ++i)
-        fresh.Cell(kCopiedProperties[i].second) = record.properties[i];
-    fresh.Cell(colRating) = record.ratingOrEmpty; // a refresh gives no default rating
-    fresh.Cell(colModified) = record.modified;
-    fresh.Cell(colSize) = record.size;
-    fresh.Cell(colChapters) = std::to_string(record.chapters); // plain, unlike the add
-    fresh.Cell(colWordCount) = FormatThousands(record.words);
-    fresh.Cell(colGuid) = record.guid;
-    fresh.Cell(colSubject) = record.subject;
+        cells[kCopiedProperties[i].second] = record.properties[i];
+    cells[colRating] = record.ratingOrEmpty; // a refresh gives no default rating
+    cells[colModified] = record.modified;
+    cells[colSize] = record.size;
+    cells[colChapters] = chapters;
+    cells[colWordCount] = words;
+    cells[colGuid] = record.guid;
+    cells[colSubject] = record.subject;
+    LibraryRow fresh = old;
+    fresh.SetCells(cells);
     fresh.imageIndex = ImageIndexFor(record.path);
 
-    const std::string section = ItemSection(fresh.key);
+    const std::string section = ItemSection(fresh.Key());
     WriteCopiedProperties(library, section, fresh);
     library.WriteString(section, item::kModified, fresh.Cell(colModified));
     library.WriteString(section, item::kSize, fresh.Cell(colSize));

@@ -16,8 +16,8 @@ std::string ColumnKey(int column) {
     return text;
 }
 
-std::string TitleFromKey(const std::string& key) {
-    return ChangeFileExt(ExtractFileName(key), "");
+std::string TitleFromKey(std::string_view key) {
+    return ChangeFileExt(ExtractFileName(std::string(key)), "");
 }
 
 std::pair<std::string, std::string> FactCells(const std::string& path) {
@@ -26,9 +26,9 @@ std::pair<std::string, std::string> FactCells(const std::string& path) {
     return {"Missing!", "-1"};
 }
 
-// Fills `row` as the loader shows the item section of `key`, which it takes over; the
-// Modified and Size cells only `withFacts`.
-void ReadLibraryRow(const IniFile& library, std::string&& key, const KeyResolver& resolver,
+// Fills `row` as the loader shows the item section of `key`; the Modified and Size cells
+// only `withFacts`.
+void ReadLibraryRow(const IniFile& library, std::string_view key, const KeyResolver& resolver,
                     bool withFacts, LibraryRow& row) {
     // The item keys the loader shows, with their cells and the text of an absent key. A
     // large library is loaded row after row, so the section is visited once and its lines
@@ -52,6 +52,7 @@ void ReadLibraryRow(const IniFile& library, std::string&& key, const KeyResolver
     static_assert(kFields[0].column == colTitle, "the title's default is filled in below");
 
     row.imageIndex = ImageIndexFor(key);
+    std::array<std::string_view, kColumnCount> cells{};
     bool found[kFieldCount] = {};
     library.VisitSectionValues(ItemSection(key), [&](std::string_view line) {
         const std::size_t eq = line.find('=');
@@ -60,20 +61,23 @@ void ReadLibraryRow(const IniFile& library, std::string&& key, const KeyResolver
         for (std::size_t f = 0; f < kFieldCount; ++f) {
             if (found[f] || !SameText(name, kFields[f].name)) continue;
             found[f] = true; // the first line of a key is the one that counts
-            row.Cell(kFields[f].column) = line.substr(eq + 1);
+            cells[kFields[f].column] = line.substr(eq + 1);
             break;
         }
     });
     for (std::size_t f = 0; f < kFieldCount; ++f)
-        if (!found[f]) row.Cell(kFields[f].column) = kFields[f].fallback;
-    if (!found[0]) row.Cell(colTitle) = TitleFromKey(key);
+        if (!found[f]) cells[kFields[f].column] = kFields[f].fallback;
+    std::string title;
+    if (!found[0]) cells[colTitle] = title = TitleFromKey(key);
 
+    std::pair<std::string, std::string> facts;
     if (withFacts) {
-        auto [modified, size] = FactCells(resolver.Expand(key));
-        row.Cell(colModified) = std::move(modified);
-        row.Cell(colSize) = std::move(size);
+        facts = FactCells(resolver.Expand(key));
+        cells[colModified] = facts.first;
+        cells[colSize] = facts.second;
     }
-    row.key = std::move(key);
+    cells[colFilename] = key;
+    row.SetCells(cells);
 }
 
 void WriteLibraryHeader(IniFile& library) {
@@ -126,8 +130,8 @@ void LoadLibraryFrom(LibraryState& state, const IniFile& library, const std::str
         // Sorted by one of them, the list needs the facts before it can be shown.
         const bool withFacts = fileFacts == FileFactsTiming::Now || state.sortColumn == colModified ||
                                state.sortColumn == colSize;
-        for (std::string& key : keys)
-            ReadLibraryRow(library, std::move(key), resolver, withFacts, state.rows.emplace_back());
+        for (const std::string& key : keys)
+            ReadLibraryRow(library, key, resolver, withFacts, state.rows.emplace_back());
     }
     for (int column = 0; column < kColumnCount; ++column)
         state.columnWidths[column] = library.ReadInteger(
@@ -145,7 +149,7 @@ void SortLibrary(LibraryState& state) {
 }
 
 std::string RowDocumentPath(const LibraryState& state, const LibraryRow& row) {
-    std::string path = ExpandItemKey(row.key, state.libraryFile, state.pathMode);
+    std::string path = ExpandItemKey(row.Key(), state.libraryFile, state.pathMode);
     return FileExists(path) ? path : std::string();
 }
 

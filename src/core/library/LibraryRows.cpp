@@ -36,6 +36,25 @@ int ImageIndexFor(std::string_view path) {
     return kImagePlainDocument;
 }
 
+void LibraryRow::SetCell(int column, std::string_view text) {
+    std::array<std::string_view, kColumnCount> cells;
+    for (int c = 0; c < kColumnCount; ++c) cells[std::size_t(c)] = c == column ? text : Cell(c);
+    SetCells(cells);
+}
+
+void LibraryRow::SetCells(const std::array<std::string_view, kColumnCount>& cells) {
+    std::size_t total = 0;
+    for (const std::string_view cell : cells) total += cell.size();
+    // Built beside the old text, which the cells may view.
+    std::string text;
+    text.reserve(total);
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        text += cells[c];
+        m_ends[c] = static_cast<std::uint32_t>(text.size());
+    }
+    m_text = std::move(text);
+}
+
 namespace {
 // Sorts `rows`; when the first `sortedCount` are known to be in order already (rows were
 // appended to a sorted list), only the new ones are sorted and then merged in, which for a
@@ -55,7 +74,7 @@ void SortRowsFrom(std::vector<LibraryRow>& rows, int column, std::size_t sortedC
     folded.reserve(total);
     std::vector<SortKey> keys(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::string& text = rows[i].Cell(column);
+        const std::string_view text = rows[i].Cell(column);
         keys[i] = {static_cast<std::uint32_t>(folded.size()), static_cast<std::uint32_t>(text.size()),
                    static_cast<std::uint32_t>(i)};
         for (char c : text) folded.push_back(UpperAscii(c));
@@ -110,7 +129,7 @@ int LibraryIndexOf(const std::vector<LibraryRow>& rows, std::string_view path,
     const std::string wanted = NormalizeFullPath(path, mode);
     const KeyResolver resolver(libraryFile, mode);
     for (std::size_t i = 0; i < rows.size(); ++i)
-        if (SameText(resolver.Expand(rows[i].key), wanted))
+        if (SameText(resolver.Expand(rows[i].Key()), wanted))
             return static_cast<int>(i);
     return -1;
 }

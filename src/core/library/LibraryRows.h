@@ -52,16 +52,28 @@ extern const std::array<ColumnInfo, kColumnCount> kLibraryColumns;
 inline constexpr int kImageCompressedDocument = 4; // ".vlm"
 inline constexpr int kImagePlainDocument = 5;      // anything else
 
-struct LibraryRow {
-    std::string key;                                // column 0: the item key
-    std::array<std::string, kColumnCount - 1> cells; // columns 1 .. 16
+// One row. Its seventeen cells lie back to back in one string: a library of 50,000
+// documents then costs one small allocation and about a hundred bytes of row per
+// document, where seventeen strings of their own cost five times as much.
+class LibraryRow {
+public:
+    // The text of column 0 .. 16.
+    std::string_view Cell(int column) const {
+        const std::uint32_t begin = column == 0 ? 0 : m_ends[std::size_t(column - 1)];
+        return std::string_view(m_text).substr(begin, m_ends[std::size_t(column)] - begin);
+    }
+    std::string_view Key() const { return Cell(colFilename); }
+    void SetCell(int column, std::string_view text);
+    // Every cell at once, with one allocation.
+    void SetCells(const std::array<std::string_view, kColumnCount>& cells);
+
     int imageIndex = kImagePlainDocument;
     bool checked = false;
     bool selected = false;
 
-    // The text of column 0 .. 16.
-    const std::string& Cell(int column) const { return column == 0 ? key : cells[column - 1]; }
-    std::string& Cell(int column) { return column == 0 ? key : cells[column - 1]; }
+private:
+    std::string m_text;
+    std::array<std::uint32_t, kColumnCount> m_ends{}; // where each cell ends in m_text
 };
 
 // 4 for a path whose extension is ".vlm" in any case, 5 otherwise.

@@ -58,7 +58,7 @@ bool Equals(std::string_view value, std::string_view term, bool ignoreCase) {
 bool RowMatches(const LibraryRow& row, const FieldInfo& field, const std::string& term,
                 bool ignoreCase, bool wholeField, bool termHasLineBreak) {
     if (field.column != 0) {
-        const std::string& value = row.Cell(field.column);
+        const std::string_view value = row.Cell(field.column);
         if (wholeField && field.wholeFieldAllowed) return Equals(value, term, ignoreCase);
         return Contains(value, term, ignoreCase);
     }
@@ -66,13 +66,13 @@ bool RowMatches(const LibraryRow& row, const FieldInfo& field, const std::string
     // that holds a line break can match across two cells, so only then is the joined
     // text built.
     if (!termHasLineBreak) {
-        for (const std::string& cell : row.cells)
-            if (Contains(cell, term, ignoreCase)) return true;
+        for (int column = 1; column < kColumnCount; ++column)
+            if (Contains(row.Cell(column), term, ignoreCase)) return true;
         return false;
     }
     std::string joined;
-    for (const std::string& cell : row.cells) {
-        joined += cell;
+    for (int column = 1; column < kColumnCount; ++column) {
+        joined += row.Cell(column);
         joined += "\r\n";
     }
     return Contains(joined, term, ignoreCase);

@@ -226,7 +226,14 @@ bool LinkTemp(TempFile& temp, const std::string& path) {
 
 } // namespace
 
-Result<void> WriteFileAtomically(const std::string& requestedPath, std::string_view content,
+Result<void> WriteFileAtomically(const std::string& path, std::string_view content,
+                                 Durability durability) {
+    return WriteFileAtomically(
+        path, [content](const ContentSink& write) { write(content); }, durability);
+}
+
+Result<void> WriteFileAtomically(const std::string& requestedPath,
+                                 const std::function<void(const ContentSink&)>& produce,
                                  Durability durability) {
     const std::string path = ResolveTarget(requestedPath);
     mode_t mode = 0666;
@@ -278,7 +285,26 @@ Result<void> WriteFileAtomically(const std::string& requestedPath, std::string_v
             fchmod(temp.fd, mode); // the umask, and a change of owner, touched the mode
         }
         int error = 0;
-        if (!WriteAll(temp.fd, content, error)) return failed(error, "cannot write the file");
+        // Small pieces are gathered, so that a file of a million lines is not a million
+        // system calls; a piece larger than the buffer goes out directly.
+        constexpr std::size_t kBuffer = 256 * 1024;
+        std::string buffer;
+        const auto flush = [&] {
+            if (error == 0 && !buffer.empty()) WriteAll(temp.fd, buffer, error); // sets error
+            buffer.clear();
+        };
+        produce([&](std::string_view piece) {
+            if (error != 0) return;
+            if (buffer.size() + piece.size() > kBuffer) flush();
+            if (piece.size() >= kBuffer) {
+                if (error == 0) WriteAll(temp.fd, piece, error);
+                return;
+            }
+            if (buffer.empty()) buffer.reserve(kBuffer);
+            buffer += piece;
+        });
+        flush();
+        if (error != 0) return failed(error, "cannot write the file");
         if (durability == Durability::Durable && fsync(temp.fd) != 0)
             return failed(errno, "cannot save the file to disk");
         if (temp.path.empty() && !LinkTemp(temp, path)) {

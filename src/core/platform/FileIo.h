@@ -2,6 +2,7 @@
 // Whole-file reading and the one place where the program replaces a file on disk.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,17 @@ enum class Durability {
 // (ReadOnly), and one whose owner the replacement could not keep. Temporary files of the
 // same target left by writers that died are removed on the way.
 Result<void> WriteFileAtomically(const std::string& path, std::string_view content,
+                                 Durability durability = Durability::Durable);
+
+// Receives the pieces of a file's content, in order.
+using ContentSink = std::function<void(std::string_view piece)>;
+// The same replacement, with the content handed over in pieces by `produce`, which calls
+// its sink for each: a large file is written without first being put together in
+// memory. The pieces are written as they come; the sync and the rename follow after
+// `produce` has returned, so a lock it holds is not held through them. `produce` may be
+// called a second time (where an unnamed file cannot be named, a named one is written).
+Result<void> WriteFileAtomically(const std::string& path,
+                                 const std::function<void(const ContentSink&)>& produce,
                                  Durability durability = Durability::Durable);
 
 // Removes a file; a missing file is not an error.
