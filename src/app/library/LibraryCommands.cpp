@@ -300,6 +300,7 @@ void LibraryController::FinishAdding(bool stopped) {
     }
     const AddRequest request = std::move(m_adding);
     m_adding = AddRequest{};
+    m_addLookups = vlm::AddLookups{}; // the keys of the whole library: no longer needed
     m_panel.SetProgress(0, 0, false);
     if (!m_addFailures.empty()) {
         // One warning for all of them: the others were added.
@@ -344,6 +345,8 @@ void LibraryController::RebuildIndex() {
     vlm::BuildCloudLists(m_state.Library);
     vlm::BuildCloudTree(m_state.Library, dialogs);
     m_panel.ShowIndexTree(m_state.Library.cloudTree);
+    // What the work before the index used and left behind, in a turn of its own.
+    QTimer::singleShot(0, this, [] { vlm::ReleaseFreeMemory(); });
 }
 
 void LibraryController::RefreshMarkedRows() {

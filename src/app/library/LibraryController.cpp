@@ -190,6 +190,8 @@ void LibraryController::FinishLoadBehind(unsigned generation, std::shared_ptr<Lo
     m_session = std::move(loaded->session);
     for (const auto& [title, message] : loaded->warnings) m_dialogs.ShowWarning(title, message);
     ShowLoadedLibrary();
+    loaded.reset();
+    vlm::ReleaseFreeMemory(); // what the load worker used and left behind
     m_loadBusy.reset(); // queued work (the start-up open, hand-overs) runs now
 }
 

@@ -37,6 +37,11 @@ struct FileFacts {
 };
 std::optional<FileFacts> FileFactsOf(const std::string& path);
 
+// Hands memory the program has freed back to the system. After loading or growing a large
+// library, worker threads leave tens of MB free in their allocator pools, which would
+// otherwise stay counted against the reader for as long as it runs.
+void ReleaseFreeMemory();
+
 // A new random identity in braced upper-case form:
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
 std::string NewGuidText();
