@@ -29,6 +29,7 @@ std::unique_ptr<IniFile> Store(const std::vector<std::vector<std::string>>& sect
 
 BookIndex Built(const IniFile& store, std::vector<std::string> names) {
     BookIndex index(std::move(names));
+    index.WantText();
     while (!index.BuildFor(store, BookIndex::Clock::now())) {
     }
     return index;
@@ -41,7 +42,7 @@ std::vector<std::pair<int, int>> Places(const BookSearch& search) {
 }
 } // namespace
 
-TEST(BookIndex, BuildsInSlicesWithTheReadersWordCounts) {
+TEST(BookIndex, BuildsInSlicesWithTheReadersWordCountsAndTheTextOnlyWhenWanted) {
     const auto storePtr = Store({{"[H1]One[/H1]", "The [B]lamp[/B] keeper."},
                                  {"Second, part"},
                                  {}});
@@ -53,6 +54,13 @@ TEST(BookIndex, BuildsInSlicesWithTheReadersWordCounts) {
     EXPECT_FALSE(index.BuildFor(store, BookIndex::Clock::now()));
     EXPECT_TRUE(index.BuildFor(store, BookIndex::Clock::now()));
     const auto& sections = index.Sections();
+    EXPECT_TRUE(sections[0].text.empty() && sections[0].folded.empty()) << "no text until it is wanted";
+    index.WantText();
+    EXPECT_FALSE(index.BuildFor(store, BookIndex::Clock::now()));
+    EXPECT_EQ(index.TextCount(), 1u);
+    while (!index.BuildFor(store, BookIndex::Clock::now())) {
+    }
+    EXPECT_TRUE(index.TextComplete());
     EXPECT_EQ(sections[0].text, "One\nThe lamp keeper.\n") << "markup taken out";
     EXPECT_EQ(sections[0].folded, "one\nthe lamp keeper.\n");
     EXPECT_EQ(sections[0].words, CountSectionWords({"[H1]One[/H1]", "The [B]lamp[/B] keeper."}));
@@ -95,7 +103,8 @@ TEST(BookSearch, WaitsForTheIndexAndStopsAtTheHitCap) {
     const auto storePtr = Store(sections);
     const IniFile& store = *storePtr;
     BookIndex index({"A", "B", "C"});
-    index.BuildFor(store, BookIndex::Clock::now()); // one section indexed so far
+    index.BuildFor(store, BookIndex::Clock::now()); // one section counted, no text yet
+    index.WantText();
     BookSearch search(index, "b", {});
     EXPECT_FALSE(search.Continue(BookIndex::Clock::now() + std::chrono::seconds(1)))
         << "not done while sections are still to come";

@@ -50,7 +50,7 @@ bool FindController::RunSlice() {
     if (m_busy.IsBusy()) return true;
     using Clock = vlm::BookIndex::Clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(kSliceMs);
-    if (!index->IsComplete()) {
+    if (!index->Built()) {
         // Half the slice for the index while a search waits for it.
         const auto indexDeadline = m_search && !m_search->Done()
                                        ? Clock::now() + std::chrono::milliseconds(kSliceMs / 2)
@@ -61,7 +61,7 @@ bool FindController::RunSlice() {
         m_search->Continue(deadline);
         PublishHits();
     }
-    return !index->IsComplete() || (m_search && !m_search->Done());
+    return !index->Built() || (m_search && !m_search->Done());
 }
 
 void FindController::StartSearch() {
@@ -74,6 +74,8 @@ void FindController::StartSearch() {
         m_bar.SetCountText(query.isEmpty() || m_state.Document.HasDocument() ? QString() : "No book open");
         return;
     }
+    // The book's text is indexed from the first search on (the word counts always are).
+    m_state.BookIndex->WantText();
     m_search = std::make_unique<vlm::BookSearch>(
         *m_state.BookIndex, query.toStdString(), vlm::SearchOptions{m_bar.MatchCase(), m_bar.WholeWords()});
     // The first slice now, so the first hits come with the keystroke.

@@ -13,31 +13,48 @@ BookIndex::BookIndex(std::vector<std::string> sectionList) : m_names(std::move(s
     m_wordsBefore.reserve(m_names.size() + 1);
 }
 
+namespace {
+void FillText(BookIndex::Section& section, const std::vector<std::string>& lines) {
+    std::size_t size = 0;
+    for (const auto& line : lines) size += line.size() + 1;
+    section.text.reserve(size);
+    for (const auto& line : lines) {
+        section.text += line;
+        section.text += '\n';
+    }
+    StripMarkup(section.text);
+    section.text.shrink_to_fit();
+    section.folded = section.text;
+    for (char& c : section.folded)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+}
+} // namespace
+
 bool BookIndex::BuildFor(const IniFile& store, Clock::time_point deadline) {
     WordCounter counter;
     std::vector<std::string> lines;
+    // Sections indexed before the text was wanted get it first, in order.
+    while (m_wantText && m_textCount < m_sections.size()) {
+        Section& section = m_sections[m_textCount];
+        lines.clear();
+        store.ReadList("Section_" + section.name, lines, "");
+        FillText(section, lines);
+        ++m_textCount;
+        if (Clock::now() >= deadline) return Built();
+    }
     while (!IsComplete()) {
         Section section;
         section.name = m_names[m_sections.size()];
         lines.clear();
         store.ReadList("Section_" + section.name, lines, "");
         section.words = counter.CountSection(lines);
-        std::size_t size = 0;
-        for (const auto& line : lines) size += line.size() + 1;
-        section.text.reserve(size);
-        for (const auto& line : lines) {
-            section.text += line;
-            section.text += '\n';
-        }
-        StripMarkup(section.text);
-        section.folded = section.text;
-        for (char& c : section.folded)
-            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        if (m_wantText) FillText(section, lines);
         m_wordsBefore.push_back(m_wordsBefore.back() + section.words);
         m_sections.push_back(std::move(section));
+        if (m_wantText) ++m_textCount;
         if (Clock::now() >= deadline) break;
     }
-    return IsComplete();
+    return Built();
 }
 
 std::int64_t BookIndex::WordsBefore(std::size_t index) const {

@@ -70,9 +70,9 @@ void BookSearch::SearchSection(std::size_t index) {
 
 bool BookSearch::Continue(BookIndex::Clock::time_point deadline) {
     while (!m_done) {
-        if (m_next >= m_index.Sections().size()) {
+        if (m_next >= m_index.TextCount()) {
             // Everything indexed is searched: done once nothing more will come.
-            m_done = m_index.IsComplete();
+            m_done = m_index.TextComplete();
             break;
         }
         SearchSection(m_next++);
