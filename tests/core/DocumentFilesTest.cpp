@@ -87,6 +87,30 @@ TEST(Container, StopsAtTheSizeCap) {
     EXPECT_TRUE(InflateDocument(bomb, 1 << 20)) << "exactly at the cap is fine";
 }
 
+// The check before a book is replaced: only the exact text, from one whole stream, passes.
+TEST(Container, VerifiesACompressedTextAgainstTheExactOriginal) {
+    std::string book;
+    for (int i = 0; book.size() < 700 * 1024; ++i) book += "[Section_" + std::to_string(i) + "]\r\n1=Line\r\n";
+    const std::string compressed = DeflateDocument(book).value();
+    std::string changed = book;
+    changed[600 * 1024] ^= 1;
+    const struct {
+        const char* label;
+        std::string compressed, expected;
+        bool passes;
+    } cases[] = {
+        {"the same text, in several pieces", compressed, book, true},
+        {"one byte differs late in the text", compressed, changed, false},
+        {"the text is longer", compressed, book + "x", false},
+        {"the text is shorter", compressed, book.substr(0, book.size() - 1), false},
+        {"the stream is cut short", compressed.substr(0, compressed.size() - 10), book, false},
+        {"bytes after the stream", compressed + "zz", book, false},
+        {"no stream at all", "", book, false},
+        {"an empty text", DeflateDocument("").value(), "", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(InflatesTo(c.compressed, c.expected), c.passes) << c.label;
+}
+
 TEST(Container, WorkingCopyLinesEndInCrLf) {
     EXPECT_EQ(WithCrLfLines("a\nb\rc\r\nd"), "a\r\nb\r\nc\r\nd\r\n");
     EXPECT_EQ(WithCrLfLines("a\n\nb\n"), "a\r\n\r\nb\r\n");

@@ -197,21 +197,22 @@ void LibraryController::FinishLoadBehind(unsigned generation, std::shared_ptr<Lo
 
 void LibraryController::FillFileFactsBehind() {
     const unsigned generation = ++m_factsGeneration;
-    std::vector<std::string> keys, paths;
+    std::vector<std::string> keys;
     const auto& library = m_state.Library;
-    for (const auto& row : library.rows) {
-        if (!row.Cell(vlm::colModified).empty()) continue;
-        keys.emplace_back(row.Key());
-        paths.push_back(vlm::ExpandItemKey(row.Key(), library.libraryFile, library.pathMode));
-    }
+    for (const auto& row : library.rows)
+        if (row.Cell(vlm::colModified).empty()) keys.emplace_back(row.Key());
     if (keys.empty()) return;
-    m_factsWorker = std::jthread([this, generation, keys = std::move(keys),
-                                  paths = std::move(paths)](std::stop_token stop) {
+    // The paths are made on the worker, a slice at a time, rather than held for all rows.
+    m_factsWorker = std::jthread([this, generation, keys = std::move(keys), libraryFile = library.libraryFile,
+                                  mode = library.pathMode](std::stop_token stop) {
         constexpr std::size_t kSlice = 2000;
-        for (std::size_t start = 0; start < paths.size() && !stop.stop_requested(); start += kSlice) {
-            const std::size_t end = std::min(paths.size(), start + kSlice);
-            std::vector<std::string> slice(paths.begin() + std::ptrdiff_t(start), paths.begin() + std::ptrdiff_t(end));
+        const vlm::KeyResolver resolver(libraryFile, mode);
+        for (std::size_t start = 0; start < keys.size() && !stop.stop_requested(); start += kSlice) {
+            const std::size_t end = std::min(keys.size(), start + kSlice);
             std::vector<std::string> sliceKeys(keys.begin() + std::ptrdiff_t(start), keys.begin() + std::ptrdiff_t(end));
+            std::vector<std::string> slice;
+            slice.reserve(sliceKeys.size());
+            for (const std::string& key : sliceKeys) slice.push_back(resolver.Expand(key));
             auto cells = vlm::FileFactCells(slice);
             QMetaObject::invokeMethod(
                 this,
@@ -238,8 +239,8 @@ void LibraryController::ApplyFileFacts(unsigned generation, const std::vector<st
         for (auto& row : *rows) {
             auto found = wanted.find(row.Key());
             if (found == wanted.end() || !row.Cell(vlm::colModified).empty()) continue;
-            row.SetCell(vlm::colModified, cells[found->second].first);
-            row.SetCell(vlm::colSize, cells[found->second].second);
+            row.ChangeCells({{vlm::colModified, cells[found->second].first},
+                             {vlm::colSize, cells[found->second].second}});
         }
     }
     m_panel.ColumnsChanged(vlm::colModified, vlm::colSize);
@@ -324,9 +325,8 @@ void LibraryController::RecordSectionShown(const QString& section, int position)
     const int row = IndexOf(path);
     if (row < 0) return;
     auto& cells = m_state.Library.rows[std::size_t(row)];
-    cells.SetCell(vlm::colLastRead, now);
-    cells.SetCell(vlm::colLastChapter, name);
-    cells.SetCell(vlm::colLastPos, std::to_string(position));
+    const std::string positionText = std::to_string(position);
+    cells.ChangeCells({{vlm::colLastRead, now}, {vlm::colLastChapter, name}, {vlm::colLastPos, positionText}});
     m_panel.RowChanged(row);
 }
 

@@ -73,8 +73,40 @@ Result<std::string> DeflateDocument(std::string_view plain) {
     const std::size_t produced = stream.total_out;
     deflateEnd(&stream);
     if (status != Z_STREAM_END) return Fail(ErrorCode::WriteFailed, "compressing failed");
+    // Room was set aside for incompressible text; a book compresses to a third or so.
+    const bool slack = out.size() - produced > produced / 8;
     out.resize(produced);
+    if (slack) out.shrink_to_fit();
     return out;
+}
+
+bool InflatesTo(std::string_view compressed, std::string_view expected) {
+    z_stream stream{};
+    if (compressed.empty() || inflateInit(&stream) != Z_OK) return false;
+    std::string buffer(std::size_t(256) * 1024, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+    std::size_t inLeft = compressed.size();
+    std::size_t matched = 0;
+    bool same = true;
+    int status = Z_OK;
+    while (same) {
+        const auto inChunk = static_cast<uInt>(std::min<std::size_t>(inLeft, 1u << 30));
+        stream.avail_in = inChunk;
+        stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
+        stream.avail_out = static_cast<uInt>(buffer.size());
+        status = inflate(&stream, Z_NO_FLUSH);
+        inLeft -= inChunk - stream.avail_in;
+        const std::size_t produced = buffer.size() - stream.avail_out;
+        same = produced <= expected.size() - matched &&
+               std::string_view(buffer.data(), produced) == expected.substr(matched, produced);
+        matched += produced;
+        if (status == Z_STREAM_END) break;
+        if (status != Z_OK && status != Z_BUF_ERROR) break;
+        if (status == Z_BUF_ERROR && inLeft == 0) break; // the stream ends too soon
+    }
+    inflateEnd(&stream);
+    return same && status == Z_STREAM_END && matched == expected.size() && inLeft == 0 &&
+           stream.avail_in == 0;
 }
 
 std::string WithCrLfLines(std::string_view text) {

@@ -17,6 +17,10 @@ constexpr std::size_t kMaxInflatedBytes = std::size_t(1) << 30; // 1 GiB
 Result<std::string> InflateDocument(std::string_view compressed,
                                     std::size_t maxBytes = kMaxInflatedBytes);
 Result<std::string> DeflateDocument(std::string_view plain);
+// True when `compressed` is one whole zlib stream that inflates to exactly `expected`:
+// the check before a compressed document replaces the reader's book. It inflates a
+// piece at a time, so checking a large book does not hold a second copy of it.
+bool InflatesTo(std::string_view compressed, std::string_view expected);
 
 // Every line of `text` (split at CR LF, LF or CR) followed by CR LF, as a working copy
 // holds it.

@@ -110,8 +110,7 @@ Result<std::string> DocumentFiles::CompressInto(const std::string& destination,
     auto compressed = DeflateDocument(*plain);
     if (!compressed) return std::unexpected(compressed.error());
     // Never replace a reader's book with something we cannot read back.
-    auto check = InflateDocument(*compressed);
-    if (!check || *check != *plain)
+    if (!InflatesTo(*compressed, *plain))
         return Fail(ErrorCode::WriteFailed, "the compressed document did not verify");
     if (auto written = WriteFileAtomically(destination, *compressed); !written)
         return std::unexpected(written.error());

@@ -36,8 +36,7 @@ Result<std::string> Encode(std::string text, FileSession::Form form) {
     auto compressed = DeflateDocument(text);
     if (!compressed) return compressed;
     // Never replace a reader's book with something we cannot read back.
-    auto check = InflateDocument(*compressed);
-    if (!check || *check != text)
+    if (!InflatesTo(*compressed, text))
         return Fail(ErrorCode::WriteFailed, "the compressed document did not verify");
     return compressed;
 }

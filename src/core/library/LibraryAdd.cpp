@@ -231,6 +231,10 @@ std::vector<AddOutcome> RecordAddedDocuments(LibraryState& state, IniFile& libra
     // looked at again, so no entry of theirs is written over.
     if (!known.ready || library.ReadInteger(kContentsSection, "Count", 0) != known.contentsCount)
         PrepareAddLookups(state, library, known);
+    // The list grows by an eighth at a time rather than doubling: one document added to
+    // 50,000 rows would otherwise set aside room for 100,000.
+    if (state.rows.capacity() < state.rows.size() + records.size())
+        state.rows.reserve(state.rows.size() + std::max(records.size(), state.rows.size() / 8));
     for (const DocumentRecord& record : records) {
         const std::string key = ItemKey(record.path, state.libraryFile, state.pathMode);
         if (!known.rowKeys.insert(UpperCase(key)).second) {

@@ -36,9 +36,12 @@ int ImageIndexFor(std::string_view path) {
     return kImagePlainDocument;
 }
 
-void LibraryRow::SetCell(int column, std::string_view text) {
+void LibraryRow::SetCell(int column, std::string_view text) { ChangeCells({{column, text}}); }
+
+void LibraryRow::ChangeCells(std::initializer_list<std::pair<int, std::string_view>> changes) {
     std::array<std::string_view, kColumnCount> cells;
-    for (int c = 0; c < kColumnCount; ++c) cells[std::size_t(c)] = c == column ? text : Cell(c);
+    for (int c = 0; c < kColumnCount; ++c) cells[std::size_t(c)] = Cell(c);
+    for (const auto& [column, text] : changes) cells[std::size_t(column)] = text;
     SetCells(cells);
 }
 

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <initializer_list>
 #include <vector>
 
 #include "core/library/ItemKey.h"
@@ -64,6 +66,8 @@ public:
     }
     std::string_view Key() const { return Cell(colFilename); }
     void SetCell(int column, std::string_view text);
+    // Several cells at once (column, text), with one allocation.
+    void ChangeCells(std::initializer_list<std::pair<int, std::string_view>> changes);
     // Every cell at once, with one allocation.
     void SetCells(const std::array<std::string_view, kColumnCount>& cells);
 
