@@ -239,10 +239,15 @@ void LibraryController::RecordReadDocuments(bool now) {
             return;
         }
         if (!now && !m_addLookups.ready && m_readForAdding.size() > 1) {
-            // Looking up 50,000 keys is a step of its own, before the first records.
-            vlm::PrepareAddLookups(m_state.Library, session->Store(), m_addLookups);
+            // Looking up 50,000 keys takes two steps of their own, before the first
+            // records: the rows' keys, then the file's list.
+            if (!m_addLookups.rowsReady)
+                vlm::PrepareRowLookups(m_state.Library, m_addLookups);
+            else
+                vlm::PrepareAddLookups(m_state.Library, session->Store(), m_addLookups);
             m_recordScheduled = true;
-            QTimer::singleShot(0, this, [this] { RecordReadDocuments(false); });
+            // A moment's pause, not a zero timer: the window's own events come in between.
+            QTimer::singleShot(5, this, [this] { RecordReadDocuments(false); });
             return;
         }
         constexpr std::size_t kSlice = 40;

@@ -185,8 +185,16 @@ Result<DocumentRecord> ReadDocumentRecord(const std::string& path, RecordPurpose
     return record;
 }
 
+void PrepareRowLookups(const LibraryState& state, AddLookups& lookups) {
+    lookups.rowKeys.clear();
+    lookups.rowKeys.reserve(state.rows.size());
+    for (const LibraryRow& row : state.rows) lookups.rowKeys.insert(UpperCase(row.Key()));
+    lookups.rowsReady = true;
+}
+
 void PrepareAddLookups(const LibraryState& state, const IniFile& library, AddLookups& lookups) {
-    lookups = AddLookups{};
+    if (!lookups.rowsReady) PrepareRowLookups(state, lookups);
+    lookups.contentsKeys.clear();
     // The file may list a key although no row stands for it (the file changed behind
     // the list's back); listing it twice would show the document twice at the next load.
     std::vector<std::string> contents;
@@ -194,8 +202,6 @@ void PrepareAddLookups(const LibraryState& state, const IniFile& library, AddLoo
     lookups.contentsKeys.reserve(contents.size());
     for (const std::string& entry : contents) lookups.contentsKeys.insert(UpperCase(entry));
     lookups.contentsCount = static_cast<std::int32_t>(contents.size());
-    lookups.rowKeys.reserve(state.rows.size());
-    for (const LibraryRow& row : state.rows) lookups.rowKeys.insert(UpperCase(row.Key()));
     lookups.ready = true;
 }
 

@@ -97,6 +97,7 @@ Result<DocumentRecord> ReadDocumentRecord(
 // RecordAddedDocuments adds rows and "Contents" entries.
 struct AddLookups {
     bool ready = false;
+    bool rowsReady = false; // rowKeys is filled (it stays so while only the add changes the rows)
     std::unordered_set<std::string> rowKeys;      // upper case
     std::unordered_set<std::string> contentsKeys; // upper case
     std::int32_t contentsCount = 0;
@@ -105,6 +106,9 @@ struct AddLookups {
 // Fills `lookups` from the rows and the library's "Contents"; RecordAddedDocuments does
 // it on first use, a caller that wants it in a step of its own calls this first.
 void PrepareAddLookups(const LibraryState& state, const IniFile& library, AddLookups& lookups);
+// The rows' half of it alone, for a caller that spreads the work over two steps; the
+// rest follows in PrepareAddLookups.
+void PrepareRowLookups(const LibraryState& state, AddLookups& lookups);
 
 // Records documents read for an add into `library` (the library file's content, saved by
 // the caller) and appends their rows, in order: "Contents" gains each key, its item
