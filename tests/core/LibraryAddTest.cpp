@@ -320,3 +320,22 @@ TEST(LibraryAdd, ReadThenRecordInBatches) {
     EXPECT_EQ(f.state.rows[0].Cell(colGuid), refreshed->guid);
     EXPECT_EQ(library.ReadString("Item_A.vlm", "GUIID", ""), refreshed->guid);
 }
+
+// The add's key lookups: the library's letter-case rule, and keys that stay put while
+// the set grows past its blocks.
+TEST(KeySet, MatchesKeysWithoutRegardToCaseAcrossManyBlocks) {
+    KeySet keys;
+    EXPECT_TRUE(keys.Insert("Shelf\\Book.vlm"));
+    EXPECT_FALSE(keys.Insert("SHELF\\book.VLM"));
+    EXPECT_TRUE(keys.Contains("shelf\\BOOK.vlm"));
+    EXPECT_FALSE(keys.Contains("shelf\\book.vl"));
+    EXPECT_TRUE(keys.Insert(""));
+    EXPECT_TRUE(keys.Contains(""));
+    const std::string huge(300 * 1024, 'x'); // larger than a block
+    EXPECT_TRUE(keys.Insert(huge));
+    for (int i = 0; i < 30000; ++i) keys.Insert("Shelf" + std::to_string(i) + "/A Long Book Name.vlm");
+    for (int i = 0; i < 30000; i += 997)
+        ASSERT_TRUE(keys.Contains("SHELF" + std::to_string(i) + "/a long book name.VLM")) << i;
+    EXPECT_TRUE(keys.Contains(std::string(300 * 1024, 'X')));
+    EXPECT_EQ(keys.Size(), 30003u);
+}

@@ -343,6 +343,14 @@ void IniFile::ReadSectionValues(std::string_view section,
 
 void IniFile::ReadList(std::string_view section, std::vector<std::string>& list,
                            std::string_view defaultValue) const {
+    std::vector<std::string_view> views;
+    ReadListViews(section, views, defaultValue);
+    list.reserve(list.size() + views.size());
+    for (const std::string_view value : views) list.emplace_back(value);
+}
+
+void IniFile::ReadListViews(std::string_view section, std::vector<std::string_view>& list,
+                            std::string_view defaultValue) const {
     const Section* found = Find(section);
     if (!found) return;
     // "Count" usually comes first: without an index a scan finds it at once, and reading
@@ -371,12 +379,7 @@ void IniFile::ReadList(std::string_view section, std::vector<std::string>& list,
         return true;
     });
     list.reserve(list.size() + count);
-    for (const std::string_view value : values) {
-        if (!value.data())
-            list.emplace_back(defaultValue);
-        else
-            list.emplace_back(value);
-    }
+    for (const std::string_view value : values) list.push_back(value.data() ? value : defaultValue);
 }
 
 void IniFile::GetStrings(std::vector<std::string>& lines) const {

@@ -127,6 +127,9 @@ public:
     void ReadList(std::string_view section, std::vector<std::string>& list,
                   std::string_view defaultValue) const;
     static constexpr std::size_t kMaxMissingListEntries = 65536;
+    // The same list as views, valid until the store next changes: no copy of each entry.
+    void ReadListViews(std::string_view section, std::vector<std::string_view>& list,
+                       std::string_view defaultValue) const;
     void GetStrings(std::vector<std::string>& lines) const;
     bool SectionExists(std::string_view section) const;
 

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <memory>
-#include <unordered_set>
 
 #include "core/document/DocumentAccess.h"
 #include "core/document/WordCounter.h"
@@ -186,21 +185,21 @@ Result<DocumentRecord> ReadDocumentRecord(const std::string& path, RecordPurpose
 }
 
 void PrepareRowLookups(const LibraryState& state, AddLookups& lookups) {
-    lookups.rowKeys.clear();
-    lookups.rowKeys.reserve(state.rows.size());
-    for (const LibraryRow& row : state.rows) lookups.rowKeys.insert(UpperCase(row.Key()));
+    lookups.rowKeys.Clear();
+    lookups.rowKeys.Reserve(state.rows.size());
+    for (const LibraryRow& row : state.rows) lookups.rowKeys.Insert(row.Key());
     lookups.rowsReady = true;
 }
 
 void PrepareAddLookups(const LibraryState& state, const IniFile& library, AddLookups& lookups) {
     if (!lookups.rowsReady) PrepareRowLookups(state, lookups);
-    lookups.contentsKeys.clear();
+    lookups.contentsKeys.Clear();
     // The file may list a key although no row stands for it (the file changed behind
     // the list's back); listing it twice would show the document twice at the next load.
-    std::vector<std::string> contents;
-    library.ReadList(kContentsSection, contents, "");
-    lookups.contentsKeys.reserve(contents.size());
-    for (const std::string& entry : contents) lookups.contentsKeys.insert(UpperCase(entry));
+    std::vector<std::string_view> contents;
+    library.ReadListViews(kContentsSection, contents, "");
+    lookups.contentsKeys.Reserve(contents.size());
+    for (const std::string_view entry : contents) lookups.contentsKeys.Insert(entry);
     lookups.contentsCount = static_cast<std::int32_t>(contents.size());
     lookups.ready = true;
 }
@@ -228,9 +227,9 @@ std::vector<AddOutcome> RecordAddedDocuments(LibraryState& state, IniFile& libra
         if (count >= 0 && static_cast<std::size_t>(count) == entries) {
             known.ready = true;
             known.contentsCount = count;
-            if (inContents) known.contentsKeys.insert(UpperCase(key));
+            if (inContents) known.contentsKeys.Insert(key);
             for (const LibraryRow& row : state.rows)
-                if (SameText(row.Key(), key)) known.rowKeys.insert(UpperCase(key));
+                if (SameText(row.Key(), key)) known.rowKeys.Insert(key);
         }
     }
     // Another program's change taken in meanwhile may have grown the list: then it is
@@ -241,9 +240,12 @@ std::vector<AddOutcome> RecordAddedDocuments(LibraryState& state, IniFile& libra
     // 50,000 rows would otherwise set aside room for 100,000.
     if (state.rows.capacity() < state.rows.size() + records.size())
         state.rows.reserve(state.rows.size() + std::max(records.size(), state.rows.size() / 8));
+    // Once for the batch: the user's name is a look-up in the system's user database.
+    const std::string now = NowText();
+    const std::string user = CurrentUserName();
     for (const DocumentRecord& record : records) {
         const std::string key = ItemKey(record.path, state.libraryFile, state.pathMode);
-        if (!known.rowKeys.insert(UpperCase(key)).second) {
+        if (!known.rowKeys.Insert(key)) {
             outcomes.push_back(AddOutcome::AlreadyListed);
             continue;
         }
@@ -269,9 +271,9 @@ std::vector<AddOutcome> RecordAddedDocuments(LibraryState& state, IniFile& libra
         library.WriteString(section, item::kModified, record.modified);
         library.WriteString(section, item::kSize, record.size);
         library.WriteString(section, item::kLastRead, "Unknown");
-        library.WriteString(section, item::kDateAdded, NowText());
-        library.WriteString(section, item::kAddedBy, CurrentUserName());
-        if (known.contentsKeys.insert(UpperCase(key)).second) {
+        library.WriteString(section, item::kDateAdded, now);
+        library.WriteString(section, item::kAddedBy, user);
+        if (known.contentsKeys.Insert(key)) {
             // Appended as the list's next entry: the same list WriteList would write.
             ++known.contentsCount;
             library.WriteString(kContentsSection, std::to_string(known.contentsCount), key);

@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "core/document/DocumentFiles.h"
 #include "core/ini/IniFile.h"
+#include "core/library/KeySet.h"
 #include "core/library/LibraryState.h"
 #include "core/platform/Error.h"
 #include "core/platform/UserDialogs.h"
@@ -98,8 +98,8 @@ Result<DocumentRecord> ReadDocumentRecord(
 struct AddLookups {
     bool ready = false;
     bool rowsReady = false; // rowKeys is filled (it stays so while only the add changes the rows)
-    std::unordered_set<std::string> rowKeys;      // upper case
-    std::unordered_set<std::string> contentsKeys; // upper case
+    KeySet rowKeys;
+    KeySet contentsKeys;
     std::int32_t contentsCount = 0;
 };
 
