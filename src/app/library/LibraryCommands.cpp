@@ -170,13 +170,17 @@ void LibraryController::StartAdding(AddRequest request) {
     const bool copy = m_adding.copyIntoLibrary;
     const std::string libraryDir = m_state.Options.LibraryDir;
     m_addLookups = vlm::AddLookups{};
+    if (toRead.size() > 1) {
+        const unsigned generation = ++m_addGeneration;
+        QTimer::singleShot(0, this, [this, generation] { PrepareLookupsAhead(generation); });
+    }
     // Documents listed already are not read again. Which they are is worked out on the
     // worker, from the rows' keys as they are now: no row comes or goes meanwhile.
     struct Listed {
         std::vector<std::string> keys;
         std::string libraryFile;
         vlm::PathMode mode;
-        std::unordered_set<std::string> paths; // upper case, filled by the worker
+        vlm::KeySet paths; // filled by the worker
     };
     auto listed = std::make_shared<Listed>();
     for (const auto& row : m_state.Library.rows) listed->keys.emplace_back(row.Key());
@@ -187,10 +191,11 @@ void LibraryController::StartAdding(AddRequest request) {
         -> vlm::Result<vlm::DocumentRecord> {
         if (!listed->keys.empty()) {
             const vlm::KeyResolver resolver(listed->libraryFile, listed->mode);
-            for (const auto& key : listed->keys) listed->paths.insert(vlm::UpperCase(resolver.Expand(key)));
+            listed->paths.Reserve(listed->keys.size());
+            for (const auto& key : listed->keys) listed->paths.Insert(resolver.Expand(key));
             listed->keys.clear();
         }
-        if (!listed->paths.insert(vlm::UpperCase(vlm::NormalizeFullPath(path, listed->mode))).second)
+        if (!listed->paths.Insert(vlm::NormalizeFullPath(path, listed->mode)))
             return vlm::DocumentRecord{}; // listed: nothing to record
         return readAny(path, progress);
     };
@@ -296,6 +301,19 @@ void LibraryController::RecordReadDocuments(bool now) {
     }
 }
 
+void LibraryController::PrepareLookupsAhead(unsigned generation) {
+    if (generation != m_addGeneration || m_addLookups.ready) return;
+    vlm::FileSession* session = Session();
+    if (!session) return;
+    // One step per turn, as RecordReadDocuments takes them: whichever comes first.
+    if (!m_addLookups.rowsReady)
+        vlm::PrepareRowLookups(m_state.Library, m_addLookups);
+    else
+        vlm::PrepareAddLookups(m_state.Library, session->Store(), m_addLookups);
+    if (!m_addLookups.ready)
+        QTimer::singleShot(5, this, [this, generation] { PrepareLookupsAhead(generation); });
+}
+
 void LibraryController::FinishAdding(bool stopped) {
     if (!m_readForAdding.empty()) {
         // The worker is done; the add is once what it read is recorded.
@@ -306,6 +324,7 @@ void LibraryController::FinishAdding(bool stopped) {
     const AddRequest request = std::move(m_adding);
     m_adding = AddRequest{};
     m_addLookups = vlm::AddLookups{}; // the keys of the whole library: no longer needed
+    ++m_addGeneration;
     m_panel.SetProgress(0, 0, false);
     if (!m_addFailures.empty()) {
         // One warning for all of them: the others were added.

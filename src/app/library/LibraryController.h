@@ -152,6 +152,9 @@ private:
     // Records what was read for the add under way, a slice per turn of the event loop
     // and not while the writer takes a snapshot of the library; all at once when `now`.
     void RecordReadDocuments(bool now);
+    // Builds the add's lookups a step per turn while the worker reads, so that recording
+    // can begin with the first documents read.
+    void PrepareLookupsAhead(unsigned generation);
     void FinishAdding(bool stopped);
     void RecordRefreshed(std::vector<LibraryWork::Done>&& batch);
     void FinishRefreshing(bool stopped);
@@ -188,6 +191,7 @@ private:
     std::vector<vlm::DocumentRecord> m_readForAdding; // read, not recorded yet
     bool m_indexPending = false; // the index tree waits for its own turn of the event loop
     bool m_recordScheduled = false; // RecordReadDocuments is due in a coming turn
+    unsigned m_addGeneration = 0;   // tells a step scheduled for an earlier add to stop
     std::optional<bool> m_finishPending; // the worker ended (stopped or not); recording goes on
     // The row IndexOf found last, with the path asked for and the row's key then.
     mutable std::string m_foundPath, m_foundKey;
