@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "app/library/LibraryPanel.h"
 #include "app/library/SearchDialog.h"
