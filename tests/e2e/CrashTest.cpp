@@ -89,8 +89,13 @@ TEST(Crash, KilledAtAnyMomentTheBookAndTheLibraryStayWhole) {
         ASSERT_EQ(Skeleton(vlmtest::ReadFile(library)), librarySkeleton) << "after kill " << kills;
     }
     EXPECT_GT(kills, 10);
-    // The next run writes both files once more: whatever a kill left beside them goes.
-    vlmtest::RunProcess(SESSION_CHURN_PATH, {book, library}, "", 1);
+    // A writer that ends normally writes both files once more: whatever the kills left
+    // beside them goes. (Another churn run would be killed too, and a kill between naming
+    // its new file and renaming it over the old one leaves that name for the next writer.)
+    for (const std::string& file : {book, library})
+        EXPECT_EQ(vlmtest::RunProcess(VLMTOOL_PATH, {"ini", "set", file, "Options", "Checked", "1"}, "", 60).exitCode,
+                  0)
+            << file;
     EXPECT_TRUE(vlmtest::Leftovers(dir.Path()).empty());
     EXPECT_TRUE(vlmtest::Leftovers(dir.File("runtime/vlmreader")).empty());
 }
