@@ -8,17 +8,6 @@
 #   library_smoke.sh VLMREADER VLMTOOL SAMPLE_STXT
 set -euo pipefail
 READER=$1 TOOL=$2 SAMPLE=$3
-WORK=$(mktemp -d)
-XVFB_PID=""
-READER_PID=""
-cleanup() {
-  [ -n "$READER_PID" ] && kill -9 "$READER_PID" 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
 . "$(dirname "$0")/xvfb_support.sh"
 start_xvfb 141 190
 mkdir -p "$XDG_DATA_HOME/Quillbox"

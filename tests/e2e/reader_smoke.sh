@@ -5,21 +5,11 @@
 #   reader_smoke.sh VLMREADER VLMTOOL SAMPLE_STXT
 set -euo pipefail
 READER=$1 TOOL=$2 SAMPLE=$3
-WORK=$(mktemp -d)
-XVFB_PID=""
-READER_PID=""
-cleanup() {
-  [ -n "$READER_PID" ] && kill -9 "$READER_PID" 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/xvfb_support.sh"
 
 "$READER" --help | grep -q "Usage: vlmreader" || fail "--help"
 "$READER" --version | grep -q "^vlmreader [0-9]" || fail "--version"
 
-. "$(dirname "$0")/xvfb_support.sh"
 start_xvfb 91 140
 
 "$TOOL" pack "$SAMPLE" "$WORK/books/First.vlm" >/dev/null

@@ -1,6 +1,17 @@
-# Shared by the runs of the real reader under Xvfb: a private home and runtime folder under
-# $WORK, and our own X server on a free display between $1 and $2. Sourced; sets DISPLAY
-# and XVFB_PID, and calls fail (defined by the caller) when the server does not come up.
+# Shared by the runs of the real reader under Xvfb: a work folder removed at exit (with the
+# reader in READER_PID and the X server killed), fail, a private home and runtime folder,
+# and our own X server on a free display between $1 and $2 (start_xvfb, which sets DISPLAY
+# and XVFB_PID). Sourced.
+WORK=$(mktemp -d)
+XVFB_PID=""
+READER_PID=""
+cleanup() {
+  [ -n "$READER_PID" ] && kill -9 "$READER_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
 export HOME="$WORK/home" XDG_DATA_HOME="$WORK/home/.local/share" XDG_RUNTIME_DIR="$WORK/run"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$WORK/books"
 chmod 700 "$XDG_RUNTIME_DIR"
