@@ -176,13 +176,16 @@ void LibraryController::StartAdding(AddRequest request) {
     // Documents listed already are not read again. Which they are is worked out on the
     // worker, from the rows' keys as they are now: no row comes or goes meanwhile.
     struct Listed {
-        std::vector<std::string> keys;
+        std::string keys; // each followed by a line break, which no key holds
         std::string libraryFile;
         vlm::PathMode mode;
         vlm::KeySet paths; // filled by the worker
     };
     auto listed = std::make_shared<Listed>();
-    for (const auto& row : m_state.Library.rows) listed->keys.emplace_back(row.Key());
+    std::size_t keyBytes = 0;
+    for (const auto& row : m_state.Library.rows) keyBytes += row.Key().size() + 1;
+    listed->keys.reserve(keyBytes);
+    for (const auto& row : m_state.Library.rows) (listed->keys += row.Key()) += '\n';
     listed->libraryFile = LibraryFile();
     listed->mode = m_state.Library.pathMode;
     LibraryWork::Step readAny = ReadStep(m_files, vlm::RecordPurpose::Add);
@@ -190,9 +193,14 @@ void LibraryController::StartAdding(AddRequest request) {
         -> vlm::Result<vlm::DocumentRecord> {
         if (!listed->keys.empty()) {
             const vlm::KeyResolver resolver(listed->libraryFile, listed->mode);
-            listed->paths.Reserve(listed->keys.size());
-            for (const auto& key : listed->keys) listed->paths.Insert(resolver.Expand(key));
-            listed->keys.clear();
+            listed->paths.Reserve(std::size_t(std::count(listed->keys.begin(), listed->keys.end(), '\n')));
+            std::string_view rest = listed->keys;
+            while (!rest.empty()) {
+                const std::size_t end = rest.find('\n');
+                listed->paths.Insert(resolver.Expand(rest.substr(0, end)));
+                rest.remove_prefix(end + 1);
+            }
+            std::string().swap(listed->keys);
         }
         if (!listed->paths.Insert(vlm::NormalizeFullPath(path, listed->mode)))
             return vlm::DocumentRecord{}; // listed: nothing to record

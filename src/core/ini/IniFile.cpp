@@ -72,6 +72,8 @@ Result<void> IniFile::SetFileName(const std::string& fileName) {
     Result<void> saved = UpdateFile();
     m_lock.Release();
     m_byName.Clear();
+    m_byId.clear();
+    m_freeIds.clear();
     m_sections.clear();
     m_texts.clear();
     m_loadError.reset();
@@ -140,15 +142,8 @@ void IniFile::Parse(std::string_view text) {
             verbatim = true;
             // The name lies in the kept text, so the table and the section can view it.
             const std::string_view name = line.substr(1, line.size() - 2);
-            const auto [slot, added] = m_byName.Insert(name, SectionIter{});
-            if (added) {
-                current = &m_sections.emplace_back();
-                current->name = name;
-                slot->value = std::prev(m_sections.end());
-            } else {
-                current = nullptr;
-                m_dirty = true;
-            }
+            current = AddSection(name);
+            if (!current) m_dirty = true;
             return true;
         }
         if (!current) return true;
@@ -197,24 +192,46 @@ Result<void> IniFile::UpdateFile() {
 }
 
 const IniFile::Section* IniFile::Find(std::string_view name) const {
-    const auto* slot = m_byName.Find(name);
-    return slot ? &*slot->value : nullptr;
+    const auto* slot = m_byName.Find(name, [this](std::uint32_t id) { return m_byId[id]->name; });
+    return slot ? &*m_byId[slot->entry] : nullptr;
 }
 
 IniFile::Section* IniFile::Find(std::string_view name) {
-    auto* slot = m_byName.Find(name);
-    return slot ? &*slot->value : nullptr;
+    return const_cast<Section*>(std::as_const(*this).Find(name));
+}
+
+IniFile::Section* IniFile::AddSection(std::string_view name) {
+    const std::uint32_t id = m_freeIds.empty() ? static_cast<std::uint32_t>(m_byId.size()) : m_freeIds.back();
+    if (!m_byName.Insert(name, id, [this](std::uint32_t other) { return m_byId[other]->name; }).second)
+        return nullptr;
+    Section& section = m_sections.emplace_back();
+    section.name = name;
+    if (m_freeIds.empty())
+        m_byId.push_back(std::prev(m_sections.end()));
+    else {
+        m_freeIds.pop_back();
+        m_byId[id] = std::prev(m_sections.end());
+    }
+    return &section;
 }
 
 IniFile::Section& IniFile::FindOrAdd(std::string_view name) {
     if (Section* found = Find(name)) return *found;
-    Section& section = m_sections.emplace_back();
     // A name from a caller is copied: the section's own copy is what the table views.
-    section.ownName = std::string(name);
-    section.name = section.ownName;
-    m_byName.Insert(section.name, std::prev(m_sections.end()));
-    return section;
+    auto own = std::make_unique<char[]>(name.size());
+    std::copy(name.begin(), name.end(), own.get());
+    Section* section = AddSection(std::string_view(own.get(), name.size()));
+    section->ownName = std::move(own);
+    return *section;
 }
+
+namespace {
+// The key of a section's line, as its index names it.
+template <class Lines>
+auto KeyAt(const Lines& lines) {
+    return [&lines](std::uint32_t pos) { return KeyOf(lines[pos].Text()); };
+}
+} // namespace
 
 void IniFile::EnsureIndex(const Section& section) {
     if (section.indexed) return;
@@ -224,7 +241,7 @@ void IniFile::EnsureIndex(const Section& section) {
     for (std::size_t i = 0; i < section.lines.size(); ++i) {
         const Line& line = section.lines[i];
         if (line.dead) continue;
-        if (!section.index.Insert(KeyOf(line.Text()), static_cast<std::uint32_t>(i)).second)
+        if (!section.index.Insert(KeyOf(line.Text()), static_cast<std::uint32_t>(i), KeyAt(section.lines)).second)
             section.repeatedKeys = true;
     }
     section.indexed = true;
@@ -232,8 +249,8 @@ void IniFile::EnsureIndex(const Section& section) {
 
 long IniFile::FindKey(const Section& section, std::string_view key) {
     EnsureIndex(section);
-    const auto* slot = section.index.Find(key);
-    return slot ? static_cast<long>(slot->value) : -1;
+    const auto* slot = section.index.Find(key, KeyAt(section.lines));
+    return slot ? static_cast<long>(slot->entry) : -1;
 }
 
 void IniFile::AppendLine(Section& section, Line line) {
@@ -241,35 +258,30 @@ void IniFile::AppendLine(Section& section, Line line) {
     ++section.live;
     if (section.indexed) {
         const auto pos = static_cast<std::uint32_t>(section.lines.size() - 1);
-        if (!section.index.Insert(KeyOf(section.lines.back().Text()), pos).second)
+        if (!section.index.Insert(KeyOf(section.lines.back().Text()), pos, KeyAt(section.lines)).second)
             section.repeatedKeys = true;
     }
 }
 
-// `pos` is the first live line of its key; the new line has the same key in any case.
+// `pos` is the first live line of its key; the new line has the same key in any case, so
+// the index, which names the line by its position, stays as it is.
 void IniFile::ReplaceLine(Section& section, std::size_t pos, Line line) {
-    auto* slot = section.indexed ? section.index.Find(KeyOf(section.lines[pos].Text())) : nullptr;
     section.lines[pos] = std::move(line);
-    // The index viewed the old line's key: point it at the new spelling.
-    if (slot) slot->name = KeyOf(section.lines[pos].Text());
 }
 
 void IniFile::KillLine(Section& section, std::size_t pos) {
     Line& victim = section.lines[pos];
-    victim.dead = true;
-    --section.live;
-    ++section.dead;
     if (section.indexed) {
+        // Looked up while the victim is still live and still names its slot.
         const std::string_view key = KeyOf(victim.Text());
-        if (auto* slot = section.index.Find(key)) {
+        if (auto* slot = section.index.Find(key, KeyAt(section.lines))) {
             bool moved = false;
             if (section.repeatedKeys) {
                 // The next line with the same key becomes the first one.
                 for (std::size_t i = pos + 1; i < section.lines.size() && !moved; ++i) {
                     const Line& line = section.lines[i];
                     if (!line.dead && SameText(KeyOf(line.Text()), key)) {
-                        slot->name = KeyOf(line.Text());
-                        slot->value = static_cast<std::uint32_t>(i);
+                        slot->entry = static_cast<std::uint32_t>(i);
                         moved = true;
                     }
                 }
@@ -277,6 +289,9 @@ void IniFile::KillLine(Section& section, std::size_t pos) {
             if (!moved) section.index.Erase(slot);
         }
     }
+    victim.dead = true;
+    --section.live;
+    ++section.dead;
     if (section.dead > 64 && section.dead > section.live) {
         std::erase_if(section.lines, [](const Line& line) { return line.dead; });
         section.dead = 0;
@@ -445,11 +460,12 @@ void IniFile::WriteColor(std::string_view section, std::string_view key, Color v
 
 void IniFile::EraseSection(std::string_view section) {
     if (m_log) m_log->Erase(section);
-    auto* slot = m_byName.Find(section);
+    auto* slot = m_byName.Find(section, [this](std::uint32_t id) { return m_byId[id]->name; });
     if (!slot) return;
-    const SectionIter victim = slot->value;
+    const std::uint32_t id = slot->entry;
     m_byName.Erase(slot); // it views the section's name: drop it first
-    m_sections.erase(victim);
+    m_sections.erase(m_byId[id]);
+    m_freeIds.push_back(id);
     m_dirty = true;
 }
 

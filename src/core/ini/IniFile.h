@@ -23,13 +23,14 @@
 #include <cstring>
 #include <deque>
 #include <list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/ini/IniChangeLog.h"
-#include "core/ini/NoCaseTable.h"
+#include "core/ini/NoCaseIndex.h"
 #include "core/platform/Error.h"
 #include "core/platform/FileLock.h"
 #include "core/text/Color.h"
@@ -171,21 +172,19 @@ private:
         bool dead = false;
     };
     struct Section {
-        std::string_view name; // into a loaded text, or into ownName
-        std::string ownName;   // a section lives in a list node, so this never moves
+        std::string_view name;            // into a loaded text, or into ownName
+        std::unique_ptr<char[]> ownName;  // a section lives in a list node, so this never moves
         // Not empty: the section's lines as loaded, not split yet (`lines` is empty then).
         std::string_view raw;
-        bool rawVerbatim = false; // raw is exactly its lines, each but the last followed by CR LF
         std::vector<Line> lines; // dead lines are skipped everywhere and compacted away
         std::size_t live = 0;
         std::size_t dead = 0;
-        // Key (a view into its line) -> position of its first live line, built on first
-        // lookup.
-        mutable NoCaseTable<std::uint32_t> index;
+        // Key -> position of its first live line, built on first lookup.
+        mutable NoCaseIndex index;
+        bool rawVerbatim = false; // raw is exactly its lines, each but the last followed by CR LF
         mutable bool indexed = false;
         mutable bool repeatedKeys = false;
     };
-    using SectionIter = std::list<Section>::iterator;
 
     // Sections of up to this many lines stay unsplit when loaded.
     static constexpr std::size_t kUnsplitLines = 64;
@@ -238,6 +237,9 @@ private:
     const Section* Find(std::string_view name) const;
     Section* Find(std::string_view name);
     Section& FindOrAdd(std::string_view name);
+    // A new section named `name` (a view that outlives it), or null when the store has one
+    // of that name.
+    Section* AddSection(std::string_view name);
     static void EnsureIndex(const Section& section);
     static long FindKey(const Section& section, std::string_view key);
     static void AppendLine(Section& section, Line line);
@@ -252,7 +254,11 @@ private:
     bool m_dirty = false;
     std::deque<std::string> m_texts; // loaded texts the lines and names point into
     std::list<Section> m_sections;
-    NoCaseTable<SectionIter> m_byName; // names are views of the sections' own names
+    // Name -> entry in m_byId. An erased section's entry is taken again by the next new
+    // section.
+    NoCaseIndex m_byName;
+    std::vector<std::list<Section>::iterator> m_byId;
+    std::vector<std::uint32_t> m_freeIds;
 };
 
 } // namespace vlm

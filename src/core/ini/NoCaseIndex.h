@@ -1,26 +1,39 @@
 #pragma once
-// A hash table from names to small values for the INI store: names compare without
-// regard to ASCII case and are held as views (the caller keeps the text alive and
-// unchanged while its entry exists). Open addressing in one array: a lookup touches one
-// slot in the common case, entries cost no allocation each, and releasing the table is
-// a single free. Each slot keeps its name's hash, so growing never reads the names.
+// A hash index of names for the INI store and the library: names compare without regard
+// to ASCII case. The index holds no names itself, only the numbers of its entries (a line
+// of a section, a section, a key kept in a block) and their hashes; the caller says what
+// an entry's name is. Open addressing in one array of 8-byte slots: a lookup touches one
+// slot in the common case, entries cost no allocation each, and an index of 50,000 names
+// takes 1 MB. Growing needs only the hashes.
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vlm {
 
-// The hash NoCaseTable uses: equal for names that differ only in ASCII letter case.
+// The hash NoCaseIndex uses: equal for names that differ only in ASCII letter case.
 std::uint64_t NoCaseHash(std::string_view text);
 
-template <class Value>
-class NoCaseTable {
+// Whether two names are the same without regard to ASCII letter case.
+inline bool SameNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x == y) continue;
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+class NoCaseIndex {
 public:
     struct Slot {
-        std::string_view name; // may be repointed at another spelling of the same name
-        Value value{};
-        std::uint32_t hash = 0; // 0: the slot is free
+        std::uint32_t entry = 0; // may be pointed at another entry of the same name
+        std::uint32_t hash = 0;  // 0: the slot is free
     };
 
     std::size_t Size() const { return m_size; }
@@ -36,36 +49,40 @@ public:
         if (count * 4 > m_slots.size() * 3) Rehash(CapacityFor(count));
     }
 
-    Slot* Find(std::string_view name) {
+    // The slot of the entry named `name`; `nameOf(entry)` gives an entry's name.
+    template <class NameOf>
+    Slot* Find(std::string_view name, NameOf&& nameOf) {
         if (m_size == 0) return nullptr;
         const std::uint32_t hash = HashOf(name);
         for (std::size_t i = hash & Mask();; i = (i + 1) & Mask()) {
             Slot& slot = m_slots[i];
             if (slot.hash == 0) return nullptr;
-            if (slot.hash == hash && SameName(slot.name, name)) return &slot;
+            if (slot.hash == hash && SameNoCase(nameOf(slot.entry), name)) return &slot;
         }
     }
-    const Slot* Find(std::string_view name) const {
-        return const_cast<NoCaseTable*>(this)->Find(name);
+    template <class NameOf>
+    const Slot* Find(std::string_view name, NameOf&& nameOf) const {
+        return const_cast<NoCaseIndex*>(this)->Find(name, nameOf);
     }
 
-    // The entry for `name`, added with `value` when missing; the flag tells whether it
-    // was added.
-    std::pair<Slot*, bool> Insert(std::string_view name, Value value) {
+    // The slot of `name`, given `entry` when the name was missing; the flag tells whether
+    // it was added.
+    template <class NameOf>
+    std::pair<Slot*, bool> Insert(std::string_view name, std::uint32_t entry, NameOf&& nameOf) {
         if ((m_size + 1) * 4 > m_slots.size() * 3) Rehash(CapacityFor(m_size + 1));
         const std::uint32_t hash = HashOf(name);
         std::size_t i = hash & Mask();
         for (;; i = (i + 1) & Mask()) {
             Slot& slot = m_slots[i];
             if (slot.hash == 0) break;
-            if (slot.hash == hash && SameName(slot.name, name)) return {&slot, false};
+            if (slot.hash == hash && SameNoCase(nameOf(slot.entry), name)) return {&slot, false};
         }
-        m_slots[i] = Slot{name, value, hash};
+        m_slots[i] = Slot{entry, hash};
         ++m_size;
         return {&m_slots[i], true};
     }
 
-    // Removes the entry of `slot` (from Find or Insert); other slots may move.
+    // Removes `slot` (from Find or Insert); other slots may move.
     void Erase(Slot* slot) {
         std::size_t hole = static_cast<std::size_t>(slot - m_slots.data());
         // Shift later members of the probe run back so that no lookup stops early.
@@ -87,17 +104,6 @@ private:
     static std::uint32_t HashOf(std::string_view name) {
         const auto hash = static_cast<std::uint32_t>(NoCaseHash(name) >> 32);
         return hash == 0 ? 1 : hash;
-    }
-    static bool SameName(std::string_view a, std::string_view b) {
-        if (a.size() != b.size()) return false;
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            char x = a[i], y = b[i];
-            if (x == y) continue;
-            if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-            if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-            if (x != y) return false;
-        }
-        return true;
     }
     static std::size_t CapacityFor(std::size_t count) {
         std::size_t capacity = 16;

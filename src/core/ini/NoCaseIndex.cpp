@@ -1,4 +1,4 @@
-#include "core/ini/NoCaseTable.h"
+#include "core/ini/NoCaseIndex.h"
 
 namespace vlm {
 
