@@ -69,6 +69,11 @@ public:
     // it was added.
     template <class NameOf>
     std::pair<Slot*, bool> Insert(std::string_view name, std::uint32_t entry, NameOf&& nameOf) {
+        return InsertWith(name, [entry] { return entry; }, nameOf);
+    }
+    // The same, with the entry made by `makeEntry()` only when the name is missing.
+    template <class MakeEntry, class NameOf>
+    std::pair<Slot*, bool> InsertWith(std::string_view name, MakeEntry&& makeEntry, NameOf&& nameOf) {
         if ((m_size + 1) * 4 > m_slots.size() * 3) Rehash(CapacityFor(m_size + 1));
         const std::uint32_t hash = HashOf(name);
         std::size_t i = hash & Mask();
@@ -77,7 +82,7 @@ public:
             if (slot.hash == 0) break;
             if (slot.hash == hash && SameNoCase(nameOf(slot.entry), name)) return {&slot, false};
         }
-        m_slots[i] = Slot{entry, hash};
+        m_slots[i] = Slot{makeEntry(), hash};
         ++m_size;
         return {&m_slots[i], true};
     }

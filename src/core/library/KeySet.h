@@ -27,9 +27,9 @@ public:
     bool Contains(std::string_view key) const { return m_index.Find(key, [this](std::uint32_t ref) { return KeyAt(ref); }) != nullptr; }
     // True when `key` was not in the set yet (in any letter case) and is now.
     bool Insert(std::string_view key) {
-        if (Contains(key)) return false;
-        m_index.Insert(key, Keep(key), [this](std::uint32_t ref) { return KeyAt(ref); });
-        return true;
+        return m_index
+            .InsertWith(key, [&] { return Keep(key); }, [this](std::uint32_t ref) { return KeyAt(ref); })
+            .second;
     }
 
 private:
