@@ -17,6 +17,7 @@
 #include "BenchSupport.h"
 #include "core/document/Container.h"
 #include "core/platform/FileIo.h"
+#include "core/platform/OsFacts.h"
 #include "core/settings/Configuration.h"
 #include "BenchDialogs.h"
 #include "app/shell/MainWindow.h"
@@ -49,6 +50,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    vlm::ReturnLargeBlocksToTheSystem(); // as the reader's main does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::string root = vlmbench::NewPrivateHome();
     if (root.empty()) return 1;

@@ -30,6 +30,7 @@
 #include "core/document/DocumentFiles.h"
 #include "core/library/LibraryAdd.h"
 #include "core/platform/FileIo.h"
+#include "core/platform/OsFacts.h"
 #include "core/platform/PrivateFolder.h"
 #include "core/settings/Configuration.h"
 #include "BenchDialogs.h"
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string root = argv[2];
+    vlm::ReturnLargeBlocksToTheSystem(); // as the reader's main does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     vlmbench::UsePrivateHome(root);
     const auto folders = vlm::LocateDataFolders(root + "/program", root + "/data");

@@ -23,6 +23,7 @@
 #include "app/viewer/PagePanel.h"
 
 int main(int argc, char** argv) {
+    vlm::ReturnLargeBlocksToTheSystem(); // as the reader's main does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::string root = vlmbench::NewPrivateHome();
     if (root.empty()) return 1;

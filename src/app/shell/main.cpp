@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/platform/OsFacts.h"
 #include "core/settings/Configuration.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MessageDialogs.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
+    vlm::ReturnLargeBlocksToTheSystem();
     QApplication app(argc, argv);
     QApplication::setApplicationName("VLMReader");
     QApplication::setApplicationVersion(VLM_VERSION);

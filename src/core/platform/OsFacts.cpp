@@ -106,6 +106,12 @@ void ReleaseFreeMemory() {
 #endif
 }
 
+void ReturnLargeBlocksToTheSystem() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
+
 std::string NewGuidText() {
     unsigned char bytes[16];
     bool filled = false;

@@ -41,6 +41,11 @@ std::optional<FileFacts> FileFactsOf(const std::string& path);
 // library, worker threads leave tens of MB free in their allocator pools, which would
 // otherwise stay counted against the reader for as long as it runs.
 void ReleaseFreeMemory();
+// Has every block of 256 KB or more come straight from the system and go straight back
+// when freed. The allocator's default raises that bound as large blocks are freed, after
+// which passing tables of several MB (an add's key sets, a sort's order) come from its
+// pools and stay counted against the reader; a long-running reader calls this first.
+void ReturnLargeBlocksToTheSystem();
 
 // A new random identity in braced upper-case form:
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
