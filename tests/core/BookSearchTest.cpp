@@ -54,7 +54,7 @@ TEST(BookIndex, BuildsInSlicesWithTheReadersWordCountsAndTheTextOnlyWhenWanted) 
     EXPECT_FALSE(index.BuildFor(store, BookIndex::Clock::now()));
     EXPECT_TRUE(index.BuildFor(store, BookIndex::Clock::now()));
     const auto& sections = index.Sections();
-    EXPECT_TRUE(sections[0].text.empty() && sections[0].folded.empty()) << "no text until it is wanted";
+    EXPECT_TRUE(sections[0].text.empty()) << "no text until it is wanted";
     index.WantText();
     EXPECT_FALSE(index.BuildFor(store, BookIndex::Clock::now()));
     EXPECT_EQ(index.TextCount(), 1u);
@@ -62,7 +62,6 @@ TEST(BookIndex, BuildsInSlicesWithTheReadersWordCountsAndTheTextOnlyWhenWanted) 
     }
     EXPECT_TRUE(index.TextComplete());
     EXPECT_EQ(sections[0].text, "One\nThe lamp keeper.\n") << "markup taken out";
-    EXPECT_EQ(sections[0].folded, "one\nthe lamp keeper.\n");
     EXPECT_EQ(sections[0].words, CountSectionWords({"[H1]One[/H1]", "The [B]lamp[/B] keeper."}));
     EXPECT_EQ((std::vector<std::int64_t>{index.WordsBefore(0), index.WordsBefore(1), index.WordsBefore(2),
                                          index.TotalWords()}),
@@ -83,6 +82,9 @@ TEST(BookSearch, FindsInReadingOrderWithTheChosenMatching) {
         {"Storm", {true, false}, {{0, 0}, {0, 1}}},
         {"storm", {false, true}, {{0, 0}, {0, 1}, {2, 0}, {2, 1}}}, // "Stormy" is not the word
         {"STORM ROSE", {}, {{0, 0}}},
+        {"; THE", {}, {{0, 0}}},      // a first byte that is no letter
+        {"HER\n", {}, {{0, 0}}},      // up to the last byte of a section
+        {"STORM-LANTERN\nSTORM\nX", {}, {}}, // runs past the end
         {"absent", {}, {}},
         {"", {}, {}},
     };

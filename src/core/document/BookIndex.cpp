@@ -24,9 +24,6 @@ void FillText(BookIndex::Section& section, const std::vector<std::string>& lines
     }
     StripMarkup(section.text);
     section.text.shrink_to_fit();
-    section.folded = section.text;
-    for (char& c : section.folded)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
 }
 } // namespace
 

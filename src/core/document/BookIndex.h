@@ -1,7 +1,7 @@
 #pragma once
 // The open book as plain text, one entry per section: the words and the text with the
 // markup taken out, for finding words in the whole book and for telling how far into
-// the book a reader is. The word counts are always built; the text, which takes twice the
+// the book a reader is. The word counts are always built; the text, which takes about the
 // book's size, only once something asks to find in it (WantText).
 //
 // A book of a thousand chapters takes longer to read through than the window may hold
@@ -28,7 +28,6 @@ public:
     struct Section {
         std::string name;
         std::string text;  // lines joined by '\n', markup removed (once the text is wanted)
-        std::string folded; // `text` with ASCII letters in lower case (same offsets)
         std::int32_t words = 0; // as the reader counts a chapter's words
     };
 

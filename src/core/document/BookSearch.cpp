@@ -1,6 +1,7 @@
 #include "core/document/BookSearch.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace vlm {
@@ -11,6 +12,36 @@ bool IsWordByte(unsigned char c) {
            c == '_';
 }
 bool IsContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// Where `query` (its ASCII letters in lower case) next stands in `text` at or after `from`,
+// in any ASCII letter case. The candidates are the places of its first byte in either
+// case, each found with memchr and kept until passed; no folded copy of the book is made.
+std::size_t FindIgnoringCase(std::string_view text, std::string_view query, std::size_t from) {
+    if (query.empty() || text.size() < query.size()) return std::string_view::npos;
+    const char lower = query[0];
+    const char upper = lower >= 'a' && lower <= 'z' ? char(lower - 'a' + 'A') : lower;
+    const char* at = text.data() + from;
+    const char* const stop = text.data() + (text.size() - query.size() + 1); // no start at or after
+    const char* nextLower = nullptr;
+    const char* nextUpper = nullptr;
+    const auto next = [&](const char*& found, char c) {
+        if (found && found >= at) return;
+        const void* hit = std::memchr(at, c, static_cast<std::size_t>(stop - at));
+        found = hit ? static_cast<const char*>(hit) : stop;
+    };
+    while (at < stop) {
+        next(nextLower, lower);
+        if (upper != lower) next(nextUpper, upper);
+        const char* const candidate = upper != lower ? std::min(nextLower, nextUpper) : nextLower;
+        if (candidate == stop) break;
+        std::size_t i = 1;
+        while (i < query.size() && LowerAscii(candidate[i]) == query[i]) ++i;
+        if (i == query.size()) return static_cast<std::size_t>(candidate - text.data());
+        at = candidate + 1;
+    }
+    return std::string_view::npos;
+}
 } // namespace
 
 std::string MakeSnippet(const std::string& text, std::size_t offset, std::size_t length,
@@ -44,18 +75,18 @@ std::string MakeSnippet(const std::string& text, std::size_t offset, std::size_t
 BookSearch::BookSearch(const BookIndex& index, std::string query, SearchOptions options)
     : m_index(index), m_query(std::move(query)), m_options(options) {
     if (!m_options.matchCase)
-        for (char& c : m_query)
-            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        for (char& c : m_query) c = LowerAscii(c);
     m_done = m_query.empty();
 }
 
 void BookSearch::SearchSection(std::size_t index) {
     const BookIndex::Section& section = m_index.Sections()[index];
-    const std::string& haystack = m_options.matchCase ? section.text : section.folded;
-    const std::string_view text(haystack);
+    const std::string_view text(section.text);
+    const auto find = [&](std::size_t from) {
+        return m_options.matchCase ? text.find(m_query, from) : FindIgnoringCase(text, m_query, from);
+    };
     std::int32_t occurrence = 0;
-    for (std::size_t at = text.find(m_query); at != std::string_view::npos;
-         at = text.find(m_query, at + m_query.size())) {
+    for (std::size_t at = find(0); at != std::string_view::npos; at = find(at + m_query.size())) {
         const std::size_t end = at + m_query.size();
         if (m_options.wholeWords) {
             const bool before = at > 0 && IsWordByte(static_cast<unsigned char>(text[at - 1]));
