@@ -1,6 +1,7 @@
 // The reader window with a large library (50,000 items by default), driven as a user
 // drives it: start-up, page turns on a book of about 4.6 MB, the search box, a click on a
-// column header and on the index tree, adding 1,000 small documents, and the peak memory.
+// column header and on the index tree, a find in the book, adding 1,000 small documents,
+// and the peak memory.
 //
 //   bench_library_window [ITEMS]
 //
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -213,6 +215,13 @@ int main(int argc, char** argv) {
     QTreeWidgetItem* category = tree->topLevelItem(0)->child(0);
     const double index = vlmbench::MedianMs(5, [&] { emit tree->itemClicked(category, 0); });
 
+    // Finding in the book: its text is built for the first search.
+    window.findChild<QAction*>("actFind")->trigger();
+    window.findChild<QLineEdit*>("findText")->setText("storm rose");
+    auto* findCount = window.findChild<QLabel*>("findCount");
+    QTest::qWaitFor([&] { return !findCount->text().isEmpty() && !findCount->text().contains("so far"); }, 20000);
+    const QString found = findCount->text();
+
     const double peakLooked = PeakMb();
     // Adding 1,000 small documents, against reading and counting them once.
     vlm::SilentDialogs silent;
@@ -242,13 +251,14 @@ int main(int argc, char** argv) {
     std::printf("%-52s %9.1f ms\n", "search box \"dragon\", any field (median)", search);
     std::printf("%-52s %9.1f ms\n", "header click re-sorts (median)", sort);
     std::printf("%-52s %9.1f ms\n", "index tree click shows results (median)", index);
+    std::printf("%-52s %s\n", "find \"storm rose\" in the book", qPrintable(found));
     std::printf("%-52s %9.1f ms\n", "floor: read and count 1,000 small documents", floor);
     std::printf("%-52s %9.1f ms  %5.2fx floor, window blocked at most %.1f ms\n",
                 "add 1,000 small documents", addWhole, addWhole / floor, addStall);
     std::printf("%-52s %9.1f MB\n", "peak memory (max RSS)", double(usage.ru_maxrss) / 1024.0);
     std::printf("  %-50s %9.1f MB\n", "by the end of the start (loaded, shown, saved)", peakStarted);
     std::printf("  %-50s %9.1f MB\n", "by the end of the page turns and reading", peakRead);
-    std::printf("  %-50s %9.1f MB\n", "by the end of search, sort and index", peakLooked);
+    std::printf("  %-50s %9.1f MB\n", "by the end of search, sort, index, book find", peakLooked);
     std::printf("(process start to window constructed: %.1f ms; the start figures above count from there)\n",
                 std::chrono::duration<double, std::milli>(start - g_processStart).count());
     window.close();

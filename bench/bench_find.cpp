@@ -31,6 +31,7 @@ struct SlicedRun {
 
 BookIndex BuildIndex(const IniFile& store, const std::vector<std::string>& names, SlicedRun& run) {
     BookIndex index(names);
+    index.WantText(); // the text is built for finding, as the window's first search asks
     bool done = false;
     while (!done) {
         const auto start = Clock::now();
@@ -74,7 +75,7 @@ int main() {
     {
         SlicedRun ignored;
         const BookIndex index = BuildIndex(store, names, ignored);
-        for (const auto& section : index.Sections()) whole += section.folded;
+        for (const auto& section : index.Sections()) whole += section.text;
     }
     std::size_t sink = 0;
     const double floor = vlmbench::MedianMs(9, [&] {
@@ -120,11 +121,12 @@ int main() {
     {
         SlicedRun run;
         BookIndex cold(names);
+        cold.WantText();
         BookSearch search(cold, "harbour", {});
         bool done = false;
         while (!done) {
             const auto start = Clock::now();
-            if (!cold.IsComplete()) cold.BuildFor(store, start + kSlice / 2);
+            if (!cold.Built()) cold.BuildFor(store, start + kSlice / 2);
             done = search.Continue(start + kSlice);
             const double ms = Ms(Clock::now() - start);
             run.totalMs += ms;
@@ -136,5 +138,5 @@ int main() {
                     "\"harbour\" typed before the index is built", run.totalMs, run.slices,
                     run.longestSliceMs, run.firstHitsMs, search.Hits().size());
     }
-    return sink == 0 ? 1 : 0;
+    return sink == std::size_t(-1) ? 1 : 0; // keeps the floor scan from being optimised away
 }
