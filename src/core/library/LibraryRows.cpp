@@ -1,6 +1,7 @@
 #include "core/library/LibraryRows.h"
 
 #include <algorithm>
+#include <new>
 
 #include "core/platform/OsFacts.h"
 #include "core/text/TextFunctions.h"
@@ -48,14 +49,26 @@ void LibraryRow::ChangeCells(std::initializer_list<std::pair<int, std::string_vi
 void LibraryRow::SetCells(const std::array<std::string_view, kColumnCount>& cells) {
     std::size_t total = 0;
     for (const std::string_view cell : cells) total += cell.size();
-    // Built beside the old text, which the cells may view.
-    std::string text;
-    text.reserve(total);
+    // Built beside the old block, which the cells may view.
+    void* memory = ::operator new(sizeof(Cells) + total);
+    auto* made = new (memory) Cells{{1}, {}};
+    char* out = made->Text();
+    std::uint32_t end = 0;
     for (std::size_t c = 0; c < cells.size(); ++c) {
-        text += cells[c];
-        m_ends[c] = static_cast<std::uint32_t>(text.size());
+        std::copy(cells[c].begin(), cells[c].end(), out + end);
+        end += static_cast<std::uint32_t>(cells[c].size());
+        made->ends[c] = end;
     }
-    m_text = std::move(text);
+    Release();
+    m_cells = made;
+}
+
+void LibraryRow::Release() noexcept {
+    if (m_cells && m_cells->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        m_cells->~Cells();
+        ::operator delete(m_cells);
+    }
+    m_cells = nullptr;
 }
 
 namespace {

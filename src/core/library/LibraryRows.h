@@ -7,6 +7,7 @@
 // the file.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -54,15 +55,38 @@ extern const std::array<ColumnInfo, kColumnCount> kLibraryColumns;
 inline constexpr int kImageCompressedDocument = 4; // ".vlm"
 inline constexpr int kImagePlainDocument = 5;      // anything else
 
-// One row. Its seventeen cells lie back to back in one string: a library of 50,000
-// documents then costs one small allocation and about a hundred bytes of row per
-// document, where seventeen strings of their own cost five times as much.
+// One row. Its seventeen cells lie back to back in one block of their own, after the
+// positions where each ends: a library of 50,000 documents costs one small allocation and
+// 16 bytes of row per document. The block never changes once made (a change makes a new
+// one), so copies of a row, such as the results list holds, share it.
 class LibraryRow {
 public:
+    LibraryRow() = default;
+    LibraryRow(const LibraryRow& other) noexcept
+        : m_cells(other.m_cells), imageIndex(other.imageIndex), checked(other.checked), selected(other.selected) {
+        Hold();
+    }
+    LibraryRow(LibraryRow&& other) noexcept
+        : m_cells(std::exchange(other.m_cells, nullptr)), imageIndex(other.imageIndex), checked(other.checked),
+          selected(other.selected) {}
+    LibraryRow& operator=(const LibraryRow& other) noexcept {
+        LibraryRow copy(other);
+        return *this = std::move(copy);
+    }
+    LibraryRow& operator=(LibraryRow&& other) noexcept {
+        std::swap(m_cells, other.m_cells);
+        imageIndex = other.imageIndex;
+        checked = other.checked;
+        selected = other.selected;
+        return *this;
+    }
+    ~LibraryRow() { Release(); }
+
     // The text of column 0 .. 16.
     std::string_view Cell(int column) const {
-        const std::uint32_t begin = column == 0 ? 0 : m_ends[std::size_t(column - 1)];
-        return std::string_view(m_text).substr(begin, m_ends[std::size_t(column)] - begin);
+        if (!m_cells) return {};
+        const std::uint32_t begin = column == 0 ? 0 : m_cells->ends[std::size_t(column - 1)];
+        return {m_cells->Text() + begin, m_cells->ends[std::size_t(column)] - begin};
     }
     std::string_view Key() const { return Cell(colFilename); }
     void SetCell(int column, std::string_view text);
@@ -76,8 +100,18 @@ public:
     bool selected = false;
 
 private:
-    std::string m_text;
-    std::array<std::uint32_t, kColumnCount> m_ends{}; // where each cell ends in m_text
+    struct Cells {
+        std::atomic<std::uint32_t> refs;
+        std::array<std::uint32_t, kColumnCount> ends; // where each cell ends in the text
+        const char* Text() const { return reinterpret_cast<const char*>(this + 1); }
+        char* Text() { return reinterpret_cast<char*>(this + 1); }
+    };
+    void Hold() noexcept {
+        if (m_cells) m_cells->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    void Release() noexcept;
+
+    Cells* m_cells = nullptr; // shared by the row's copies, on any thread
 };
 
 // 4 for a path whose extension is ".vlm" in any case, 5 otherwise.
