@@ -356,9 +356,10 @@ void LibraryController::FinishAdding(bool stopped) {
         });
         if (request.announceIndexing) m_dialogs.ShowStatus("Indexing and creating clouds...");
         // The index in a turn of its own: sorting and indexing 50,000 rows together would
-        // hold the window for several frames.
+        // hold the window for several frames. A moment's pause, not a zero timer, which
+        // may run in the same pass of the event loop.
         m_indexPending = true;
-        QTimer::singleShot(0, this, [this] {
+        QTimer::singleShot(5, this, [this] {
             if (m_indexPending) RebuildIndex();
         });
     }
@@ -377,7 +378,7 @@ void LibraryController::RebuildIndex() {
     vlm::BuildCloudTree(m_state.Library, dialogs);
     m_panel.ShowIndexTree(m_state.Library.cloudTree);
     // What the work before the index used and left behind, in a turn of its own.
-    QTimer::singleShot(0, this, [] { vlm::ReleaseFreeMemory(); });
+    QTimer::singleShot(5, this, [] { vlm::ReleaseFreeMemory(); });
 }
 
 void LibraryController::RefreshMarkedRows() {
