@@ -9,13 +9,17 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "core/ini/NoCaseIndex.h"
 
 namespace vlm {
 
 class IniFile;
 
+// The changes lie back to back in one text, each as its section, a line break, its key
+// and its value: adding a thousand documents to a library logs some thirteen thousand
+// changes, which then cost no allocation each.
 class IniChangeLog {
 public:
     void Set(std::string_view section, std::string_view key, std::string_view value);
@@ -31,18 +35,34 @@ public:
     void DropUpTo(std::uint64_t sequence);
 
 private:
-    enum class Kind { Set, Delete, Erase };
+    enum class Kind : std::uint8_t { Set, Delete, Erase };
     struct Change {
+        std::uint64_t sequence;
+        std::uint32_t at; // where its section begins in m_text
+        std::uint32_t sectionSize, keySize, valueSize;
         Kind kind;
-        std::string section, key, value;
-        std::uint64_t sequence = 0;
-        bool live = true;
+        bool live;
     };
+    std::string_view Section(const Change& change) const { return {m_text.data() + change.at, change.sectionSize}; }
+    // "section\nkey": what the index knows a change by.
+    std::string_view Id(const Change& change) const {
+        return {m_text.data() + change.at, change.sectionSize + 1 + change.keySize};
+    }
+    std::string_view Key(const Change& change) const {
+        return {m_text.data() + change.at + change.sectionSize + 1, change.keySize};
+    }
+    std::string_view Value(const Change& change) const {
+        return {m_text.data() + change.at + change.sectionSize + 1 + change.keySize, change.valueSize};
+    }
+    auto IdOf() const {
+        return [this](std::uint32_t index) { return Id(m_changes[index]); };
+    }
     void Add(Kind kind, std::string_view section, std::string_view key, std::string_view value);
-    void Drop(const std::string& id);
+    void Rebuild(std::vector<Change>&& kept, std::string&& text);
 
+    std::string m_text;
     std::vector<Change> m_changes;
-    std::unordered_map<std::string, std::size_t> m_byKey; // "SECTION\nKEY" -> its change
+    NoCaseIndex m_byId; // the live Set or Delete of each section and key
     std::size_t m_live = 0;
     std::uint64_t m_sequence = 0;
 };
