@@ -30,7 +30,10 @@ QListWidget* NameList(QWidget* parent, const char* name) {
 
 void Fill(QListWidget* list, const std::vector<std::string>& names, int icon) {
     list->clear();
-    for (const auto& name : names) new QListWidgetItem(TabIcon(icon), QString::fromStdString(name), list);
+    // One icon for every entry: made per entry, a book of a thousand chapters would hold
+    // a thousand drawings of it.
+    const QIcon shared = TabIcon(icon);
+    for (const auto& name : names) new QListWidgetItem(shared, QString::fromStdString(name), list);
 }
 
 // The text of a clicked row, when the click left it selected.

@@ -264,13 +264,15 @@ std::vector<std::int32_t> LibraryPanel::ColumnWidths() const {
 
 void LibraryPanel::ShowIndexTree(const std::array<vlm::CloudNode, 5>& nodes) {
     m_indexTree->clear();
+    const QIcon topIcon = TabIcon(vlm::kCloudTopImage); // one icon shared by its nodes
     for (const vlm::CloudNode& node : nodes) {
         auto* top = new QTreeWidgetItem(m_indexTree, {QString::fromStdString(node.text)});
-        top->setIcon(0, TabIcon(vlm::kCloudTopImage));
+        top->setIcon(0, topIcon);
         top->setData(0, Qt::UserRole, int(node.kind));
+        const QIcon childIcon = TabIcon(node.childImage);
         for (const std::string& child : node.children) {
             auto* item = new QTreeWidgetItem(top, {QString::fromStdString(child)});
-            item->setIcon(0, TabIcon(node.childImage));
+            item->setIcon(0, childIcon);
         }
     }
 }

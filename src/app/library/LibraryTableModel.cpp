@@ -31,7 +31,9 @@ QVariant LibraryTableModel::data(const QModelIndex& index, int role) const {
         return QString::fromUtf8(text.data(), qsizetype(text.size()));
     }
     case Qt::DecorationRole:
-        return index.column() == 0 ? QVariant(TabIcon(row.imageIndex)) : QVariant();
+        if (index.column() != 0) return {};
+        if (!m_rowIcons.contains(row.imageIndex)) m_rowIcons.insert(row.imageIndex, TabIcon(row.imageIndex));
+        return m_rowIcons.value(row.imageIndex);
     case Qt::CheckStateRole:
         if (m_results || index.column() != 0) return {};
         return row.checked ? Qt::Checked : Qt::Unchecked;

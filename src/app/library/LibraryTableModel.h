@@ -3,6 +3,8 @@
 // The rows stay in core; this model only reads them, and writes the check boxes back.
 
 #include <QAbstractTableModel>
+#include <QHash>
+#include <QIcon>
 #include <functional>
 
 #include "core/library/LibraryState.h"
@@ -40,6 +42,8 @@ private:
 
     vlm::LibraryState& m_state;
     bool m_results;
+    // The rows' icons by image index, made on first use: the list asks on every paint.
+    mutable QHash<int, QIcon> m_rowIcons;
 };
 
 } // namespace vlmapp
