@@ -219,7 +219,9 @@ int main(int argc, char** argv) {
     window.findChild<QAction*>("actFind")->trigger();
     window.findChild<QLineEdit*>("findText")->setText("storm rose");
     auto* findCount = window.findChild<QLabel*>("findCount");
-    QTest::qWaitFor([&] { return !findCount->text().isEmpty() && !findCount->text().contains("so far"); }, 20000);
+    if (!QTest::qWaitFor([&] { return !findCount->text().isEmpty() && !findCount->text().contains("so far"); },
+                         20000))
+        std::fprintf(stderr, "the find did not end within 20 s\n");
     const QString found = findCount->text();
 
     const double peakLooked = PeakMb();

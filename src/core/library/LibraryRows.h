@@ -63,12 +63,12 @@ class LibraryRow {
 public:
     LibraryRow() = default;
     LibraryRow(const LibraryRow& other) noexcept
-        : m_cells(other.m_cells), imageIndex(other.imageIndex), checked(other.checked), selected(other.selected) {
+        : imageIndex(other.imageIndex), checked(other.checked), selected(other.selected), m_cells(other.m_cells) {
         Hold();
     }
     LibraryRow(LibraryRow&& other) noexcept
-        : m_cells(std::exchange(other.m_cells, nullptr)), imageIndex(other.imageIndex), checked(other.checked),
-          selected(other.selected) {}
+        : imageIndex(other.imageIndex), checked(other.checked), selected(other.selected),
+          m_cells(std::exchange(other.m_cells, nullptr)) {}
     LibraryRow& operator=(const LibraryRow& other) noexcept {
         LibraryRow copy(other);
         return *this = std::move(copy);
