@@ -1,8 +1,10 @@
 #include "core/document/BookSearch.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
+
+#include "core/text/NextByte.h"
+#include "core/text/TextFunctions.h"
 
 namespace vlm {
 
@@ -12,28 +14,19 @@ bool IsWordByte(unsigned char c) {
            c == '_';
 }
 bool IsContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 // Where `query` (its ASCII letters in lower case) next stands in `text` at or after `from`,
 // in any ASCII letter case. The candidates are the places of its first byte in either
-// case, each found with memchr and kept until passed; no folded copy of the book is made.
+// case; no folded copy of the book is made.
 std::size_t FindIgnoringCase(std::string_view text, std::string_view query, std::size_t from) {
     if (query.empty() || text.size() < query.size()) return std::string_view::npos;
-    const char lower = query[0];
-    const char upper = lower >= 'a' && lower <= 'z' ? char(lower - 'a' + 'A') : lower;
     const char* at = text.data() + from;
     const char* const stop = text.data() + (text.size() - query.size() + 1); // no start at or after
-    const char* nextLower = nullptr;
-    const char* nextUpper = nullptr;
-    const auto next = [&](const char*& found, char c) {
-        if (found && found >= at) return;
-        const void* hit = std::memchr(at, c, static_cast<std::size_t>(stop - at));
-        found = hit ? static_cast<const char*>(hit) : stop;
-    };
+    NextByte nextLower(query[0]), nextUpper(UpperAscii(query[0]));
+    const bool letter = UpperAscii(query[0]) != query[0];
     while (at < stop) {
-        next(nextLower, lower);
-        if (upper != lower) next(nextUpper, upper);
-        const char* const candidate = upper != lower ? std::min(nextLower, nextUpper) : nextLower;
+        const char* candidate = nextLower.From(at, stop);
+        if (letter) candidate = std::min(candidate, nextUpper.From(at, stop));
         if (candidate == stop) break;
         std::size_t i = 1;
         while (i < query.size() && LowerAscii(candidate[i]) == query[i]) ++i;

@@ -1,6 +1,7 @@
 #include "core/ini/IniChangeLog.h"
 
 #include "core/ini/IniFile.h"
+#include "core/text/TextFunctions.h"
 
 namespace vlm {
 
@@ -30,7 +31,7 @@ void IniChangeLog::Delete(std::string_view section, std::string_view key) { Add(
 void IniChangeLog::Erase(std::string_view section) {
     // The section's keys changed before are gone with it.
     for (Change& change : m_changes) {
-        if (!change.live || change.kind == Kind::Erase || !SameNoCase(Section(change), section)) continue;
+        if (!change.live || change.kind == Kind::Erase || !SameText(Section(change), section)) continue;
         m_byId.Erase(m_byId.Find(Id(change), IdOf()));
         change.live = false;
         --m_live;

@@ -192,7 +192,7 @@ Result<void> IniFile::UpdateFile() {
 }
 
 const IniFile::Section* IniFile::Find(std::string_view name) const {
-    const auto* slot = m_byName.Find(name, [this](std::uint32_t id) { return m_byId[id]->name; });
+    const auto* slot = m_byName.Find(name, SectionNames());
     return slot ? &*m_byId[slot->entry] : nullptr;
 }
 
@@ -202,7 +202,7 @@ IniFile::Section* IniFile::Find(std::string_view name) {
 
 IniFile::Section* IniFile::AddSection(std::string_view name) {
     const std::uint32_t id = m_freeIds.empty() ? static_cast<std::uint32_t>(m_byId.size()) : m_freeIds.back();
-    if (!m_byName.Insert(name, id, [this](std::uint32_t other) { return m_byId[other]->name; }).second)
+    if (!m_byName.Insert(name, id, SectionNames()).second)
         return nullptr;
     Section& section = m_sections.emplace_back();
     section.name = name;
@@ -460,7 +460,7 @@ void IniFile::WriteColor(std::string_view section, std::string_view key, Color v
 
 void IniFile::EraseSection(std::string_view section) {
     if (m_log) m_log->Erase(section);
-    auto* slot = m_byName.Find(section, [this](std::uint32_t id) { return m_byId[id]->name; });
+    auto* slot = m_byName.Find(section, SectionNames());
     if (!slot) return;
     const std::uint32_t id = slot->entry;
     m_byName.Erase(slot); // it views the section's name: drop it first

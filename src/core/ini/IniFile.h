@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <deque>
 #include <list>
 #include <memory>
@@ -34,6 +33,7 @@
 #include "core/platform/Error.h"
 #include "core/platform/FileLock.h"
 #include "core/text/Color.h"
+#include "core/text/NextByte.h"
 
 namespace vlm {
 
@@ -196,19 +196,10 @@ private:
     static void ForEachLine(std::string_view text, Visitor&& visit) {
         const char* const end = text.data() + text.size();
         const char* start = text.data();
-        // The next CR and the next LF at or after `start`, each found with memchr and kept
-        // until passed, so a file without CRs is not searched for one line after line.
-        const char* nextCr = nullptr;
-        const char* nextLf = nullptr;
-        const auto next = [&](const char*& found, char c) {
-            if (found && found >= start) return;
-            const void* hit = std::memchr(start, c, static_cast<std::size_t>(end - start));
-            found = hit ? static_cast<const char*>(hit) : end;
-        };
+        // A file without CRs is not searched for one line after line.
+        NextByte nextCr('\r'), nextLf('\n');
         while (start < end) {
-            next(nextCr, '\r');
-            next(nextLf, '\n');
-            const char* const stop = std::min(nextCr, nextLf);
+            const char* const stop = std::min(nextCr.From(start, end), nextLf.From(start, end));
             const std::string_view line(start, static_cast<std::size_t>(stop - start));
             if (stop == end)
                 start = end;
@@ -240,6 +231,10 @@ private:
     // A new section named `name` (a view that outlives it), or null when the store has one
     // of that name.
     Section* AddSection(std::string_view name);
+    // The name of a section by its entry in m_byName, as that table asks for it.
+    auto SectionNames() const {
+        return [this](std::uint32_t id) { return m_byId[id]->name; };
+    }
     static void EnsureIndex(const Section& section);
     static long FindKey(const Section& section, std::string_view key);
     static void AppendLine(Section& section, Line line);

@@ -11,23 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/text/TextFunctions.h"
+
 namespace vlm {
 
 // The hash NoCaseIndex uses: equal for names that differ only in ASCII letter case.
 std::uint64_t NoCaseHash(std::string_view text);
-
-// Whether two names are the same without regard to ASCII letter case.
-inline bool SameNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x == y) continue;
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
 
 class NoCaseIndex {
 public:
@@ -57,7 +46,7 @@ public:
         for (std::size_t i = hash & Mask();; i = (i + 1) & Mask()) {
             Slot& slot = m_slots[i];
             if (slot.hash == 0) return nullptr;
-            if (slot.hash == hash && SameNoCase(nameOf(slot.entry), name)) return &slot;
+            if (slot.hash == hash && SameText(nameOf(slot.entry), name)) return &slot;
         }
     }
     template <class NameOf>
@@ -80,7 +69,7 @@ public:
         for (;; i = (i + 1) & Mask()) {
             Slot& slot = m_slots[i];
             if (slot.hash == 0) break;
-            if (slot.hash == hash && SameNoCase(nameOf(slot.entry), name)) return {&slot, false};
+            if (slot.hash == hash && SameText(nameOf(slot.entry), name)) return {&slot, false};
         }
         m_slots[i] = Slot{makeEntry(), hash};
         ++m_size;
