@@ -155,6 +155,8 @@ private:
     // Builds the add's lookups a step per turn while the worker reads, so that recording
     // can begin with the first documents read.
     void PrepareLookupsAhead(unsigned generation);
+    // The next of those steps: the rows' keys, then the file's list.
+    void PrepareLookupsStep(vlm::FileSession& session);
     void FinishAdding(bool stopped);
     void RecordRefreshed(std::vector<LibraryWork::Done>&& batch);
     void FinishRefreshing(bool stopped);

@@ -1,5 +1,7 @@
 #include "app/library/LibraryWork.h"
 
+#include "core/platform/OsFacts.h"
+
 namespace vlmapp {
 
 class LibraryWork::Shared : public LibraryWork::Progress {
@@ -17,6 +19,16 @@ public:
     bool ended = false;
     std::atomic<bool> stop{false};
 };
+
+LibraryWork::Step LibraryWork::ReadDocuments(const vlm::DocumentFiles& files, vlm::RecordPurpose purpose) {
+    return [&files, purpose](const std::string& path, Progress& progress) {
+        const std::string name = vlm::ExtractFileName(path);
+        return vlm::ReadDocumentRecord(path, purpose, files, [&](const std::string& section) {
+            progress.SetStatus(name + " - " + section + " - Reading");
+            return !progress.StopRequested();
+        });
+    };
+}
 
 LibraryWork::LibraryWork(QObject* parent) : QObject(parent) {
     // Up to forty deliveries a second: what the worker produced meanwhile is recorded in

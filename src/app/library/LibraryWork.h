@@ -40,6 +40,10 @@ public:
     using Record = std::function<void(std::vector<Done>&& batch)>;
     using Finished = std::function<void(bool stopped)>;
 
+    // The step that reads one document for the library (an add or a refresh), telling the
+    // window where it is and stopping between sections when asked. `files` outlives it.
+    static Step ReadDocuments(const vlm::DocumentFiles& files, vlm::RecordPurpose purpose);
+
     explicit LibraryWork(QObject* parent = nullptr);
     ~LibraryWork() override; // stops the work and waits for the worker; nothing more is recorded
 
