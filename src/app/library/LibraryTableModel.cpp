@@ -1,20 +1,21 @@
 #include "app/library/LibraryTableModel.h"
 
 #include <QColor>
+#include <algorithm>
 
 #include "app/shell/Icons.h"
 
 namespace vlmapp {
 
 LibraryTableModel::LibraryTableModel(vlm::LibraryState& state, bool results, QObject* parent)
-    : QAbstractTableModel(parent), m_state(state), m_results(results) {}
+    : QAbstractTableModel(parent), m_state(state), m_results(results), m_shownRows(int(Rows().size())) {}
 
 std::vector<vlm::LibraryRow>& LibraryTableModel::Rows() const {
     return m_results ? m_state.results : m_state.rows;
 }
 
 int LibraryTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(Rows().size());
+    return parent.isValid() ? 0 : m_shownRows;
 }
 
 int LibraryTableModel::columnCount(const QModelIndex& parent) const {
@@ -22,7 +23,7 @@ int LibraryTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant LibraryTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= int(Rows().size())) return {};
+    if (!index.isValid() || index.row() >= std::min(m_shownRows, int(Rows().size()))) return {};
     const vlm::LibraryRow& row = Rows()[std::size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole:
@@ -66,7 +67,7 @@ Qt::ItemFlags LibraryTableModel::flags(const QModelIndex& index) const {
 
 bool LibraryTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (m_results || role != Qt::CheckStateRole || index.column() != 0 ||
-        index.row() >= int(Rows().size()))
+        index.row() >= std::min(m_shownRows, int(Rows().size())))
         return false;
     Rows()[std::size_t(index.row())].checked = value.toInt() == Qt::Checked;
     emit dataChanged(index, index, {Qt::CheckStateRole});
@@ -76,33 +77,35 @@ bool LibraryTableModel::setData(const QModelIndex& index, const QVariant& value,
 void LibraryTableModel::ResetAround(const std::function<void()>& change) {
     beginResetModel();
     change();
+    m_shownRows = int(Rows().size());
     endResetModel();
 }
 
 void LibraryTableModel::AppendAround(const std::function<void()>& change) {
-    const int before = int(Rows().size());
     change();
     const int after = int(Rows().size());
     // Rows only ever come at the end here, so nothing a view or a persistent index holds
-    // moves: the insertion is announced once they are there.
-    if (after > before) {
-        beginInsertRows({}, before, after - 1);
+    // moves. The rows are in the state already, but the model shows them only from the
+    // insertion on: until then it answers with the count it announced.
+    if (after > m_shownRows) {
+        beginInsertRows({}, m_shownRows, after - 1);
+        m_shownRows = after;
         endInsertRows();
     }
 }
 
 void LibraryTableModel::ChecksChanged() {
-    if (Rows().empty()) return;
-    emit dataChanged(index(0, 0), index(int(Rows().size()) - 1, 0), {Qt::CheckStateRole});
+    if (m_shownRows == 0) return;
+    emit dataChanged(index(0, 0), index(m_shownRows - 1, 0), {Qt::CheckStateRole});
 }
 
 void LibraryTableModel::ColumnsChanged(int firstColumn, int lastColumn) {
-    if (Rows().empty()) return;
-    emit dataChanged(index(0, firstColumn), index(int(Rows().size()) - 1, lastColumn));
+    if (m_shownRows == 0) return;
+    emit dataChanged(index(0, firstColumn), index(m_shownRows - 1, lastColumn));
 }
 
 void LibraryTableModel::RowChanged(int row) {
-    if (row < 0 || row >= int(Rows().size())) return;
+    if (row < 0 || row >= m_shownRows) return;
     emit dataChanged(index(row, 0), index(row, vlm::kColumnCount - 1));
 }
 

@@ -42,6 +42,7 @@ private:
 
     vlm::LibraryState& m_state;
     bool m_results;
+    int m_shownRows; // the rows the views were told of; changes only inside a begin/end pair
     // The rows' icons by image index, made on first use: the list asks on every paint.
     mutable QHash<int, QIcon> m_rowIcons;
 };
