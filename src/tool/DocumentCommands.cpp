@@ -26,7 +26,7 @@ vlm::Result<OpenedForTool> OpenForTool(const std::string& path, vlm::UserDialogs
     if (!files) return std::unexpected(files.error());
     OpenedForTool opened;
     auto read = vlm::ReadDocumentStore(*files, path, [&](const vlm::IniFile& ini) {
-        opened.doc = vlm::ReadOpenedDocument(ini, path, std::nullopt, dialogs);
+        opened.doc = *vlm::ReadOpenedDocument(ini, path, std::nullopt);
         opened.lastChapter = ini.ReadString("Options", "LastChapter", "");
     });
     if (!read) return std::unexpected(read.error());

@@ -127,6 +127,7 @@ TEST_F(ReaderFixture, FavouriteFilesFromTheMenusAndTheManager) {
         manager.OpenSelected();
     });
     Trigger("actFFavManager");
+    WaitUntilOpened();
     EXPECT_EQ(w.State().Document.DocumentPath, notes);
 
     Trigger("actFFavDelete");
@@ -137,12 +138,13 @@ TEST_F(ReaderFixture, RecentFilesMenuOpensWhatWasRead) {
     const std::string saga = Book("Saga.vlm", BookText("Saga"));
     const std::string notes = Book("Notes.stxt", BookText("Notes", 2));
     auto& w = StartWindow({QString::fromStdString(saga)});
-    w.LoadDocument(QString::fromStdString(notes));
+    OpenBook(notes);
     auto* menu = Find<QMenu>("popMRU");
     emit menu->aboutToShow();
     ASSERT_EQ(menu->actions().size(), 2);
     EXPECT_EQ(menu->actions().at(0)->text(), "Notes.stxt") << "most recent first";
     menu->actions().at(1)->trigger();
+    WaitUntilOpened();
     EXPECT_EQ(w.State().Document.DocumentPath, saga);
 }
 

@@ -77,8 +77,8 @@ protected:
 TEST_F(DocumentPropertiesWindowTest, ShowsPropertiesCountsAndTheLibraryItem) {
     const std::string path = Book("Road.vlm", TenSectionBook());
     auto& w = StartWindow({QString::fromStdString(path)});
-    w.LoadDocument(QString::fromStdString(path));
-    w.LoadDocument(QString::fromStdString(path)); // the third open
+    OpenBook(path);
+    OpenBook(path); // the third open
     w.FlushSaves(); // the automatic add reads the document behind the window
     ASSERT_EQ(w.State().Library.rows.size(), 1u);
     Trigger("actNavForward");
@@ -133,7 +133,7 @@ TEST_F(DocumentPropertiesWindowTest, AnUnlistedDocumentShowsItIsNotInTheLibrary)
     EXPECT_FALSE(Find<QAction>("actFileProperties")->isEnabled());
 
     const std::string path = Book("Saga.stxt", BookText("Saga"));
-    w.LoadDocument(QString::fromStdString(path));
+    OpenBook(path);
     ASSERT_TRUE(w.State().Library.rows.empty());
     w.UpdateCommandStates();
     EXPECT_TRUE(Find<QAction>("actFileProperties")->isEnabled());

@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QAbstractItemModelTester>
 
 #include <filesystem>
 #include <set>
@@ -297,6 +298,68 @@ TEST_F(LibraryWindowTest, ClosingDuringAnAddKeepsWhatWasDone) {
     const std::vector<std::string> keys = Contents();
     EXPECT_LE(keys.size(), many.size());
     for (const auto& key : keys) EXPECT_EQ(LibraryValue("Item_" + key, "ChapterCount"), "60") << key;
+}
+
+// Both list models keep Qt's contract through everything the library does, with the add
+// and the refresh running behind the window as a user meets them (no synchronous flush):
+// the model tester checks every signal and answer on the way.
+TEST_F(LibraryWindowTest, TheListModelsKeepQtsContractThroughAddsRefreshesSortsSearchesAndDeletes) {
+    static QStringList failures;
+    failures.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        if (text.contains("FAIL")) failures << text;
+    });
+    std::vector<std::string> books;
+    for (int i = 0; i < 30; ++i)
+        books.push_back(Book("Many" + std::to_string(i) + ".vlm",
+                             PropertyBook("Many " + std::to_string(i), "Author " + std::to_string(i % 4), "C", "t", 20)));
+    auto& w = StartWindow();
+    auto* libraryModel = Find<QTreeView>("lvLibrary")->model();
+    auto* resultsModel = Find<QTreeView>("lvResults")->model();
+    QAbstractItemModelTester libraryTester(libraryModel, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester resultsTester(resultsModel, QAbstractItemModelTester::FailureReportingMode::Warning);
+    const auto rows = [&] { return w.State().Library.rows.size(); };
+
+    // Added in two batches, the second handed over while the first is still being read.
+    for (int i = 0; i < 20; ++i) dialogs.chosenFiles << QString::fromStdString(books[std::size_t(i)]);
+    Trigger("actLibraryAdd");
+    QStringList handedOver;
+    for (int i = 20; i < 30; ++i) handedOver << QString::fromStdString(books[std::size_t(i)]);
+    w.OnFilesHandedOver(int(handedOver.size()), handedOver);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows() == 30u && !w.IsLibraryWorking(); }, 20000));
+    EXPECT_EQ(libraryModel->rowCount(), 30);
+
+    // A refresh of checked rows, behind the window too.
+    Book("Many3.vlm", PropertyBook("Many 3 revised", "Author 3", "C", "t", 20));
+    Check("Many 3");
+    Check("Many 7");
+    dialogs.record.answers.push_back(true);
+    Trigger("actLibraryRefresh");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RowOf("Many 3 revised") >= 0 && !w.IsLibraryWorking(); }, 20000));
+
+    emit Find<QTreeView>("lvLibrary")->header()->sectionClicked(vlm::colAuthor);
+    auto* box = Find<QLineEdit>("txtSearch");
+    box->setText("Author 2");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(resultsModel->rowCount(), int(w.State().Library.results.size()));
+    EXPECT_FALSE(w.State().Library.results.empty());
+
+    Trigger("actLibraryCheckAll");
+    Trigger("actLibraryCheckInvert");
+    Check("Many 1");
+    Check("Many 2");
+    Find<QTreeView>("lvLibrary")->selectionModel()->select(libraryModel->index(RowOf("Many 1"), 0),
+                                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    w.UpdateCommandStates();
+    dialogs.record.answers.push_back(true);
+    Trigger("actLibraryDelete");
+    EXPECT_EQ(libraryModel->rowCount(), 28);
+    dialogs.record.answers.push_back(true);
+    Trigger("actLibraryClear");
+    EXPECT_EQ(libraryModel->rowCount(), 0);
+
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
 }
 
 } // namespace

@@ -124,6 +124,16 @@ protected:
         return *window;
     }
 
+    // Opens a book as the reader does (read behind the window) and waits until it is
+    // shown, or until the reader gave up on it.
+    void OpenBook(const std::string& path) {
+        window->LoadDocument(QString::fromStdString(path));
+        WaitUntilOpened();
+    }
+    // After a command that opens a book (a menu, a hand-over): until it is shown, or the
+    // reader gave up on it.
+    void WaitUntilOpened() { EXPECT_TRUE(QTest::qWaitFor([&] { return !window->IsOpening(); }, 10000)); }
+
     void CloseWindow() {
         if (!window) return;
         window->close();

@@ -28,6 +28,7 @@ TEST_F(ReaderFixture, OpensCompressedAndPlainDocuments) {
 
     dialogs.files.push_back(QString::fromStdString(stxt));
     Trigger("actFileOpen");
+    WaitUntilOpened();
     EXPECT_EQ(w.windowTitle(), "VLM Reader - [Notes.stxt]");
     EXPECT_EQ(Find<QListWidget>("lvTOC")->count(), 2);
     EXPECT_EQ(w.State().Options.CurrentDir, dir.File("books/"));
@@ -117,7 +118,7 @@ TEST_F(ReaderFixture, OffersFavouriteOnTheTwentyFifthOpen) {
     ASSERT_EQ(w.State().Library.rows.size(), 1u);
     ASSERT_TRUE(vlm::SetLibraryItemValue(vlm, "OpenCount", "24", folders.libraryFile));
     dialogs.record.answers.push_back(true);
-    w.LoadDocument(QString::fromStdString(vlm));
+    OpenBook(vlm);
     ASSERT_FALSE(dialogs.record.questions.empty());
     EXPECT_EQ(dialogs.record.questions.back(),
               "You have now opened this document 25 times.\n\rWould you like to add it to your favorites?");
@@ -155,7 +156,7 @@ TEST_F(ReaderFixture, DamagedDocumentsAndMissingPicturesLeaveTheReaderUsable) {
     EXPECT_EQ(w.windowTitle(), "VLM Reader - [Good.vlm]") << "a missing picture is simply left out";
     EXPECT_EQ(w.State().Document.CurrentSection, 0);
 
-    w.LoadDocument(QString::fromStdString(broken));
+    OpenBook(broken);
     EXPECT_TRUE(dialogs.Warned("Broken.vlm")) << "the user is told which file failed";
     EXPECT_EQ(w.windowTitle(), "VLM Reader - [Good.vlm]");
     EXPECT_EQ(w.State().Document.DocumentPath, good);
@@ -165,7 +166,7 @@ TEST_F(ReaderFixture, DamagedDocumentsAndMissingPicturesLeaveTheReaderUsable) {
     EXPECT_EQ(ReadFile(broken), "definitely not zlib");
 
     const std::size_t before = dialogs.record.warnings.size();
-    w.LoadDocument(QString::fromStdString(dir.File("books/notes.txt")));
+    OpenBook(dir.File("books/notes.txt"));
     ASSERT_EQ(dialogs.record.warnings.size(), before + 1);
     EXPECT_EQ(dialogs.record.warnings.back().message, "notes.txt\n\rUnsupported file!");
 }
@@ -219,9 +220,9 @@ TEST_F(ReaderFixture, SelectionFollowsTheDocument) {
     text.replace(text.find("Title=Locked"), 12, "Title=Locked\r\nCanSelect=0");
     const std::string locked = Book("Locked.stxt", text);
     const std::string open = Book("Open.stxt", BookText("Open"));
-    auto& w = StartWindow({QString::fromStdString(locked)});
+    StartWindow({QString::fromStdString(locked)});
     EXPECT_FALSE(Find<QTextBrowser>("htmPreview")->textInteractionFlags() & Qt::TextSelectableByMouse);
-    w.LoadDocument(QString::fromStdString(open));
+    OpenBook(open);
     EXPECT_TRUE(Find<QTextBrowser>("htmPreview")->textInteractionFlags() & Qt::TextSelectableByMouse);
 }
 
@@ -269,7 +270,7 @@ TEST_F(ReaderFixture, AHandOverDuringAnOpenWaitsForIt) {
         openDuringQuestion = w.State().Document.DocumentPath;
     };
     dialogs.record.answers.push_back(false);
-    w.LoadDocument(QString::fromStdString(saga));
+    OpenBook(saga);
     EXPECT_EQ(openDuringQuestion, saga) << "the hand-over did not run inside the open";
     EXPECT_EQ(w.State().Document.DocumentPath, saga);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.State().Document.DocumentPath == notes; }, 5000))

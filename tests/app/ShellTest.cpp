@@ -227,6 +227,7 @@ TEST_F(ReaderFixture, HandedOverFilesOpenOrGoToTheLibrary) {
     const std::string c = Book("C.vlm", BookText("C"));
     auto& w = StartWindow();
     w.OnFilesHandedOver(1, {QString::fromStdString(c)});
+    WaitUntilOpened();
     EXPECT_EQ(w.windowTitle(), "VLM Reader - [C.vlm]");
     w.FlushSaves();
     const std::size_t listed = w.State().Library.rows.size();
@@ -276,7 +277,7 @@ TEST_F(ReaderFixture, AStatusIsKeptWhileTheReaderIsBusy) {
         keptWhileBusy = Text("pnlFooterCaption") == "Working";
     };
     dialogs.record.answers.push_back(false);
-    w.LoadDocument(QString::fromStdString(a));
+    OpenBook(a);
     EXPECT_TRUE(keptWhileBusy);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Text("pnlFooterCaption").isEmpty(); }, 5000))
         << "cleared once the open was over";
@@ -291,7 +292,7 @@ TEST_F(ReaderFixture, CommandStatesFollowTheReader) {
     EXPECT_FALSE(Find<QWidget>("pnlTOC")->isEnabled());
     EXPECT_TRUE(Find<QAction>("actLibraryAdd")->isVisible());
 
-    w.LoadDocument(QString::fromStdString(a));
+    OpenBook(a);
     w.UpdateCommandStates();
     EXPECT_FALSE(Find<QAction>("actNavBack")->isEnabled()) << "first section";
     EXPECT_TRUE(Find<QAction>("actNavForward")->isEnabled());

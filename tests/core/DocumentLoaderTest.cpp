@@ -95,7 +95,6 @@ TEST_F(DocumentLoaderTest, ReadsPropertiesWithDefaultsAndCountsWords) {
     EXPECT_EQ(dialogs.statuses, (std::vector<std::string>{
                                     "Reading properties and doing calculations...",
                                     path + " Loaded File!"}));
-    EXPECT_EQ(dialogs.processed, 11); // once after the lists, once per section
     EXPECT_TRUE(vlmtest::Leftovers(*PrivateRuntimeFolder()).empty())
         << "the working copy is discarded";
 }
@@ -108,7 +107,34 @@ TEST_F(DocumentLoaderTest, CachedTotalIsUsedAsItStands) {
     ASSERT_TRUE(ReadDocumentIntoState(state, path, ParseCachedWordCount("12,345"), files, dialogs));
     EXPECT_EQ(state.Properties.TotalCount, 12345);
     EXPECT_EQ(state.Properties.AvgChapterCount, 1234);
-    EXPECT_EQ(dialogs.processed, 1); // no section was read
+}
+
+TEST_F(DocumentLoaderTest, CountingReportsEachSectionAndStopsWhenAsked) {
+    IniFile ini;
+    ini.LoadText(kTenSections);
+    std::vector<std::pair<std::size_t, std::size_t>> heard;
+    auto doc = ReadOpenedDocument(ini, "/books/ten.stxt", std::nullopt, [&](std::size_t done, std::size_t total) {
+        heard.emplace_back(done, total);
+        return true;
+    });
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->properties.TotalCount, 10);
+    ASSERT_EQ(heard.size(), 10u); // once per section
+    EXPECT_EQ(heard.back(), (std::pair<std::size_t, std::size_t>{10, 10}));
+
+    heard.clear();
+    EXPECT_FALSE(ReadOpenedDocument(ini, "/books/ten.stxt", std::nullopt, [&](std::size_t done, std::size_t total) {
+        heard.emplace_back(done, total);
+        return done < 3;
+    }));
+    EXPECT_EQ(heard.size(), 3u) << "no section is counted after the stop";
+
+    heard.clear();
+    EXPECT_TRUE(ReadOpenedDocument(ini, "/books/ten.stxt", 12345, [&](std::size_t done, std::size_t total) {
+        heard.emplace_back(done, total);
+        return false;
+    })) << "a cached total reads no section, so there is nothing to stop";
+    EXPECT_TRUE(heard.empty());
 }
 
 TEST_F(DocumentLoaderTest, HeaderAndOptionValues) {

@@ -72,10 +72,8 @@ TEST(LibraryLoad, MissingFileIsCreatedWithItsHeader) {
     EXPECT_NE(Read(lib, "Header", "Created"), "<absent>");
     EXPECT_EQ(Read(lib, "Header", "CreatedBy"), CurrentUserName());
     EXPECT_EQ(Read(lib, "Header", "CreatedOn"), ComputerName());
-    ASSERT_EQ(f.dialogs.warnings.size(), 1u);
-    EXPECT_EQ(f.dialogs.warnings[0],
-              (vlmtest::RecordingDialogs::Warning{"Library",
-                                                  "Library is empty, please feel free to add items!"}));
+    // An empty library is no warning: the window says so beside its empty list.
+    EXPECT_TRUE(f.dialogs.warnings.empty());
     EXPECT_EQ(f.state.columnWidths, DefaultColumnWidths());
     EXPECT_EQ(f.state.cloudTree[0].text, "Categories (0)");
 

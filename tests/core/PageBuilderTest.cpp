@@ -25,8 +25,7 @@ PlaceholderFacts FixedFacts() {
 DocumentState FixtureState() {
     IniFile ini;
     ini.LoadText(vlmtest::ReadFile(kPages + "book.stxt"));
-    SilentDialogs dialogs;
-    OpenedDocument doc = ReadOpenedDocument(ini, "/books/Saga.stxt", std::nullopt, dialogs);
+    OpenedDocument doc = *ReadOpenedDocument(ini, "/books/Saga.stxt", std::nullopt);
     DocumentState state;
     state.DocumentPath = "/books/Saga.stxt";
     state.Properties = doc.properties;

@@ -47,4 +47,35 @@ last=$("$TOOL" ini get "$CONFIG" Options LastFile)
 chapter=$("$TOOL" ini get "$WORK/books/Second.vlm" Options LastChapter)
 [ "$chapter" = "About This Book" ] || fail "LastChapter of Second.vlm is '$chapter'"
 [ -z "$(ls -A "$XDG_RUNTIME_DIR/vlmreader" | grep -v tuniqueinstance || true)" ] || fail "working copies left behind"
+# SIGTERM while a large book is being opened (handed over to the running reader): what is
+# left is the book before or the new one, and a new one only with its library entry.
+python3 - "$WORK/books/Big.stxt" <<'PY'
+import sys
+line = " ".join(["lantern road word"] * 60)
+out = ["[Header]", "Title=Big", "", "[Sections]", "Count=1200"]
+out += [f"{i}=C{i}" for i in range(1, 1201)] + [""]
+for i in range(1, 1201):
+    out += [f"[Section_C{i}]", "Count=4"] + [f"{n}={line}" for n in range(1, 5)] + [""]
+open(sys.argv[1], "w").write("\r\n".join(out))
+PY
+"$TOOL" pack "$WORK/books/Big.stxt" "$WORK/books/Big.vlm" >/dev/null
+for delay in 0 0.05 0.15 0.4; do
+  "$READER" "$WORK/books/Second.vlm" >"$WORK/reader.log" 2>&1 &
+  READER_PID=$!
+  wait_for_caption "VLM Reader - \[Second.vlm\]" || fail "no window for Second.vlm: $(cat "$WORK/reader.log")"
+  "$READER" "$WORK/books/Big.vlm" >"$WORK/second.log" 2>&1 || fail "hand-over of Big.vlm failed"
+  sleep "$delay"
+  kill -TERM "$READER_PID"
+  for _ in $(seq 100); do kill -0 "$READER_PID" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$READER_PID" 2>/dev/null && fail "the reader did not end on SIGTERM during an open"
+  wait "$READER_PID" 2>/dev/null || true
+  READER_PID=""
+  last=$("$TOOL" ini get "$CONFIG" Options LastFile)
+  case "$last" in
+    "$WORK/books/Second.vlm") ;;
+    "$WORK/books/Big.vlm")
+      "$TOOL" library list "$LIBRARY" | grep -q "Big.vlm" || fail "LastFile is Big.vlm without its library entry" ;;
+    *) fail "SIGTERM after ${delay}s of an open left LastFile '$last'" ;;
+  esac
+done
 echo "reader smoke test passed"

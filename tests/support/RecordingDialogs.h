@@ -27,13 +27,11 @@ public:
         return answer;
     }
     void ShowStatus(const std::string& message) override { statuses.push_back(message); }
-    void ProcessMessages() override { ++processed; }
 
     std::vector<Warning> warnings;
     std::vector<std::string> questions;
     std::vector<std::string> statuses;
     std::deque<bool> answers;
-    int processed = 0;
 };
 
 using ScriptedDialogs = RecordingDialogs;

@@ -72,15 +72,13 @@ void BookmarksController::ScrollToStored(const std::string& name, bool announce)
 
 void BookmarksController::GoToChosenBookmark(const QString& caption) {
     auto& document = m_state.Document;
-    document.NoCollect = true;
     const std::string name = caption.toStdString();
-    m_viewer.ShowSection(name);
+    m_viewer.ShowSection(name, {}, Counting::No);
     document.CurrentSection = vlm::IndexOfText(document.SectionList, name);
     if (document.CurrentSection == -1)
         m_dialogs.ShowWarning("VLMReader", "Error selecting section from favorite!");
     else
         ScrollToStored(name, true);
-    document.NoCollect = false;
     emit PositionChanged(); // the library keeps the place the bookmark led to
 }
 
@@ -90,9 +88,7 @@ void BookmarksController::GoToBookmarkFromMenu(const QString& caption) {
     const std::string name = caption.toStdString();
     document.CurrentSection = vlm::IndexOfText(document.SectionList, name);
     if (document.CurrentSection != -1) {
-        document.NoCollect = true;
-        m_viewer.ShowSection(document.SectionList[std::size_t(document.CurrentSection)]);
-        document.NoCollect = false;
+        m_viewer.ShowSection(document.SectionList[std::size_t(document.CurrentSection)], {}, Counting::No);
         ScrollToStored(name, false);
     }
     emit PositionChanged();

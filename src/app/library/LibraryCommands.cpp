@@ -199,9 +199,16 @@ void LibraryController::ChangeChecks(int change) {
     m_panel.ChangeChecks([&] { vlm::ChangeChecks(m_state.Library, vlm::CheckChange(change)); });
 }
 
-void LibraryController::StopWork() {
-    m_waitingAdds.clear();
-    m_work.Stop();
+void LibraryController::StopWork(KeepAutomaticAdds keep) {
+    // The automatic add of an opened book is kept at close: the configuration names that
+    // book as the last file, and the library must list it.
+    const auto automatic = [](const AddRequest& request) { return !request.sortAndIndex; };
+    if (keep == KeepAutomaticAdds::Yes)
+        std::erase_if(m_waitingAdds, [&](const AddRequest& request) { return !automatic(request); });
+    else
+        m_waitingAdds.clear();
+    const bool addingAutomatically = m_work.IsRunning() && automatic(m_adding);
+    if (keep == KeepAutomaticAdds::No || !addingAutomatically) m_work.Stop();
     FinishWork();
 }
 

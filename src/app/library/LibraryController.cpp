@@ -119,7 +119,9 @@ void LibraryController::ShowLoadedLibrary() {
     const auto& library = m_state.Library;
     m_panel.ApplyColumnLayout(library.columnWidths, library.sortColumn);
     m_panel.ShowIndexTree(library.cloudTree);
+    if (library.rows.empty() && !library.libraryFile.empty()) m_dialogs.ShowStatus(vlm::kEmptyLibraryMessage);
     FillFileFactsBehind();
+    emit CommandsChanged(); // the panel and the list commands follow the rows loaded
 }
 
 namespace {

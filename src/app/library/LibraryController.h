@@ -113,9 +113,10 @@ public:
     // Whether documents are being read or files looked for behind the window; the list
     // commands wait meanwhile.
     bool IsWorking() const { return m_work.IsRunning() || !m_readForAdding.empty() || m_finishPending; }
-    // Stops the work behind the window after the document it is on and records what was
-    // done (the close; the stop button).
-    void StopWork();
+    // Stops the work behind the window and records what was done (the stop button; the
+    // close, which lets the automatic add of an opened book finish).
+    enum class KeepAutomaticAdds { No, Yes };
+    void StopWork(KeepAutomaticAdds keep = KeepAutomaticAdds::No);
     // Waits for the work behind the window and records it: tests, and the close.
     void FinishWork();
 

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "app/library/LibraryTableModel.h"
+#include "core/library/LibraryLoad.h"
 #include "app/shell/Icons.h"
 
 namespace vlmapp {
@@ -171,6 +172,15 @@ LibraryPanel::LibraryPanel(vlm::LibraryState& library, const std::vector<QAction
             toolbar->addSeparator();
     }
     m_libraryList = ReportList(mainPage, "lvLibrary", m_libraryModel);
+    // An empty library says so where the rows would be, instead of a box in front of the
+    // window at start.
+    m_emptyNote = new QLabel(QString::fromUtf8(vlm::kEmptyLibraryMessage), m_libraryList->viewport());
+    m_emptyNote->setObjectName("lblLibraryEmpty");
+    m_emptyNote->setAlignment(Qt::AlignCenter);
+    m_emptyNote->setWordWrap(true);
+    m_emptyNote->hide();
+    auto* emptyLayout = new QVBoxLayout(m_libraryList->viewport());
+    emptyLayout->addWidget(m_emptyNote, 0, Qt::AlignCenter);
     mainLayout->addWidget(toolbar);
     mainLayout->addWidget(m_libraryList, 1);
     m_tabs->addTab(mainPage, TabIcon(9), "Library");
@@ -287,6 +297,7 @@ void LibraryPanel::SetProgress(int position, int maximum, bool visible) {
 void LibraryPanel::UpdateEnabled(bool libraryOpen, bool hasRows, bool hasResults) {
     setEnabled(libraryOpen && hasRows);
     m_libraryList->setEnabled(hasRows);
+    m_emptyNote->setVisible(libraryOpen && !hasRows);
     if (!libraryOpen) return;
     m_tabs->tabBar()->setVisible(hasResults);
     if (!hasResults) m_tabs->setCurrentIndex(0);

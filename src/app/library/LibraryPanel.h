@@ -105,6 +105,7 @@ private:
     QTabWidget* m_tabs = nullptr;
     QTreeView* m_libraryList = nullptr;
     QTreeView* m_resultsList = nullptr;
+    QLabel* m_emptyNote = nullptr; // over the library list while it has no rows
 };
 
 } // namespace vlmapp

@@ -96,7 +96,6 @@ void MainWindow::CoreDialogs::ShowStatus(const std::string& message) {
     m_window.m_dialogs.ShowStatus(message);
     m_window.m_page->ShowStatus(QString::fromStdString(message));
 }
-void MainWindow::CoreDialogs::ProcessMessages() { QApplication::processEvents(); }
 void MainWindow::CoreDialogs::SetProgress(int position, int maximum, bool visible) {
     m_window.m_library->SetProgress(position, maximum, visible);
 }
@@ -161,7 +160,7 @@ void MainWindow::ConnectPanels() {
     connect(m_library, &LibraryPanel::IndexValueChosen, library, [library](int kind, const QString& value) {
         if (kind >= 0) library->SearchIndexValue(kind, value);
     });
-    connect(m_library, &LibraryPanel::StopRequested, library, &LibraryController::StopWork);
+    connect(m_library, &LibraryPanel::StopRequested, library, [library] { library->StopWork(); });
     connect(library, &LibraryController::CommandsChanged, this, &MainWindow::UpdateCommandStates);
     connect(m_library, &LibraryPanel::CloseRequested, this, [this] {
         if (m_state.LibraryMaximized) m_maximizeLibraryAction->trigger();
@@ -178,11 +177,7 @@ void MainWindow::ConnectPanels() {
             &DocumentController::OpenChosenFile);
     connect(m_libraryController.get(), &LibraryController::MaximizedChanged, this,
             &MainWindow::SetLibraryMaximized);
-    connect(m_libraryController.get(), &LibraryController::OpenRequested, this, [this](const QString& path) {
-        m_state.Document.NoCollect = true;
-        LoadDocument(path);
-        m_state.Document.NoCollect = false;
-    });
+    connect(m_libraryController.get(), &LibraryController::OpenRequested, this, &MainWindow::LoadDocument);
     connect(m_favoriteFiles.get(), &FavoriteFilesController::OpenRequested, this, &MainWindow::OpenListedFile);
     connect(m_bookmarks.get(), &BookmarksController::PositionChanged, this,
             [this] { m_documents->SaveReadingPosition(false, true); });
@@ -199,7 +194,12 @@ void MainWindow::ConnectPanels() {
 
 void MainWindow::LoadDocument(const QString& path) { m_documents->LoadDocument(path.toStdString()); }
 
+bool MainWindow::IsOpening() const { return m_documents->IsOpening(); }
+
+bool MainWindow::IsLibraryWorking() const { return m_libraryController->IsWorking(); }
+
 void MainWindow::FlushSaves() {
+    m_documents->FinishOpen();
     m_libraryController->FinishWork(); // documents being read for the library are recorded
     m_libraryController->FlushSaves();
     m_writer.Flush();

@@ -49,15 +49,19 @@ public:
     ReaderState& State() { return m_state; }
     const BusyState& Busy() const { return m_busy; }
 
+    // Starts opening a document; it is read behind the window and shown once read.
     void LoadDocument(const QString& path);
+    bool IsOpening() const;
+    // Whether documents are being read or files looked for behind the library panel.
+    bool IsLibraryWorking() const;
     // Files given to a second start of the program: one is opened, more are added to the
     // library. Queued while the window is busy.
     void OnFilesHandedOver(int count, const QStringList& parameters);
     // Connects the hand-over channel; null when there is none.
     void SetSingleInstance(SingleInstance* instance);
 
-    // Waits until every change of the open document is on disk (for tests and for
-    // programs that read the file next).
+    // Waits for an open under way and until every change of the open document and the
+    // library is on disk (for tests and for programs that read the file next).
     void FlushSaves();
     // Enables each command as the open document and the library allow.
     void UpdateCommandStates();
@@ -110,6 +114,7 @@ private:
     void ConnectPanels();
     void OnFirstShow();
     void OpenStartupDocument();
+    void FinishStart();
     void SetLibraryMaximized(bool maximized);
     // Full screen shows the reading area alone; leaving it brings back the panels and
     // the window state from before.
@@ -126,7 +131,6 @@ private:
         void ShowWarning(const std::string& title, const std::string& message) override;
         bool AskQuestion(const std::string& question) override;
         void ShowStatus(const std::string& message) override;
-        void ProcessMessages() override;
         void SetProgress(int position, int maximum, bool visible) override;
 
     private:

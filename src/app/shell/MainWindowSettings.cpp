@@ -90,21 +90,16 @@ void MainWindow::OnFirstShow() {
 }
 
 void MainWindow::OpenStartupDocument() {
-    BusyGuard busy(m_busy);
-    auto& options = m_state.Options;
-    m_state.Document.Opening = true;
+    BusyGuard busy(m_busy); // a hand-over while the question is on screen waits its turn
+    const auto& options = m_state.Options;
     if (m_state.Parameters.isEmpty()) {
-        if (options.LastFile.empty()) {
+        // Reopening the last file is not the user's choice of a new book: it is not added
+        // to the library for that.
+        if (!options.LastFile.empty() &&
+            m_dialogs.AskQuestion("Would you like to reload last file?\n\r" + options.LastFile))
+            m_documents->LoadDocument(options.LastFile, DocumentController::LibraryAdd::No);
+        else
             m_viewer->ShowWelcomePage();
-        } else {
-            const bool autoAdd = options.LibraryAutoAdd;
-            options.LibraryAutoAdd = false;
-            if (m_dialogs.AskQuestion("Would you like to reload last file?\n\r" + options.LastFile))
-                m_documents->LoadDocument(options.LastFile);
-            else
-                m_viewer->ShowWelcomePage();
-            options.LibraryAutoAdd = autoAdd;
-        }
     } else {
         const QString first = m_state.Parameters.first();
         if (first.toLower().endsWith(".vlmlib")) {
@@ -114,8 +109,19 @@ void MainWindow::OpenStartupDocument() {
             m_documents->LoadDocument(first.toStdString());
         }
     }
+    if (!m_documents->IsOpening()) {
+        FinishStart();
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(m_documents.get(), &DocumentController::LoadFinished, this, [this, connection] {
+        disconnect(*connection);
+        FinishStart();
+    });
+}
+
+void MainWindow::FinishStart() {
     m_viewer->ApplyAutoScroll();
-    m_state.Document.Opening = false;
     m_started = true;
     emit Started();
 }
@@ -123,12 +129,14 @@ void MainWindow::OpenStartupDocument() {
 void MainWindow::SaveSettingsOnClose() {
     m_commandStateTimer.stop();
     m_delayedOpen.stop();
+    // A book still being read is left unopened: the one on show is what the state keeps.
+    m_documents->CancelOpen();
     m_viewer->StopAutoScroll();
     m_viewer->SetBarRefreshRunning(false);
     m_documents->SetPeriodicSaveRunning(false);
     // Documents still being read for the library: the one under way is finished, the
     // rest are left, and what was read is recorded and saved below.
-    m_libraryController->StopWork();
+    m_libraryController->StopWork(LibraryController::KeepAutomaticAdds::Yes);
     if (m_state.Document.HasDocument()) m_documents->SaveReadingPosition(true);
     if (m_state.DocumentSession) {
         // The last chapter is on disk before the window goes (the session saves it now).

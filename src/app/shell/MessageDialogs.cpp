@@ -119,8 +119,6 @@ bool QtAppDialogs::AskQuestion(const std::string& question) {
 
 void QtAppDialogs::ShowStatus(const std::string&) {}
 
-void QtAppDialogs::ProcessMessages() { QApplication::processEvents(); }
-
 QString QtAppDialogs::ChooseOpenFile(QWidget* parent, const QString& title, const QString& folder,
                                      const QString& filter) {
     return QFileDialog::getOpenFileName(parent, title, folder, filter);

@@ -41,7 +41,6 @@ public:
     void ShowWarning(const std::string& title, const std::string& message) override;
     bool AskQuestion(const std::string& question) override;
     void ShowStatus(const std::string& message) override;
-    void ProcessMessages() override;
     QString ChooseOpenFile(QWidget* parent, const QString& title, const QString& folder,
                            const QString& filter) override;
     QStringList ChooseOpenFiles(QWidget* parent, const QString& title, const QString& folder,

@@ -59,55 +59,99 @@ void DocumentController::SaveReadingPosition(bool always, bool needSection) {
 }
 
 void DocumentController::OpenChosenFile() {
-    if (m_busy.IsBusy()) return;
+    // An open still reading is replaced by the one chosen now.
+    if (m_busy.IsBusy() && !IsOpening()) return;
     m_parts.viewer.StopAutoScroll();
     const QString file = m_dialogs.ChooseOpenFile(m_dialogParent, "Open", Q(m_state.Options.CurrentDir),
                                                   "VLM Reader Documents (*.vlm *.stxt)");
     if (!file.isEmpty()) {
-        BusyGuard busy(m_busy);
         m_parts.contents.SetSections({});
         m_parts.contents.SetBookmarks({});
         LoadDocument(file.toStdString());
         m_state.Options.CurrentDir =
             vlm::IncludeTrailingSeparator(QFileInfo(file).absolutePath().toStdString());
     }
-    m_parts.viewer.ApplyAutoScroll();
+    if (!IsOpening()) m_parts.viewer.ApplyAutoScroll();
 }
 
-void DocumentController::LoadDocument(const std::string& path) {
-    auto& options = m_state.Options;
-    BusyGuard busy(m_busy);
+// What the worker hands back: the read book, or why there is none.
+struct DocumentController::PendingOpen {
+    std::string path;
+    LibraryAdd add = LibraryAdd::AsOptionsSay;
+    std::optional<std::int32_t> cachedWords;
+    std::unique_ptr<vlm::FileSession> session;
+    std::optional<vlm::OpenedDocument> document; // empty: missing, unreadable or stopped
+    std::optional<vlm::Error> error;             // said in a warning once installed
+};
+
+// The worker is stopped and joined first (the last member), then the busy guard ends.
+DocumentController::~DocumentController() = default;
+
+void DocumentController::LoadDocument(const std::string& path, LibraryAdd add) {
     if (!vlm::CheckDocumentType(path, m_coreDialogs)) return;
+    CancelOpen();
     ViewerController& viewer = m_parts.viewer;
-    LibraryController& library = m_parts.library;
+    m_openBusy.emplace(m_busy);
     m_periodicSave.stop();
     viewer.StopAutoScroll();
     m_parts.navigation.SetNavigationEnabled(false);
     m_state.Document.Opening = true;
     viewer.SetBarRefreshRunning(false);
-
     SaveReadingPosition(false);
+    m_coreDialogs.ShowStatus("Reading properties and doing calculations...");
 
+    auto open = std::make_shared<PendingOpen>();
+    open->path = path;
+    open->add = add;
+    open->cachedWords = vlm::ParseCachedWordCount(m_parts.library.ItemValue(path, "WordCount", "-1"));
+    m_open = open;
     // The document is read before anything of the open one is replaced, so a damaged
-    // file leaves the reader as it was (with a warning from the reader). Anything at the
-    // path is read, so that a folder or a pipe is named in a warning rather than passed
-    // over as a missing file.
-    vlm::DocumentState opened;
-    std::unique_ptr<vlm::FileSession> session;
-    std::optional<std::int32_t> panelWidth;
-    if (auto present = vlm::CheckRegularFile(path);
-        present || present.error().code != vlm::ErrorCode::NotFound) {
-        auto read = vlm::FileSession::Open(path, vlm::FileSession::FormOf(path), m_writer);
-        if (!read) {
-            m_coreDialogs.ShowWarning("VLMReader", vlm::ExtractFileName(path) + "\n\r" + read.error().message);
-        } else {
-            session = std::move(*read);
-            const auto cached = vlm::ParseCachedWordCount(library.ItemValue(path, "WordCount", "-1"));
-            panelWidth = vlm::ReadDocumentIntoState(opened, path, cached, session->Store(), m_coreDialogs);
+    // file leaves the reader as it was (with a warning). Anything at the path is read, so
+    // that a folder or a pipe is named in a warning rather than passed over as a missing
+    // file.
+    m_openWorker = std::jthread([this, open](std::stop_token stop) {
+        if (auto present = vlm::CheckRegularFile(open->path);
+            present || present.error().code != vlm::ErrorCode::NotFound) {
+            auto read = vlm::FileSession::Open(open->path, vlm::FileSession::FormOf(open->path), m_writer);
+            if (!read) {
+                open->error = read.error();
+            } else {
+                open->document = vlm::ReadOpenedDocument((*read)->Store(), open->path, open->cachedWords,
+                                                         [&](std::size_t, std::size_t) { return !stop.stop_requested(); });
+                open->session = std::move(*read);
+            }
         }
-    }
-    if (panelWidth) {
-        auto& document = m_state.Document;
+        if (stop.stop_requested()) return;
+        QMetaObject::invokeMethod(this, [this, open] { InstallOpened(open); }, Qt::QueuedConnection);
+    });
+}
+
+void DocumentController::FinishOpen() {
+    if (!m_open) return;
+    m_openWorker.join();
+    InstallOpened(m_open);
+}
+
+void DocumentController::CancelOpen() {
+    if (!m_open) return;
+    m_openWorker.request_stop();
+    m_openWorker.join();
+    m_open.reset(); // the session read for it goes here, on the window's thread
+    m_parts.navigation.SetNavigationEnabled(true);
+    EndOpen();
+}
+
+void DocumentController::InstallOpened(std::shared_ptr<PendingOpen> open) {
+    if (open != m_open) return; // cancelled, or installed already by FinishOpen
+    if (m_openWorker.joinable()) m_openWorker.join();
+    m_open.reset();
+    const std::string& path = open->path;
+    auto& options = m_state.Options;
+    ViewerController& viewer = m_parts.viewer;
+    LibraryController& library = m_parts.library;
+    if (open->error)
+        m_coreDialogs.ShowWarning("VLMReader", vlm::ExtractFileName(path) + "\n\r" + open->error->message);
+    if (open->document) {
         const std::int32_t openCount = vlm::NextOpenCount(library.ItemInteger(path, "OpenCount"));
         library.SetItemInteger(path, "OpenCount", openCount);
         if (vlm::ShouldOfferFavorite(m_state.FileFavList, path, openCount)) {
@@ -124,17 +168,24 @@ void DocumentController::LoadDocument(const std::string& path) {
             !recent)
             m_coreDialogs.ShowStatus("Recent files: " + recent.error().message);
 
-        opened.Opening = true;
-        document = std::move(opened);
+        auto& document = m_state.Document;
+        vlm::OpenedDocument& opened = *open->document;
+        document = vlm::DocumentState{};
+        document.Opening = true;
+        document.DocumentPath = path;
+        document.Properties = std::move(opened.properties);
+        document.SectionList = std::move(opened.sectionList);
+        document.BookmarkList = std::move(opened.bookmarkList);
         // The document open so far saves what it still holds, without the window waiting.
-        m_state.DocumentSession = std::move(session);
-        document.CurrentSection = -1;
+        m_state.DocumentSession = std::move(open->session);
+        m_coreDialogs.ShowStatus(path + " Loaded File!");
         m_parts.contents.SetSections(document.SectionList);
         m_parts.contents.SetBookmarks(document.BookmarkList);
-        emit DocumentOpened(Q(vlm::ExtractFileName(path)), *panelWidth);
+        emit DocumentOpened(Q(vlm::ExtractFileName(path)), opened.panelWidth);
         m_parts.navigation.SetNavigationEnabled(true);
 
-        if (options.LibraryAutoAdd && library.IndexOf(path) < 0) library.AddToLibrary(path);
+        if (open->add == LibraryAdd::AsOptionsSay && options.LibraryAutoAdd && library.IndexOf(path) < 0)
+            library.AddToLibrary(path);
 
         const std::string first = document.SectionList.empty() ? std::string() : document.SectionList.front();
         if (library.IndexOf(document.DocumentPath) < 0) {
@@ -158,11 +209,17 @@ void DocumentController::LoadDocument(const std::string& path) {
         // Nothing new was opened: the document on show stays usable at once.
         m_parts.navigation.SetNavigationEnabled(true);
     }
+    open.reset();
+    EndOpen();
+}
+
+void DocumentController::EndOpen() {
     m_parts.bookmarks.CheckBookmarks();
-    viewer.ApplyAutoScroll();
+    m_parts.viewer.ApplyAutoScroll();
     m_periodicSave.start();
-    viewer.SetBarRefreshRunning(true);
+    m_parts.viewer.SetBarRefreshRunning(true);
     m_state.Document.Opening = false;
+    m_openBusy.reset(); // hand-overs and timers that waited run now
     emit LoadFinished();
 }
 

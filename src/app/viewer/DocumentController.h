@@ -1,10 +1,20 @@
 #pragma once
 // Opening a document into the reader (LoadDocument, and the Open command's file
 // chooser) and keeping its reading position in the library while it is read.
+//
+// An open reads, inflates, parses and counts the book on a worker thread while the
+// window paints and answers; the result is installed on the window's thread in one step.
+// Meanwhile the window counts as busy (hand-overs and timers wait their turn), the
+// document on show stays as it was, and a newer open or the close cancels the read.
 
 #include <QObject>
 #include <QTimer>
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
+
+#include "app/shell/Busy.h"
 
 #include "core/platform/BackgroundWriter.h"
 #include "core/platform/UserDialogs.h"
@@ -40,9 +50,21 @@ public:
                        AppDialogs& dialogs, vlm::UserDialogs& coreDialogs,
                        vlm::BackgroundWriter& writer, QWidget* dialogParent);
 
-    // Opens `path` into a session of its own (read and parsed once) and shows it; the
-    // session of the document open before saves what it still holds.
-    void LoadDocument(const std::string& path);
+    ~DocumentController() override;
+
+    // Whether an open that is not the user's own choice adds the book to the library.
+    enum class LibraryAdd { AsOptionsSay, No };
+    // Starts opening `path` into a session of its own (read and parsed once, off the
+    // window's thread) and shows it once read; the session of the document open before
+    // saves what it still holds. An open under way is cancelled first. LoadFinished
+    // follows in every case, but for a type the reader refuses at once (with a warning).
+    void LoadDocument(const std::string& path, LibraryAdd add = LibraryAdd::AsOptionsSay);
+    bool IsOpening() const { return m_open != nullptr; }
+    // Waits for the open under way and installs it now (tests; programs that read the
+    // window's state next).
+    void FinishOpen();
+    // Stops the open under way; the document on show stays (the close).
+    void CancelOpen();
     // The Open command: a file chosen by the user, opened.
     void OpenChosenFile();
 
@@ -61,6 +83,11 @@ signals:
     void LoadFinished();
 
 private:
+    struct PendingOpen;
+    // The open's read is done (or stopped): its result goes into the window in one step.
+    void InstallOpened(std::shared_ptr<PendingOpen> open);
+    void EndOpen();
+
     ReaderState& m_state;
     BusyState& m_busy;
     Parts m_parts;
@@ -69,6 +96,9 @@ private:
     vlm::BackgroundWriter& m_writer;
     QWidget* m_dialogParent;
     QTimer m_periodicSave;
+    std::shared_ptr<PendingOpen> m_open; // the open under way, or null
+    std::optional<BusyGuard> m_openBusy;
+    std::jthread m_openWorker; // last: stopped and joined before the rest goes
 };
 
 } // namespace vlmapp

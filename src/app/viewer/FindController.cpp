@@ -126,9 +126,7 @@ void FindController::GoToHit(int index) {
     m_bar.SelectHit(index);
     if (document.CurrentSection != hit.section) {
         // A jump, not reading on: the chapter left is not counted as read.
-        document.NoCollect = true;
-        m_viewer.ShowSection(sections[std::size_t(hit.section)].name);
-        document.NoCollect = false;
+        m_viewer.ShowSection(sections[std::size_t(hit.section)].name, {}, Counting::No);
     }
     m_current = index;
     m_page.HighlightMatch(m_bar.Query(), hit.occurrence, m_bar.MatchCase(), m_bar.WholeWords());

@@ -75,7 +75,7 @@ void ViewerController::OnScrolled() {
     RefreshBars();
 }
 
-void ViewerController::ShowSection(const std::string& name, ScrollTarget target) {
+void ViewerController::ShowSection(const std::string& name, ScrollTarget target, Counting counting) {
     auto& document = m_state.Document;
     m_barRefresh.stop();
     BusyGuard busy(m_busy);
@@ -84,7 +84,7 @@ void ViewerController::ShowSection(const std::string& name, ScrollTarget target)
         if (name.empty() || !document.HasDocument() || !m_state.DocumentSession ||
             !vlm::FileExists(document.DocumentPath))
             return;
-        if (!document.NoCollect) document.Properties.CollectedCount += document.Properties.ChapterWords;
+        if (counting == Counting::Yes) document.Properties.CollectedCount += document.Properties.ChapterWords;
         StopAutoScroll();
         const std::int32_t index = vlm::IndexOfText(document.SectionList, name);
         if (index < 0) return;
@@ -133,10 +133,8 @@ void ViewerController::GoToPreviousSection(bool atEnd) {
         return;
     BusyGuard busy(m_busy);
     --document.CurrentSection;
-    document.NoCollect = true;
     ShowSection(document.SectionList[std::size_t(document.CurrentSection)],
-                atEnd ? ScrollTarget::End() : ScrollTarget{});
-    document.NoCollect = false;
+                atEnd ? ScrollTarget::End() : ScrollTarget{}, Counting::No);
     m_contents.SelectSection(document.CurrentSection);
 }
 
@@ -149,9 +147,8 @@ void ViewerController::ReshowSection() {
         return;
     }
     const int top = m_page.TopTextPosition();
-    document.NoCollect = true;
-    ShowSection(document.SectionList[std::size_t(document.CurrentSection)], ScrollTarget::Text(top));
-    document.NoCollect = false;
+    ShowSection(document.SectionList[std::size_t(document.CurrentSection)], ScrollTarget::Text(top),
+                Counting::No);
 }
 
 void ViewerController::ApplyTextSize(int size) {
@@ -173,7 +170,6 @@ void ViewerController::GoToNextSection() {
         return;
     BusyGuard busy(m_busy);
     ++document.CurrentSection;
-    document.NoCollect = false;
     ShowSection(document.SectionList[std::size_t(document.CurrentSection)]);
     m_contents.SelectSection(document.CurrentSection);
 }
@@ -195,10 +191,7 @@ void ViewerController::GoToSectionFromMenu(const QString& caption) {
     if (m_busy.IsBusy()) return;
     const std::string name = vlm::Trim(caption.toStdString());
     if (name.empty()) return;
-    auto& document = m_state.Document;
-    document.NoCollect = true;
-    ShowSection(name);
-    document.NoCollect = false;
+    ShowSection(name, {}, Counting::No);
 }
 
 void ViewerController::OnLinkClicked(const QString& target) {
@@ -276,10 +269,8 @@ void ViewerController::ReshowWithOptions() {
         document.CurrentSection < int(document.SectionList.size())) {
         // The same line stays at the top, whatever the new font does to the page's height.
         const int top = m_page.TopTextPosition();
-        const bool noCollect = document.NoCollect;
-        document.NoCollect = true;
-        ShowSection(document.SectionList[std::size_t(document.CurrentSection)], ScrollTarget::Text(top));
-        document.NoCollect = noCollect;
+        ShowSection(document.SectionList[std::size_t(document.CurrentSection)], ScrollTarget::Text(top),
+                    Counting::No);
     } else if (document.HasDocument()) {
         ApplyViewerSettings(document.Properties.CanSelect);
     } else {

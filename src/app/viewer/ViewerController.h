@@ -52,6 +52,10 @@ struct ScrollTarget {
     static ScrollTarget End() { return {Kind::End, 0}; }
 };
 
+// Whether showing a section counts the one on show as read (its words go into the
+// collected count): reading on does, a jump back, a reshow or a bookmark does not.
+enum class Counting { Yes, No };
+
 class ViewerController : public QObject {
     Q_OBJECT
 public:
@@ -63,7 +67,7 @@ public:
     // there as the document's last chapter (saved behind the window's back). The page
     // is scrolled to `target` before the section is reported shown, so the position
     // recorded is the one the reader sees.
-    void ShowSection(const std::string& name, ScrollTarget target = {});
+    void ShowSection(const std::string& name, ScrollTarget target = {}, Counting counting = Counting::Yes);
     // `atEnd`: the previous chapter comes up at its end (paging back past a chapter's top).
     void GoToPreviousSection(bool atEnd = false);
     void GoToNextSection();

@@ -54,9 +54,9 @@ std::vector<std::pair<std::string, std::string>> ReadingStateForLibrary(
     return values;
 }
 
-OpenedDocument ReadOpenedDocument(const IniFile& ini, const std::string& documentPath,
-                                   std::optional<std::int32_t> cachedWordCount,
-                                   UserDialogs& dialogs) {
+std::optional<OpenedDocument> ReadOpenedDocument(const IniFile& ini, const std::string& documentPath,
+                                                 std::optional<std::int32_t> cachedWordCount,
+                                                 const KeepGoing& keepGoing) {
     OpenedDocument doc;
     DocumentProperties& p = doc.properties;
     p.Title = ini.ReadString("Properties", "Title",
@@ -82,13 +82,17 @@ OpenedDocument ReadOpenedDocument(const IniFile& ini, const std::string& documen
     // An entry missing from a damaged list (a count larger than what is there) names no
     // section: it is no bookmark, and the next save writes the list without it.
     std::erase(doc.bookmarkList, std::string());
-    dialogs.ProcessMessages();
 
     if (cachedWordCount) {
         p.TotalCount = *cachedWordCount;
     } else {
-        p.TotalCount = CountDocumentWords(
-            ini, doc.sectionList, [&](const std::string&) { dialogs.ProcessMessages(); });
+        const std::size_t total = doc.sectionList.size();
+        std::size_t done = 0;
+        bool stopped = false;
+        p.TotalCount = CountDocumentWords(ini, doc.sectionList, [&](const std::string&) {
+            return !(stopped = keepGoing && !keepGoing(++done, total));
+        });
+        if (stopped) return std::nullopt;
     }
     // A document without sections has no average rather than a division by zero.
     p.AvgChapterCount = p.ChapterCount > 0 ? p.TotalCount / p.ChapterCount : 0;
@@ -115,7 +119,7 @@ Result<std::int32_t> ReadDocumentIntoState(DocumentState& state, const std::stri
     OpenedDocument doc;
     auto read = ReadDocumentStore(files, path, [&](const IniFile& ini) {
         dialogs.ShowStatus("Reading properties and doing calculations...");
-        doc = ReadOpenedDocument(ini, path, cachedWordCount, dialogs);
+        doc = *ReadOpenedDocument(ini, path, cachedWordCount);
     });
     if (!read) {
         dialogs.ShowWarning("VLMReader", ExtractFileName(path) + "\n\r" + read.error().message);
@@ -124,12 +128,5 @@ Result<std::int32_t> ReadDocumentIntoState(DocumentState& state, const std::stri
     return TakeOpenedDocument(state, path, doc, dialogs);
 }
 
-std::int32_t ReadDocumentIntoState(DocumentState& state, const std::string& path,
-                                   std::optional<std::int32_t> cachedWordCount,
-                                   const IniFile& store, UserDialogs& dialogs) {
-    dialogs.ShowStatus("Reading properties and doing calculations...");
-    OpenedDocument doc = ReadOpenedDocument(store, path, cachedWordCount, dialogs);
-    return TakeOpenedDocument(state, path, doc, dialogs);
-}
 
 } // namespace vlm

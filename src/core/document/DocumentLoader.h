@@ -20,6 +20,7 @@
 #include "core/document/DocumentModel.h"
 #include "core/ini/IniFile.h"
 #include "core/platform/Error.h"
+#include "core/platform/Progress.h"
 #include "core/platform/UserDialogs.h"
 
 namespace vlm {
@@ -56,11 +57,12 @@ std::vector<std::pair<std::string, std::string>> ReadingStateForLibrary(
 // Reads properties, notes, sections, bookmarks and the panel width from a document's
 // store, with their defaults; the title defaults to the file name of `documentPath`
 // without its extension. The words are counted section by section unless
-// `cachedWordCount` holds the total. The window may process pending messages once the
-// lists are read and after each counted section (dialogs.ProcessMessages).
-OpenedDocument ReadOpenedDocument(const IniFile& ini, const std::string& documentPath,
-                                   std::optional<std::int32_t> cachedWordCount,
-                                   UserDialogs& dialogs);
+// `cachedWordCount` holds the total. `keepGoing` hears after each counted section (done,
+// total) and stops the read by returning false: the answer is then empty. May run off the
+// window's thread: it only reads `ini`.
+std::optional<OpenedDocument> ReadOpenedDocument(const IniFile& ini, const std::string& documentPath,
+                                                 std::optional<std::int32_t> cachedWordCount,
+                                                 const KeepGoing& keepGoing = {});
 
 // Reads the document at `path` and makes it the open document: DocumentPath, the
 // properties with fresh counts, SectionList, BookmarkList, and no current section.
@@ -70,9 +72,5 @@ OpenedDocument ReadOpenedDocument(const IniFile& ini, const std::string& documen
 Result<std::int32_t> ReadDocumentIntoState(DocumentState& state, const std::string& path,
                                            std::optional<std::int32_t> cachedWordCount,
                                            const DocumentFiles& files, UserDialogs& dialogs);
-// The same from a store already read (the open document's session).
-std::int32_t ReadDocumentIntoState(DocumentState& state, const std::string& path,
-                                   std::optional<std::int32_t> cachedWordCount,
-                                   const IniFile& store, UserDialogs& dialogs);
 
 } // namespace vlm

@@ -54,7 +54,8 @@ private:
 
 // The words of a document: the sum over the names in `sections` of the words of the
 // numbered list "Section_" + name, as CountSectionWords counts them. `afterSection` runs
-// after each one so a caller can report progress.
+// after each one so a caller can report progress; when it returns false the count stops
+// there (the total is then partial).
 template <typename AfterSection>
 std::int32_t CountDocumentWords(const IniFile& ini, const std::vector<std::string>& sections,
                                     AfterSection&& afterSection);
@@ -75,7 +76,7 @@ std::int32_t CountDocumentWords(const IniFile& ini, const std::vector<std::strin
         lines.clear();
         ini.ReadList("Section_" + name, lines, "");
         total += counter.CountSection(lines);
-        afterSection(name);
+        if (!afterSection(name)) break;
     }
     return total;
 }

@@ -87,7 +87,6 @@ AddFilesReport AddFilesToLibrary(LibraryState& state, const std::vector<std::str
             report.files.push_back({path, AddToLibrary(state, path, documents, dialogs)});
         }
         dialogs.SetProgress(static_cast<int>(i), maximum, true);
-        dialogs.ProcessMessages();
     }
     dialogs.ShowStatus("Added \"" + std::to_string(report.added) +
                        "\" Files to Library. Failed to Add \"" + std::to_string(report.failed) +
@@ -130,7 +129,6 @@ std::vector<RefreshedFile> RefreshMarkedRows(LibraryState& state, const Document
     for (std::size_t i = 0; i < paths.size(); ++i) {
         refreshed.push_back({paths[i], RefreshLibraryItem(state, paths[i], documents, dialogs)});
         dialogs.SetProgress(static_cast<int>(i), maximum, true);
-        dialogs.ProcessMessages();
     }
     FinishBatch(state, dialogs);
     dialogs.ShowStatus("Re-Indexing and creating clouds...");
@@ -154,7 +152,6 @@ Result<std::vector<std::string>> CheckMissingEntries(LibraryState& state, UserDi
             doomed.push_back(i);
         if (i % 128 == 0) {
             dialogs.SetProgress(static_cast<int>(i), maximum, true);
-            dialogs.ProcessMessages();
         }
     }
     auto removed = RemoveRowsFromFile(state, doomed);

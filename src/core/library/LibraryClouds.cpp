@@ -123,7 +123,6 @@ void BuildCloudTree(LibraryState& state, UserDialogs& dialogs) {
     int step = 0;
     for (const auto& [kind, name] : kBuildOrder) {
         dialogs.SetProgress(step, 5, true);
-        if (step < 4) dialogs.ProcessMessages();
         ++step;
         for (CloudNode& node : state.cloudTree) {
             if (node.kind != kind) continue;
@@ -137,7 +136,6 @@ void BuildCloudTree(LibraryState& state, UserDialogs& dialogs) {
     }
     dialogs.SetProgress(5, 5, true);
     dialogs.SetProgress(0, 5, false);
-    dialogs.ProcessMessages();
 }
 
 bool SearchCloudEntry(LibraryState& state, int kind, const std::string& text,

@@ -122,9 +122,7 @@ void LoadLibraryFrom(LibraryState& state, const IniFile& library, const std::str
     state.sortColumn = library.ReadInteger("Options", "SortColumn", kDefaultSortColumn);
     std::vector<std::string> keys;
     library.ReadList(kContentsSection, keys, "");
-    if (keys.empty()) {
-        dialogs.ShowWarning("Library", "Library is empty, please feel free to add items!");
-    } else {
+    if (!keys.empty()) {
         state.rows.reserve(keys.size());
         const KeyResolver resolver(path, state.pathMode);
         // Sorted by one of them, the list needs the facts before it can be shown.

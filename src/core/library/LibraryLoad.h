@@ -17,8 +17,8 @@ namespace vlm {
 //  - one row per key of "Contents", in order, each cell from the item section, except
 //    Modified and Size, which come from the document file now ("Missing!" and -1 when
 //    there is none); Last Read shows the item's stored "Modified";
-//  - an empty "Contents" gives the warning "Library is empty, please feel free to add
-//    items!" (title "Library");
+//  - an empty "Contents" gives no rows; a caller says kEmptyLibraryMessage where it
+//    does not stand in the way (the window over its empty list and in the status line);
 //  - column widths from "Columns" ("00" .. "16", the column table's defaults), the sort
 //    column from "Options"/"SortColumn" (default the Title column); rows and results are
 //    sorted by it;
@@ -29,6 +29,7 @@ namespace vlm {
 // one of them) for the caller to fill from FileFactCells off its own thread: a library of
 // 50,000 documents would otherwise wait for 50,000 stat calls before it shows.
 enum class FileFactsTiming { Now, Later };
+inline constexpr const char* kEmptyLibraryMessage = "Library is empty, please feel free to add items!";
 Result<void> LoadLibrary(LibraryState& state, const std::string& path, UserDialogs& dialogs,
                          FileFactsTiming fileFacts = FileFactsTiming::Now);
 

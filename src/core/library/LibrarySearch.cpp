@@ -101,7 +101,6 @@ bool SearchLibrary(LibraryState& state, const std::string& term, int type, bool 
                    bool clearFirst, bool wholeField, UserDialogs& dialogs) {
     const int maximum = static_cast<int>(state.rows.size()) - 1;
     dialogs.SetProgress(0, maximum, true);
-    dialogs.ProcessMessages();
     if (clearFirst) state.results.clear();
     const std::optional<FieldInfo> field = FieldOf(type);
     if (field) {
@@ -110,7 +109,6 @@ bool SearchLibrary(LibraryState& state, const std::string& term, int type, bool 
         for (std::size_t i = 0; i < state.rows.size(); ++i) {
             if (i % kProgressStride == 0) {
                 dialogs.SetProgress(static_cast<int>(i), maximum, true);
-                dialogs.ProcessMessages();
             }
             const LibraryRow& row = state.rows[i];
             if (RowMatches(row, *field, wanted, ignoreCase, wholeField, hasLineBreak))
@@ -122,7 +120,6 @@ bool SearchLibrary(LibraryState& state, const std::string& term, int type, bool 
     }
     SortRows(state.results, state.sortColumn);
     dialogs.SetProgress(0, maximum, false);
-    dialogs.ProcessMessages();
     return !state.results.empty();
 }
 

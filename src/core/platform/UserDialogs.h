@@ -16,9 +16,6 @@ public:
     virtual bool AskQuestion(const std::string& question) = 0;
     // A transient line in the status bar.
     virtual void ShowStatus(const std::string& message) = 0;
-    // Long work calls this between steps so the window can handle pending events
-    // (timers, clicks, repaints). The default does nothing.
-    virtual void ProcessMessages() {}
     // The progress bar of long library work: shown with a position in 0..maximum, or
     // hidden (and reset) when `visible` is false. The default does nothing.
     virtual void SetProgress(int /*position*/, int /*maximum*/, bool /*visible*/) {}
