@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "app/shell/AppDialogs.h"
+#include "app/common/AppDialogs.h"
 
 namespace vlmbench {
 

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/shell/MessageDialogs.h"
+#include "app/common/MessageDialogs.h"
 
 namespace {
 // Presses `key` on whatever modal dialog is open once the event loop runs.

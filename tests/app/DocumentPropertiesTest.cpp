@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "ReaderFixture.h"
-#include "app/viewer/DocumentPropertiesDialog.h"
+#include "app/reading/DocumentPropertiesDialog.h"
 
 using namespace vlmtest;
 

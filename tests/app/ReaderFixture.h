@@ -20,7 +20,7 @@
 #include "core/document/Container.h"
 #include "core/ini/IniFactory.h"
 #include "core/settings/Configuration.h"
-#include "app/shell/AppDialogs.h"
+#include "app/common/AppDialogs.h"
 #include "app/shell/MainWindow.h"
 #include "app/viewer/PageView.h"
 

@@ -1,8 +1,8 @@
 #include "app/bookmarks/BookmarksController.h"
 
 #include "app/contents/ContentsPanel.h"
-#include "app/shell/Busy.h"
-#include "app/shell/ReaderState.h"
+#include "app/common/Busy.h"
+#include "app/common/ReaderState.h"
 #include "app/viewer/PagePanel.h"
 #include "app/viewer/ViewerController.h"
 #include "core/bookmarks/Bookmarks.h"

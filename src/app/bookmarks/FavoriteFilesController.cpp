@@ -1,8 +1,8 @@
 #include "app/bookmarks/FavoriteFilesController.h"
 
 #include "app/bookmarks/FavoritesManagerDialog.h"
-#include "app/shell/AppDialogs.h"
-#include "app/shell/ReaderState.h"
+#include "app/common/AppDialogs.h"
+#include "app/common/ReaderState.h"
 #include "core/bookmarks/FileLists.h"
 
 namespace vlmapp {

@@ -6,8 +6,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "app/shell/AppDialogs.h"
-#include "app/shell/Icons.h"
+#include "app/common/AppDialogs.h"
+#include "app/common/Icons.h"
 
 namespace vlmapp {
 

@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/shell/Icons.h"
+#include "app/common/Icons.h"
 
 namespace vlmapp {
 

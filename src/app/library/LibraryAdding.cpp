@@ -12,8 +12,8 @@
 #include <chrono>
 
 #include "app/library/LibraryPanel.h"
-#include "app/shell/AppDialogs.h"
-#include "app/shell/ReaderState.h"
+#include "app/common/AppDialogs.h"
+#include "app/common/ReaderState.h"
 #include "core/ini/IniFactory.h"
 #include "core/library/ItemKey.h"
 #include "core/library/LibraryActions.h"

@@ -9,9 +9,9 @@
 
 #include "app/library/LibraryPanel.h"
 #include "app/library/SearchDialog.h"
-#include "app/shell/AppDialogs.h"
-#include "app/shell/Busy.h"
-#include "app/shell/ReaderState.h"
+#include "app/common/AppDialogs.h"
+#include "app/common/Busy.h"
+#include "app/common/ReaderState.h"
 #include "core/ini/IniFactory.h"
 #include "core/library/LibraryActions.h"
 #include "core/library/LibraryAdd.h"

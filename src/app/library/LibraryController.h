@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "app/library/LibraryWork.h"
-#include "app/shell/Busy.h"
+#include "app/common/Busy.h"
 #include "core/document/DocumentFiles.h"
 #include "core/document/FileSession.h"
 #include "core/platform/BackgroundWriter.h"

@@ -20,7 +20,7 @@
 
 #include "app/library/LibraryTableModel.h"
 #include "core/library/LibraryLoad.h"
-#include "app/shell/Icons.h"
+#include "app/common/Icons.h"
 
 namespace vlmapp {
 

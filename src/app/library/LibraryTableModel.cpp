@@ -3,7 +3,7 @@
 #include <QColor>
 #include <algorithm>
 
-#include "app/shell/Icons.h"
+#include "app/common/Icons.h"
 
 namespace vlmapp {
 

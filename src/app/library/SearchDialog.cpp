@@ -12,8 +12,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/shell/AppDialogs.h"
-#include "app/shell/Icons.h"
+#include "app/common/AppDialogs.h"
+#include "app/common/Icons.h"
 #include "core/library/LibrarySearch.h"
 
 namespace vlmapp {

@@ -16,8 +16,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/shell/AppDialogs.h"
-#include "app/shell/Icons.h"
+#include "app/common/AppDialogs.h"
+#include "app/common/Icons.h"
 
 namespace vlmapp {
 

@@ -1,8 +1,8 @@
 #include "app/settings/SettingsController.h"
 
 #include "app/settings/SettingsDialog.h"
-#include "app/shell/AppDialogs.h"
-#include "app/shell/ReaderState.h"
+#include "app/common/AppDialogs.h"
+#include "app/common/ReaderState.h"
 #include "app/viewer/ViewerController.h"
 #include "core/ini/IniFactory.h"
 #include "core/settings/SettingsLists.h"

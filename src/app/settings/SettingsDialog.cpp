@@ -22,8 +22,8 @@
 #include <QVBoxLayout>
 
 #include "app/settings/ColorPickerDialog.h"
-#include "app/shell/AppDialogs.h"
-#include "app/shell/Icons.h"
+#include "app/common/AppDialogs.h"
+#include "app/common/Icons.h"
 #include "core/document/HeaderFooter.h"
 #include "core/ini/IniFactory.h"
 #include "core/settings/SettingsLists.h"

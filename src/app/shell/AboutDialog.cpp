@@ -18,7 +18,7 @@
 #include <algorithm>
 #include <zlib.h>
 
-#include "app/shell/Icons.h"
+#include "app/common/Icons.h"
 #include "app/viewer/ViewerController.h"
 #include "core/platform/OsFacts.h"
 

@@ -9,9 +9,9 @@
 #include <QTimer>
 #include <memory>
 
-#include "app/shell/AppDialogs.h"
-#include "app/shell/Busy.h"
-#include "app/shell/ReaderState.h"
+#include "app/common/AppDialogs.h"
+#include "app/common/Busy.h"
+#include "app/common/ReaderState.h"
 #include "app/settings/SettingsController.h"
 #include "app/viewer/ViewerController.h"
 #include "core/document/DocumentFiles.h"

@@ -6,7 +6,7 @@
 
 #include "app/bookmarks/BookmarksController.h"
 #include "app/contents/ContentsPanel.h"
-#include "app/shell/Icons.h"
+#include "app/common/Icons.h"
 #include "app/shell/MainWindow.h"
 #include "core/bookmarks/Bookmarks.h"
 #include "core/bookmarks/FileLists.h"

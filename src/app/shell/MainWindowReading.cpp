@@ -12,9 +12,9 @@
 
 #include "app/contents/ContentsPanel.h"
 #include "app/library/LibraryPanel.h"
-#include "app/shell/Icons.h"
+#include "app/common/Icons.h"
 #include "app/shell/MainWindow.h"
-#include "app/viewer/DocumentController.h"
+#include "app/reading/DocumentController.h"
 #include "app/viewer/FindBar.h"
 #include "app/viewer/FindController.h"
 #include "app/viewer/PagePanel.h"

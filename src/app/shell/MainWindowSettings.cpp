@@ -10,7 +10,7 @@
 #include "app/library/LibraryController.h"
 #include "app/library/LibraryPanel.h"
 #include "app/shell/MainWindow.h"
-#include "app/viewer/DocumentController.h"
+#include "app/reading/DocumentController.h"
 #include "app/viewer/PagePanel.h"
 #include "app/viewer/ViewerController.h"
 

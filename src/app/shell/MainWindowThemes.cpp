@@ -7,7 +7,7 @@
 #include "app/contents/ContentsPanel.h"
 #include "app/library/LibraryController.h"
 #include "app/library/LibraryPanel.h"
-#include "app/shell/Icons.h"
+#include "app/common/Icons.h"
 #include "app/shell/MainWindow.h"
 
 namespace vlmapp {

@@ -11,7 +11,7 @@
 #include "core/platform/OsFacts.h"
 #include "core/settings/Configuration.h"
 #include "app/shell/MainWindow.h"
-#include "app/shell/MessageDialogs.h"
+#include "app/common/MessageDialogs.h"
 #include "app/shell/SignalBridge.h"
 #include "app/shell/SingleInstance.h"
 

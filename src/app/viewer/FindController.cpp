@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "app/shell/Busy.h"
-#include "app/shell/ReaderState.h"
+#include "app/common/Busy.h"
+#include "app/common/ReaderState.h"
 #include "app/viewer/FindBar.h"
 #include "app/viewer/PagePanel.h"
 #include "app/viewer/ViewerController.h"

@@ -8,8 +8,8 @@
 #include <chrono>
 
 #include "app/contents/ContentsPanel.h"
-#include "app/shell/Busy.h"
-#include "app/shell/ReaderState.h"
+#include "app/common/Busy.h"
+#include "app/common/ReaderState.h"
 #include "app/viewer/PagePanel.h"
 #include "core/document/BookIndex.h"
 #include "core/document/HeaderFooter.h"

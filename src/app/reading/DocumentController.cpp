@@ -1,13 +1,13 @@
-#include "app/viewer/DocumentController.h"
+#include "app/reading/DocumentController.h"
 
 #include <QFileInfo>
 
 #include "app/bookmarks/BookmarksController.h"
 #include "app/contents/ContentsPanel.h"
 #include "app/library/LibraryController.h"
-#include "app/shell/AppDialogs.h"
-#include "app/shell/Busy.h"
-#include "app/shell/ReaderState.h"
+#include "app/common/AppDialogs.h"
+#include "app/common/Busy.h"
+#include "app/common/ReaderState.h"
 #include "app/viewer/PagePanel.h"
 #include "app/viewer/ViewerController.h"
 #include "core/bookmarks/FileLists.h"

@@ -1,4 +1,4 @@
-#include "app/shell/MessageDialogs.h"
+#include "app/common/MessageDialogs.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "app/viewer/DocumentPropertiesDialog.h"
+#include "app/reading/DocumentPropertiesDialog.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/library/LibraryController.h"
-#include "app/shell/Icons.h"
+#include "app/common/Icons.h"
 #include "core/library/LibraryRows.h"
 #include "core/text/TextFunctions.h"
 

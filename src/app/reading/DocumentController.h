@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "app/shell/Busy.h"
+#include "app/common/Busy.h"
 
 #include "core/platform/BackgroundWriter.h"
 #include "core/platform/UserDialogs.h"

@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-#include "app/shell/AppDialogs.h"
+#include "app/common/AppDialogs.h"
 
 class QLabel;
 class QPlainTextEdit;

@@ -1,4 +1,4 @@
-#include "app/shell/Busy.h"
+#include "app/common/Busy.h"
 
 #include <QTimer>
 
