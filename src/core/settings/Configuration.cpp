@@ -122,7 +122,7 @@ Configuration ReadConfiguration(const IniFile& config, const DataFolders& folder
 
 Result<Configuration> LoadConfiguration(const std::string& configFile,
                                          const DataFolders& folders) {
-    auto config = OpenIniFile(configFile);
+    auto config = ReadIniFile(configFile);
     if (!config) return std::unexpected(config.error());
     return ReadConfiguration(**config, folders);
 }

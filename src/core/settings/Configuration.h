@@ -62,8 +62,8 @@ struct Configuration {
 // Every option with its default; paths default from `folders`, CurrentDir from the
 // folder of LastFile. Unreadable numbers and colours give the key's default.
 Configuration ReadConfiguration(const IniFile& config, const DataFolders& folders);
-// Reads the configuration file; a missing one gives every default. A file that exists
-// but cannot be read is an error.
+// Reads the configuration file, without its change lock; a missing one gives every
+// default. A file that exists but cannot be read is an error.
 Result<Configuration> LoadConfiguration(const std::string& configFile, const DataFolders& folders);
 
 // What the close sequence writes: the favourite files sorted as "FileFav", then every
