@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <string>
 
+#include "core/document/FileSession.h"
 #include "core/platform/BackgroundWriter.h"
 #include "core/platform/UserDialogs.h"
 
@@ -35,10 +36,12 @@ public:
         NavigationControls& navigation;
     };
     // `dialogParent` is the window the file chooser belongs to.
-    // The open document's session saves through `writer`.
+    // The open document's session saves through `writer`; an open is recorded among the
+    // recent files (and the favourites, when the user takes the offer) in `configuration`.
     DocumentController(ReaderState& state, BusyState& busy, const Parts& parts,
                        AppDialogs& dialogs, vlm::UserDialogs& coreDialogs,
-                       vlm::BackgroundWriter& writer, QWidget* dialogParent);
+                       vlm::BackgroundWriter& writer, vlm::FileSession& configuration,
+                       QWidget* dialogParent);
 
     // Opens `path` into a session of its own (read and parsed once) and shows it; the
     // session of the document open before saves what it still holds.
@@ -67,6 +70,7 @@ private:
     AppDialogs& m_dialogs;
     vlm::UserDialogs& m_coreDialogs;
     vlm::BackgroundWriter& m_writer;
+    vlm::FileSession& m_configuration;
     QWidget* m_dialogParent;
     QTimer m_periodicSave;
 };

@@ -179,17 +179,6 @@ void WriteConfiguration(IniFile& config, const ReaderOptions& o, const WindowLay
     config.WriteBool(kOptions, "WindowMaximized", layout.WindowMaximized);
 }
 
-Result<void> SaveConfiguration(const std::string& configFile, const ReaderOptions& options,
-                               const WindowLayout& layout, std::vector<std::string>& fileFavList,
-                               const std::string& documentPath, const std::string& libraryFile,
-                               bool libraryMaximized) {
-    auto config = OpenIniFile(configFile);
-    if (!config) return std::unexpected(config.error());
-    WriteConfiguration(**config, options, layout, fileFavList, documentPath, libraryFile,
-                       libraryMaximized);
-    return (*config)->UpdateFile();
-}
-
 void WriteLibraryLayout(IniFile& library, const std::vector<std::int32_t>& columnWidths,
                         std::int32_t sortColumn) {
     for (std::size_t i = 0; i < columnWidths.size() && i < kLibraryColumnCount; ++i) {
