@@ -36,9 +36,10 @@ public:
 // The document files of the tool, working in the private runtime folder.
 vlm::Result<vlm::DocumentFiles> MakeDocumentFiles(vlm::UserDialogs& dialogs);
 
-// An INI store opened on a plain INI file or, for ".vlm", on its working copy. Save()
-// writes a changed store back (compressing a ".vlm"); the destructor discards a working
-// copy that is still there.
+// An INI store opened for a change on a plain INI file or, for ".vlm", on its working
+// copy, holding the file's change lock until it is gone (a command that only reads uses
+// ReadContentOf instead, and waits for nobody). Save() writes a changed store back
+// (compressing a ".vlm"); the destructor discards a working copy that is still there.
 class IniTarget {
 public:
     static vlm::Result<std::unique_ptr<IniTarget>> Open(const std::string& path,

@@ -116,6 +116,7 @@ TEST_F(ReaderFixture, FavouriteFilesFromTheMenusAndTheManager) {
     });
     Trigger("actFFavManager");
     EXPECT_EQ(w.State().FileFavList, (std::vector<std::string>{notes, saga}));
+    w.FlushSaves();
     auto config = vlm::OpenIniFile(folders.configFile);
     EXPECT_EQ((*config)->ReadString("FileFav", "Count", ""), "2");
     EXPECT_EQ((*config)->ReadString("FileFav", "1", ""), notes);

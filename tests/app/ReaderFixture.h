@@ -163,6 +163,12 @@ protected:
         auto ini = vlm::OpenIniFile(folders.libraryFile);
         return ini ? (*ini)->ReadString(section, key, "") : "";
     }
+    // A value of the configuration file as it is on disk once the window's saves are done.
+    std::string ConfigValue(const std::string& section, const std::string& key) {
+        if (window) window->FlushSaves(); // what the reader changed reaches the disk
+        auto ini = vlm::ReadIniFile(folders.configFile);
+        return ini ? (*ini)->ReadString(section, key, "") : "";
+    }
     std::string DocumentValue(const std::string& path, const std::string& section,
                               const std::string& key) {
         if (window) window->FlushSaves(); // what the reader changed reaches the disk

@@ -94,6 +94,7 @@ TEST_F(ReaderFixture, LibraryRemembersWhereTheReaderStopped) {
     EXPECT_EQ(LibraryValue(item, "OpenCount"), "2");
 
     // The recent-files list holds it.
+    again.FlushSaves();
     auto config = vlm::OpenIniFile(folders.configFile);
     std::vector<std::string> recent;
     (*config)->ReadList("FileMRU", recent, "");
@@ -123,8 +124,7 @@ TEST_F(ReaderFixture, OffersFavouriteOnTheTwentyFifthOpen) {
     EXPECT_EQ(dialogs.record.questions.back(),
               "You have now opened this document 25 times.\n\rWould you like to add it to your favorites?");
     EXPECT_EQ(w.State().FileFavList, std::vector<std::string>{vlm});
-    auto config = vlm::OpenIniFile(folders.configFile);
-    EXPECT_EQ((*config)->ReadString("FileFav", "1", ""), vlm);
+    EXPECT_EQ(ConfigValue("FileFav", "1"), vlm);
 }
 
 TEST_F(ReaderFixture, ConfigurationIsWrittenAtCloseWithEveryKey) {

@@ -12,11 +12,14 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "ReaderFixture.h"
 #include "app/settings/ColorPickerDialog.h"
 #include "app/settings/SettingsDialog.h"
 #include "app/viewer/PagePanel.h"
+#include "core/platform/FileLock.h"
 
 using namespace vlmtest;
 
@@ -54,11 +57,6 @@ std::string Said(const RecordingDialogs& record) {
     std::string said;
     for (const auto& warning : record.warnings) said += warning.title + ": " + warning.message + "\n";
     return said;
-}
-
-std::string ConfigValue(const std::string& path, const char* section, const char* key) {
-    auto config = vlm::OpenIniFile(path);
-    return config ? (*config)->ReadString(section, key, "") : "";
 }
 } // namespace
 
@@ -101,17 +99,16 @@ TEST_F(ReaderFixture, SettingsOkWritesTheFileAndAppliesEverythingAtOnce) {
     Trigger("actFileSettings");
 
     // The configuration file.
-    const std::string& cfg = folders.configFile;
-    EXPECT_EQ(ConfigValue(cfg, "Options", "FontSize"), "20");
-    EXPECT_EQ(ConfigValue(cfg, "Options", "BG"), "clNavy");
-    EXPECT_EQ(ConfigValue(cfg, "Options", "ShowTOC"), "0");
-    EXPECT_EQ(ConfigValue(cfg, "Options", "HeaderLeft"), "1");
-    EXPECT_EQ(ConfigValue(cfg, "Options", "ASInterval"), "250");
-    EXPECT_EQ(ConfigValue(cfg, "Options", "AutoScroll"), "1");
-    EXPECT_EQ(ConfigValue(cfg, "Options", "LibraryFile"), otherLibrary);
-    EXPECT_EQ(ConfigValue(cfg, "Options", "LastFile"), saga);
-    EXPECT_EQ(ConfigValue(cfg, "FileMRU", "Count"), "0");
-    EXPECT_EQ(ConfigValue(cfg, "FileFav", "1"), notes);
+    EXPECT_EQ(ConfigValue("Options", "FontSize"), "20");
+    EXPECT_EQ(ConfigValue("Options", "BG"), "clNavy");
+    EXPECT_EQ(ConfigValue("Options", "ShowTOC"), "0");
+    EXPECT_EQ(ConfigValue("Options", "HeaderLeft"), "1");
+    EXPECT_EQ(ConfigValue("Options", "ASInterval"), "250");
+    EXPECT_EQ(ConfigValue("Options", "AutoScroll"), "1");
+    EXPECT_EQ(ConfigValue("Options", "LibraryFile"), otherLibrary);
+    EXPECT_EQ(ConfigValue("Options", "LastFile"), saga);
+    EXPECT_EQ(ConfigValue("FileMRU", "Count"), "0");
+    EXPECT_EQ(ConfigValue("FileFav", "1"), notes);
 
     // The window: the page again with the new font and colours, still at its place (a
     // smaller font makes the page shorter, so the place is nearer its top in pixels; the
@@ -154,6 +151,7 @@ TEST_F(ReaderFixture, SettingsCancelAndRefusedValuesChangeNothing) {
     Trigger("actFileSettings");
     ASSERT_EQ(dialogs.record.warnings.size(), 2u) << Said(dialogs.record);
     EXPECT_NE(dialogs.record.warnings[0].message.find("font size"), std::string::npos);
+    again.FlushSaves();
     EXPECT_EQ(ReadFile(folders.configFile), before);
     EXPECT_EQ(again.State().Options.FontSize, options.FontSize);
     EXPECT_EQ(again.State().Options.ShowLibrary, options.ShowLibrary);
@@ -166,7 +164,8 @@ TEST_F(ReaderFixture, SettingsCancelAndRefusedValuesChangeNothing) {
         d.accept();
     });
     Trigger("actFileSettings");
-    EXPECT_TRUE(dialogs.Warned("could not be saved"));
+    again.FlushSaves(); // the save behind the window fails, and says so
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.Warned("could not be saved"); }, 10000));
     EXPECT_EQ(ReadFile(folders.configFile), before);
     EXPECT_EQ(Find<vlmapp::PageView>("htmPreview")->document()->defaultFont().pixelSize(), 24); // still applied
     chmod(folders.configFile.c_str(), 0644);
@@ -200,7 +199,7 @@ TEST_F(ReaderFixture, ThemesCreatedAppliedOverwrittenAndDeleted) {
         d.reject();
     });
     Trigger("actFileSettings");
-    EXPECT_EQ(ConfigValue(folders.configFile, "Theme_Dusk", "FontSize"), "22");
+    EXPECT_EQ(ConfigValue("Theme_Dusk", "FontSize"), "22");
     EXPECT_EQ(w.State().Options.FontSize, 32); // Cancel: the live options are untouched
 
     // Applied from the reader's menu: the page at once, at the same place.
@@ -224,7 +223,7 @@ TEST_F(ReaderFixture, ThemesCreatedAppliedOverwrittenAndDeleted) {
         EXPECT_EQ(In<QSpinBox>(d, "seScrollDist")->value(), 90);
         In<QSpinBox>(d, "seFontSize")->setValue(26);
         RunTool(d, "ToolButton11");
-        EXPECT_EQ(ConfigValue(folders.configFile, "Theme_Dusk", "FontSize"), "26");
+        EXPECT_EQ(ConfigValue("Theme_Dusk", "FontSize"), "26");
         selector->setCurrentIndex(selector->findText("Night"));
         RunTool(d, "ToolButton13");
         d.reject();
@@ -233,26 +232,21 @@ TEST_F(ReaderFixture, ThemesCreatedAppliedOverwrittenAndDeleted) {
     EXPECT_EQ(dialogs.record.questions.back(), "Are you sure you with to delete the theme \"Night\"?");
     emit menu->aboutToShow();
     EXPECT_EQ(Captions(menu), (QStringList{"Dusk", "Sepia"}));
+    w.FlushSaves();
     EXPECT_FALSE(vlm::OpenIniFile(folders.configFile).value()->SectionExists("Theme_Night"));
 
     // A damaged theme gives the defaults of its keys, never an unusable page.
-    {
-        auto config = vlm::OpenIniFile(folders.configFile).value();
-        config->WriteString("Theme_Dusk", "FontSize", "0");
-        config->WriteString("Theme_Dusk", "BG", "not a colour");
-        ASSERT_TRUE(config->UpdateFile());
-    }
+    w.Configuration().Change([](vlm::IniFile& config) {
+        config.WriteString("Theme_Dusk", "FontSize", "0");
+        config.WriteString("Theme_Dusk", "BG", "not a colour");
+    });
     emit menu->aboutToShow();
     menu->actions().first()->trigger();
     EXPECT_EQ(view->document()->defaultFont().pixelSize(), 32);
     EXPECT_EQ(view->palette().color(QPalette::Base), QColor(Qt::white));
 
     // With every theme deleted the reader's submenu says so by being disabled.
-    {
-        auto config = vlm::OpenIniFile(folders.configFile).value();
-        config->WriteList("Themes", {});
-        ASSERT_TRUE(config->UpdateFile());
-    }
+    w.Configuration().Change([](vlm::IniFile& config) { config.WriteList("Themes", {}); });
     emit Find<vlmapp::PagePanel>("pnlReader")->ContextMenuRequested(QPoint(0, 0));
     Find<QMenu>("popReader")->hide();
     EXPECT_TRUE(readerThemes->actions().isEmpty());
@@ -260,7 +254,7 @@ TEST_F(ReaderFixture, ThemesCreatedAppliedOverwrittenAndDeleted) {
 }
 
 TEST_F(ReaderFixture, ColourPickerSlidersTextsAndSavedColoursRoundTrip) {
-    StartWindow();
+    auto& w = StartWindow();
     const std::string cfg = folders.configFile;
     vlm::Color picked = vlm::clBlack;
     dialogs.inputs = {"Sky"};
@@ -281,11 +275,11 @@ TEST_F(ReaderFixture, ColourPickerSlidersTextsAndSavedColoursRoundTrip) {
         EXPECT_EQ(p.CurrentColor(), vlm::clBlack);
         p.reject();
     });
-    picked = vlmapp::PickColor(vlm::clNavy, "Select Link Color", cfg, dialogs, window.get());
+    picked = vlmapp::PickColor(vlm::clNavy, "Select Link Color", &w.Configuration(), dialogs, window.get());
     EXPECT_EQ(picked, vlm::clNavy); // Cancel gives back the colour passed in
-    EXPECT_EQ(ConfigValue(cfg, "PickerColorsCustom", "05"), "$000080FF");
-    EXPECT_EQ(ConfigValue(cfg, "PickerColorsList", "1"), "Sky");
-    EXPECT_EQ(ConfigValue(cfg, "PickerColor_Sky", "Red"), "255");
+    EXPECT_EQ(ConfigValue("PickerColorsCustom", "05"), "$000080FF");
+    EXPECT_EQ(ConfigValue("PickerColorsList", "1"), "Sky");
+    EXPECT_EQ(ConfigValue("PickerColor_Sky", "Red"), "255");
 
     // The next picker shows the palette; the saved colour comes back exactly; OK takes it.
     WithNextModal<vlmapp::ColorPickerDialog>([&](vlmapp::ColorPickerDialog& p) {
@@ -299,17 +293,19 @@ TEST_F(ReaderFixture, ColourPickerSlidersTextsAndSavedColoursRoundTrip) {
         EXPECT_EQ(In<QSlider>(p, "tbBlue")->value(), 0);
         p.accept();
     });
-    picked = vlmapp::PickColor(vlm::clWhite, "Select Link Color", cfg, dialogs, window.get());
+    picked = vlmapp::PickColor(vlm::clWhite, "Select Link Color", &w.Configuration(), dialogs, window.get());
     EXPECT_EQ(picked, vlm::MakeColor(0x000080FF));
 
-    // With no file named the picker works and keeps nothing.
+    // With no configuration the picker works and keeps nothing.
+    w.FlushSaves();
     const std::string before = ReadFile(cfg);
     WithNextModal<vlmapp::ColorPickerDialog>([&](vlmapp::ColorPickerDialog& p) {
         EXPECT_EQ(In<vlmapp::Swatch>(p, "shpCust05")->Color(), vlm::clBlue);
         QTest::mouseClick(In<vlmapp::Swatch>(p, "shpCust01"), Qt::RightButton);
         p.accept();
     });
-    EXPECT_EQ(vlmapp::PickColor(vlm::clRed, "x", "", dialogs, window.get()), vlm::clRed);
+    EXPECT_EQ(vlmapp::PickColor(vlm::clRed, "x", nullptr, dialogs, window.get()), vlm::clRed);
+    w.FlushSaves();
     EXPECT_EQ(ReadFile(cfg), before);
 }
 
@@ -338,5 +334,59 @@ TEST_F(ReaderFixture, OutOfRangeSettingsGiveDefaultsAndAUsableWindow) {
     WithNextModal<vlmapp::SettingsDialog>([](vlmapp::SettingsDialog& d) { d.accept(); });
     Trigger("actFileSettings");
     EXPECT_TRUE(dialogs.record.warnings.empty()) << Said(dialogs.record);
-    EXPECT_EQ(ConfigValue(folders.configFile, "Options", "ASInterval"), "250");
+    EXPECT_EQ(ConfigValue("Options", "ASInterval"), "250");
+}
+
+// The configuration is held in memory from start to close: what the window changes in it
+// shows at once in the menus and the settings dialog, and nothing that only reads it waits
+// while another program holds the file for a change (a child process here: a read that
+// waited for its lock would give up after ten seconds and show nothing).
+TEST_F(ReaderFixture, TheConfigurationIsReadFromMemoryWhileAnotherProgramChangesIt) {
+    const std::string saga = Book("Saga.vlm", BookText("Saga"));
+    const std::string notes = Book("Notes.stxt", BookText("Notes", 2));
+    auto& w = StartWindow({QString::fromStdString(saga)});
+    w.FlushSaves();
+    dialogs.record.warnings.clear(); // what the start said
+
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        close(done[1]);
+        auto lock = vlm::LockFileForChange(folders.configFile);
+        if (lock) (void)!write(ready[1], "x", 1);
+        char byte = 0;
+        (void)!read(done[0], &byte, 1); // held until the test says it is done
+        _exit(lock ? 0 : 3);
+    }
+    close(done[0]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+
+    w.LoadDocument(QString::fromStdString(notes)); // recorded among the recent files, in memory
+    auto* recent = Find<QMenu>("popMRU");
+    emit recent->aboutToShow();
+    EXPECT_EQ(Captions(recent), (QStringList{"Notes.stxt", "Saga.vlm"}));
+    auto* themes = Find<QMenu>("popTheme");
+    emit themes->aboutToShow();
+    EXPECT_EQ(Captions(themes), (QStringList{"Night", "Sepia"}));
+    QStringList listed;
+    WithNextModal<vlmapp::SettingsDialog>([&](vlmapp::SettingsDialog& d) {
+        auto* list = In<QListWidget>(d, "lbMRU");
+        for (int row = 0; row < list->count(); ++row) listed << list->item(row)->text();
+        d.reject();
+    });
+    Trigger("actFileSettings");
+    EXPECT_EQ(listed, (QStringList{QString::fromStdString(notes), QString::fromStdString(saga)}));
+    EXPECT_TRUE(dialogs.record.warnings.empty()) << Said(dialogs.record);
+
+    close(done[1]); // the other program is done; the window's save goes through
+    int status = 0;
+    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_EQ(ConfigValue("FileMRU", "1"), notes);
+    EXPECT_TRUE(dialogs.record.warnings.empty()) << Said(dialogs.record);
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "TempDir.h"
+#include "core/document/FileSession.h"
 #include "core/ini/IniFile.h"
 #include "core/platform/OsFacts.h"
 #include "core/settings/Configuration.h"
@@ -18,6 +19,22 @@ protected:
     }
     vlmtest::TempDir dir;
 };
+
+// Writes the configuration as the window's close does: into the session that holds the
+// file (which saves only when a line changed), then waits for the save.
+Result<void> SaveAsTheWindowCloses(const std::string& configFile, const ReaderOptions& options,
+                                   const WindowLayout& layout, std::vector<std::string>& favorites,
+                                   const std::string& documentPath, const std::string& libraryFile,
+                                   bool libraryMaximized) {
+    BackgroundWriter writer;
+    auto opened = FileSession::Open(configFile, FileSession::Form::Plain, writer);
+    auto session = opened ? std::move(*opened)
+                          : FileSession::StartEmpty(configFile, FileSession::Form::Plain, writer);
+    session->ChangeIfDifferent([&](IniFile& config) {
+        WriteConfiguration(config, options, layout, favorites, documentPath, libraryFile, libraryMaximized);
+    });
+    return session->Flush();
+}
 
 const char* kOptionKeys[] = {
     "FontFace",     "TypeFace",    "FontSize",    "ScrollDist",   "BG",          "Fore",
@@ -72,7 +89,7 @@ TEST_F(ConfigurationTest, FirstStartUsesDefaultsAndCloseWritesEveryKey) {
     EXPECT_EQ(config->layout.LibraryHeight, 275);
     EXPECT_TRUE(config->fileFavList.empty());
 
-    ASSERT_TRUE(SaveConfiguration(folders.configFile, o, config->layout, config->fileFavList, "",
+    ASSERT_TRUE(SaveAsTheWindowCloses(folders.configFile, o, config->layout, config->fileFavList, "",
                                   config->libraryFile, false));
     IniFile written(folders.configFile);
     for (const char* key : kOptionKeys)
@@ -94,7 +111,7 @@ TEST_F(ConfigurationTest, ValuesSurviveAClose) {
     o.CurrentDir = "/data/in/";
     WindowLayout layout{400, 300, 200};
     std::vector<std::string> favorites = {"/b/zeta.vlm", "/b/Alpha.vlm", "/b/beta.stxt"};
-    ASSERT_TRUE(SaveConfiguration(folders.configFile, o, layout, favorites, "/b/open.vlm",
+    ASSERT_TRUE(SaveAsTheWindowCloses(folders.configFile, o, layout, favorites, "/b/open.vlm",
                                   "/b/Books.vlmLIB", false));
     EXPECT_EQ(favorites, (std::vector<std::string>{"/b/Alpha.vlm", "/b/beta.stxt", "/b/zeta.vlm"}));
 
@@ -120,7 +137,7 @@ TEST_F(ConfigurationTest, ValuesSurviveAClose) {
 
     // A close while the library panel is maximised keeps the stored height.
     layout.LibraryHeight = 900;
-    ASSERT_TRUE(SaveConfiguration(folders.configFile, o, layout, favorites, "", "", true));
+    ASSERT_TRUE(SaveAsTheWindowCloses(folders.configFile, o, layout, favorites, "", "", true));
     EXPECT_EQ(LoadConfiguration(folders.configFile, folders)->options.LibraryHeight, 400);
 }
 
@@ -174,7 +191,7 @@ TEST_F(ConfigurationTest, OutOfRangeNumbersAreReplacedAndWrittenBackSane) {
     EXPECT_EQ(loaded->layout.TOCWidth, defaults.TOCWidth);
     EXPECT_EQ(loaded->layout.QuickWidth, defaults.QuickWidth);
     auto favorites = loaded->fileFavList;
-    ASSERT_TRUE(SaveConfiguration(folders.configFile, o, loaded->layout, favorites, "",
+    ASSERT_TRUE(SaveAsTheWindowCloses(folders.configFile, o, loaded->layout, favorites, "",
                                   loaded->libraryFile, false));
     IniFile written(folders.configFile);
     EXPECT_EQ(written.ReadInteger("Options", "FontSize", 0), 32);
@@ -211,7 +228,7 @@ TEST_F(ConfigurationTest, TextWidthAndWindowPlaceSurviveAClose) {
     layout.WindowHeight = 700;
     layout.WindowMaximized = false;
     std::vector<std::string> favorites;
-    ASSERT_TRUE(SaveConfiguration(folders.configFile, options, layout, favorites, "", "", false));
+    ASSERT_TRUE(SaveAsTheWindowCloses(folders.configFile, options, layout, favorites, "", "", false));
     auto again = LoadConfiguration(folders.configFile, folders);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->options.MaxTextWidth, 0) << "0 turns the limit off";

@@ -22,32 +22,28 @@ protected:
         return paths;
     }
     FileList StoredRecent() {
-        IniFile config(configFile);
         FileList list;
         config.ReadList("FileMRU", list, "");
         return list;
     }
-    void StoreRecent(const FileList& list) {
-        IniFile config(configFile);
-        config.WriteList("FileMRU", list);
-    }
+    void StoreRecent(const FileList& list) { config.WriteList("FileMRU", list); }
     vlmtest::TempDir dir;
-    std::string configFile = dir.File("VLMReader.cfg");
+    IniFile config; // the configuration's store, as the window holds it
 };
 } // namespace
 
 TEST_F(FileListsTest, RecentFilesMoveToTheTopAndAreCulled) {
     const FileList docs = MakeDocuments(31);
-    ASSERT_TRUE(AddRecentFile(configFile, docs[0], true, 30));
-    ASSERT_TRUE(AddRecentFile(configFile, docs[1], true, 30));
+    AddRecentFile(config, docs[0], true, 30);
+    AddRecentFile(config, docs[1], true, 30);
     EXPECT_EQ(StoredRecent(), (FileList{docs[1], docs[0]}));
     // The same path in other letters is the same entry: it moves, keeping its spelling.
     std::string shouted = docs[0];
     shouted.replace(shouted.size() - 8, 8, "DOC0.VLM");
-    ASSERT_TRUE(AddRecentFile(configFile, shouted, true, 30));
+    AddRecentFile(config, shouted, true, 30);
     EXPECT_EQ(StoredRecent(), (FileList{docs[0], docs[1]}));
 
-    for (int i = 2; i < 31; ++i) ASSERT_TRUE(AddRecentFile(configFile, docs[i], true, 30));
+    for (int i = 2; i < 31; ++i) AddRecentFile(config, docs[i], true, 30);
     FileList stored = StoredRecent();
     ASSERT_EQ(stored.size(), 30u);
     EXPECT_EQ(stored.front(), docs[30]);
@@ -55,7 +51,7 @@ TEST_F(FileListsTest, RecentFilesMoveToTheTopAndAreCulled) {
 
     // Vanished files drop out; without culling the list grows.
     StoreRecent({dir.File("gone.vlm"), docs[5]});
-    ASSERT_TRUE(AddRecentFile(configFile, docs[6], false, 1));
+    AddRecentFile(config, docs[6], false, 1);
     EXPECT_EQ(StoredRecent(), (FileList{docs[6], docs[5]}));
 }
 
@@ -67,20 +63,19 @@ TEST_F(FileListsTest, OpeningTheRecentMenuPrunesTheStoredList) {
     } cases[] = {{22, 20}, {21, 21}, {3, 3}};
     for (const auto& c : cases) {
         StoreRecent(FileList(docs.begin(), docs.begin() + static_cast<long>(c.stored)));
-        auto items = PrepareRecentFilesMenu(configFile);
-        ASSERT_TRUE(items);
-        EXPECT_EQ(items->size(), c.kept) << c.stored;
+        auto items = PrepareRecentFilesMenu(config);
+        EXPECT_EQ(items.size(), c.kept) << c.stored;
         EXPECT_EQ(StoredRecent().size(), c.kept) << c.stored;
     }
     const std::string plain = dir.File("notes.STXT");
     vlmtest::WriteFile(plain, "x");
     StoreRecent({plain, dir.File("missing.vlm"), docs[0]});
-    auto items = PrepareRecentFilesMenu(configFile);
-    ASSERT_EQ(items->size(), 2u);
-    EXPECT_EQ((*items)[0].caption, "notes.STXT");
-    EXPECT_EQ((*items)[0].hint, plain);
-    EXPECT_EQ((*items)[0].icon, 9);
-    EXPECT_EQ((*items)[1].icon, 8);
+    auto items = PrepareRecentFilesMenu(config);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].caption, "notes.STXT");
+    EXPECT_EQ(items[0].hint, plain);
+    EXPECT_EQ(items[0].icon, 9);
+    EXPECT_EQ(items[1].icon, 8);
 }
 
 TEST_F(FileListsTest, FavoriteFilesAddDeleteAndCheck) {
@@ -120,16 +115,16 @@ TEST_F(FileListsTest, FavoritePromptOnTheRightOpensOnly) {
     EXPECT_FALSE(ShouldOfferFavorite({doc}, doc, 25)) << "already a favourite";
 
     ScriptedDialogs dialogs;
-    EXPECT_FALSE(*OfferFavoriteFile(favorites, doc, 35, configFile, dialogs));
+    EXPECT_FALSE(OfferFavoriteFile(favorites, doc, 35, dialogs));
     EXPECT_EQ(dialogs.questions.back(), "You have now opened this document 35 times.\n\r"
                                         "Would you like to add it to your favorites?");
     dialogs.answers = {true};
-    EXPECT_TRUE(*OfferFavoriteFile(favorites, doc, 60, configFile, dialogs));
-    EXPECT_EQ(favorites, (FileList{doc, dir.File("zz.vlm")}));
-    IniFile config(configFile);
+    EXPECT_TRUE(OfferFavoriteFile(favorites, doc, 60, dialogs));
+    EXPECT_EQ(favorites, (FileList{doc, dir.File("zz.vlm")})) << "added, sorted";
+    WriteFavoriteFiles(config, favorites); // what the window then saves at once
     FileList stored;
     config.ReadList("FileFav", stored, "");
-    EXPECT_EQ(stored, favorites) << "saved at once, sorted";
+    EXPECT_EQ(stored, favorites);
 }
 
 TEST_F(FileListsTest, ManagerOperations) {

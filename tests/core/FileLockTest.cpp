@@ -1,5 +1,6 @@
 // The change lock between processes: a second writer waits, a lock held too long is a
 // clear Busy, and a waiter that wakes after the holder replaced the file locks the new one.
+// Readers never take it: a read of a file another program is changing answers at once.
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,17 @@
 #include <chrono>
 #include <thread>
 
+#include "DocumentFixture.h"
+#include "ScriptedDialogs.h"
 #include "TempDir.h"
+#include "core/document/DocumentAccess.h"
+#include "core/document/FileSession.h"
+#include "core/ini/IniFactory.h"
+#include "core/library/LibraryItem.h"
+#include "core/library/LibraryLoad.h"
 #include "core/platform/FileIo.h"
 #include "core/platform/FileLock.h"
+#include "core/settings/Configuration.h"
 
 using namespace vlm;
 using namespace std::chrono_literals;
@@ -102,4 +111,77 @@ TEST(FileLock, AFileNotYetThereLocksItsFolderAndPipesAreRefused) {
     auto pipe = LockFileForChange(dir.File("pipe.cfg"), 20ms);
     ASSERT_FALSE(pipe);
     EXPECT_EQ(pipe.error().code, ErrorCode::NotAFile);
+}
+
+// Every read the program makes (the configuration, a document, the library, a session's
+// first read) goes past a change lock another process holds. Were any of them to wait for
+// it, it would fail as Busy after ten seconds instead of answering.
+TEST(FileLock, ReadsOfAFileAnotherProcessHoldsForChangeAnswerAtOnce) {
+    TempDir dir;
+    dir.BecomeHome();
+    const std::string config = dir.File("VLMReader.cfg"), plain = dir.File("Saga.stxt"),
+                      packed = dir.File("Saga.vlm"), library = dir.File("Library.vlmLIB");
+    WriteFile(config, "[Options]\r\nFontSize=20\r\n\r\n[FileMRU]\r\nCount=1\r\n1=/books/a.vlm\r\n");
+    const std::string book = "[Header]\r\nTitle=Saga\r\n\r\n[Sections]\r\nCount=1\r\n1=One\r\n";
+    vlmtest::WriteDocument(plain, book);
+    vlmtest::WriteDocument(packed, book);
+    WriteFile(library, "[Contents]\r\nCount=1\r\n1=Saga.vlm\r\n\r\n[Item_Saga.vlm]\r\nAuthor=Tess\r\n");
+
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t holder = InChild([&] {
+        close(done[1]); // so that the parent's close is the end of the pipe
+        std::vector<FileLock> held;
+        for (const std::string& path : {config, plain, packed, library}) {
+            auto lock = LockFileForChange(path);
+            if (!lock) return 3;
+            held.push_back(std::move(*lock));
+        }
+        (void)!write(ready[1], "x", 1);
+        char byte = 0;
+        (void)!read(done[0], &byte, 1); // held until the reader says it is done
+        return 0;
+    });
+    close(done[0]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    for (const std::string& path : {config, plain, packed, library})
+        ASSERT_EQ(TryLockInChild(path, 20ms), 1) << path << " is held for change";
+
+    auto ini = ReadIniFile(config);
+    ASSERT_TRUE(ini) << ini.error().message;
+    EXPECT_EQ((*ini)->ReadString("Options", "FontSize", ""), "20");
+    auto configuration = LoadConfiguration(config, LocateDataFolders(dir.Path(), ""));
+    ASSERT_TRUE(configuration) << configuration.error().message;
+    EXPECT_EQ(configuration->options.FontSize, 20);
+
+    vlmtest::ScriptedDialogs dialogs;
+    const DocumentFiles files = vlmtest::MakeFiles(dialogs);
+    for (const std::string& path : {plain, packed}) {
+        std::string title;
+        auto read = ReadDocumentStore(files, path, [&](const IniFile& document) {
+            title = document.ReadString("Header", "Title", "");
+        });
+        ASSERT_TRUE(read) << path << ": " << read.error().message;
+        EXPECT_EQ(title, "Saga") << path;
+        auto content = ReadContentOf(path);
+        ASSERT_TRUE(content) << path << ": " << content.error().message;
+        EXPECT_EQ((*content)->ReadString("Sections", "1", ""), "One") << path;
+    }
+    EXPECT_EQ(GetLibraryItemValue(packed, "Author", library), "Tess");
+    LibraryState state;
+    auto loaded = LoadLibrary(state, library, dialogs);
+    ASSERT_TRUE(loaded) << loaded.error().message;
+    EXPECT_EQ(state.rows.size(), 1u);
+
+    BackgroundWriter writer;
+    auto session = FileSession::Open(packed, FileSession::Form::Compressed, writer);
+    ASSERT_TRUE(session) << session.error().message;
+    EXPECT_EQ((*session)->Store().ReadString("Header", "Title", ""), "Saga");
+
+    close(done[1]);
+    EXPECT_EQ(ExitCodeOf(holder), 0);
+    close(ready[0]);
+    close(ready[1]);
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 #include "TempDir.h"
@@ -136,6 +137,10 @@ TEST_P(FileSessionTest, AFailedSaveIsReportedAndTheFileKept) {
     EXPECT_EQ(ReadFile(path), before);
     EXPECT_EQ((*session)->Store().ReadString("Options", "LastChapter", ""), "Two")
         << "the reader goes on with what it changed";
+    // Once the file can be written again, the next flush saves what failed.
+    chmod(path.c_str(), 0644);
+    ASSERT_TRUE((*session)->Flush());
+    EXPECT_EQ(ValueOnDisk(path, "Options", "LastChapter"), "Two");
 }
 
 TEST_P(FileSessionTest, ClosingTheSessionSavesWhatWaits) {
@@ -217,3 +222,49 @@ TEST_P(FileSessionTest, AReaderSeesAnotherProgramsChangeWithItsOwnOnTop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, FileSessionTest, ::testing::Values(".vlm", ".stxt"));
+
+// A configuration on a first start: no file yet, so the session starts empty and its
+// first save creates the file. One that could not be read (here a folder stands at its
+// path) is never replaced by what the session made of nothing.
+TEST(FileSession, AnEmptySessionCreatesItsFileButNeverReplacesOneItCouldNotRead) {
+    TempDir dir;
+    BackgroundWriter writer;
+    const std::string path = dir.File("VLMReader.cfg");
+    auto session = FileSession::StartEmpty(path, FileSession::Form::Plain, writer);
+    session->Change([](IniFile& ini) { ini.WriteString("Options", "FontSize", "20"); }, 0ms);
+    ASSERT_TRUE(session->Flush());
+    EXPECT_EQ(ReadFile(path), "[Options]\r\nFontSize=20\r\n\r\n");
+
+    const std::string folder = dir.File("Folder.cfg");
+    std::filesystem::create_directory(folder);
+    ASSERT_FALSE(FileSession::Open(folder, FileSession::Form::Plain, writer));
+    auto unread = FileSession::StartEmpty(folder, FileSession::Form::Plain, writer);
+    unread->Change([](IniFile& ini) { ini.WriteString("Options", "FontSize", "20"); }, 0ms);
+    auto flushed = unread->Flush();
+    ASSERT_FALSE(flushed);
+    EXPECT_EQ(flushed.error().code, ErrorCode::NotAFile);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
+// A close writes every option whether or not it changed: a change that leaves every line
+// as it was is not made and not saved, so the file is not even replaced.
+TEST(FileSession, AChangeThatChangesNothingIsNotSaved) {
+    TempDir dir;
+    BackgroundWriter writer;
+    const std::string path = dir.File("VLMReader.cfg");
+    WriteFile(path, "[Options]\r\nFontSize=20\r\n\r\n");
+    auto session = FileSession::Open(path, FileSession::Form::Plain, writer).value();
+    struct stat before {};
+    stat(path.c_str(), &before);
+    EXPECT_FALSE(session->ChangeIfDifferent([](IniFile& ini) { ini.WriteString("Options", "FontSize", "20"); }));
+    ASSERT_TRUE(session->Flush());
+    EXPECT_EQ(writer.JobsRun(), 0u);
+    struct stat after {};
+    stat(path.c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was not replaced";
+
+    EXPECT_TRUE(session->ChangeIfDifferent([](IniFile& ini) { ini.WriteString("Options", "FontSize", "24"); }));
+    EXPECT_EQ(session->Store().ReadString("Options", "FontSize", ""), "24");
+    ASSERT_TRUE(session->Flush());
+    EXPECT_EQ(ReadFile(path), "[Options]\r\nFontSize=24\r\n\r\n");
+}

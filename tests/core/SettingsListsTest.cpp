@@ -4,6 +4,7 @@
 
 #include "RecordingDialogs.h"
 #include "TempDir.h"
+#include "core/document/FileSession.h"
 #include "core/ini/IniFactory.h"
 #include "core/settings/ColorPalette.h"
 #include "core/settings/SettingsLists.h"
@@ -97,8 +98,14 @@ TEST(SettingsLists, OkWritesEveryOptionAndBothLists) {
     options.LibraryDir = "/data/Library";
     WindowLayout layout;
     layout.LibraryHeight = 300;
-    ASSERT_TRUE(SaveDialogSettings(path, options, layout, {"/b.vlm", "/a.vlm"}, {"/z.vlm", "/y.vlm"}, "/open.vlm",
-                                   "/data/Other.vlmLIB"));
+    // Made as the window makes it: one change of the configuration it holds, saved behind.
+    BackgroundWriter writer;
+    auto session = FileSession::StartEmpty(path, FileSession::Form::Plain, writer);
+    session->Change([&](IniFile& config) {
+        WriteDialogSettings(config, options, layout, {"/b.vlm", "/a.vlm"}, {"/z.vlm", "/y.vlm"}, "/open.vlm",
+                            "/data/Other.vlmLIB");
+    });
+    ASSERT_TRUE(session->Flush());
     auto config = OpenIniFile(path).value();
     EXPECT_EQ(config->ReadString("Options", "FontSize", ""), "20");
     EXPECT_EQ(config->ReadString("Options", "Fore", ""), "clNavy");
@@ -114,39 +121,39 @@ TEST(SettingsLists, OkWritesEveryOptionAndBothLists) {
     const std::string before = vlmtest::ReadFile(path);
     chmod(path.c_str(), 0444);
     options.FontSize = 40;
-    EXPECT_FALSE(SaveDialogSettings(path, options, layout, {}, {}, "", ""));
+    session->Change([&](IniFile& config) { WriteDialogSettings(config, options, layout, {}, {}, "", ""); });
+    EXPECT_FALSE(session->Flush());
     EXPECT_EQ(vlmtest::ReadFile(path), before);
     chmod(path.c_str(), 0644);
 }
 
 TEST(ColorPalette, SwatchesAndSavedColoursRoundTrip) {
-    vlmtest::TempDir dir;
-    const std::string path = dir.File("VLMReader.cfg");
-    EXPECT_EQ(LoadPalette(path).custom, CommonSwatches());
+    IniFile config; // the configuration's store, as the window holds it
+    EXPECT_EQ(ReadPalette(config).custom, CommonSwatches());
     Swatches custom = CommonSwatches();
     custom[4] = MakeColor(0x000080FF); // orange into swatch 5
-    ASSERT_TRUE(SaveCustomSwatches(path, custom));
-    EXPECT_EQ(OpenIniFile(path).value()->ReadString("PickerColorsCustom", "05", ""), "$000080FF");
-    EXPECT_EQ(LoadPalette(path).custom, custom);
+    WriteCustomSwatches(config, custom);
+    EXPECT_EQ(config.ReadString("PickerColorsCustom", "05", ""), "$000080FF");
+    EXPECT_EQ(ReadPalette(config).custom, custom);
 
     const NamedColor sky{clSkyBlue, 166, 202, 240, 0};
-    ASSERT_TRUE(SaveNamedColor(path, "Sky", sky));
-    ASSERT_TRUE(SaveNamedColor(path, "apple", NamedColor{clLime, 0, 255, 0, 0}));
+    ASSERT_TRUE(SaveNamedColor(config, "Sky", sky));
+    ASSERT_TRUE(SaveNamedColor(config, "apple", NamedColor{clLime, 0, 255, 0, 0}));
     const NamedColor other{clRed, 255, 0, 0, 9};
-    auto names = SaveNamedColor(path, "sky", other); // one entry, its record rewritten
+    auto names = SaveNamedColor(config, "sky", other); // one entry, its record rewritten
     ASSERT_TRUE(names);
     EXPECT_EQ(*names, (std::vector<std::string>{"apple", "Sky"}));
-    EXPECT_EQ(LoadPalette(path).names, *names);
-    EXPECT_EQ(LoadNamedColor(path, "Sky"), other);
-    EXPECT_EQ(LoadNamedColor(path, "Missing"), NamedColor{});
+    EXPECT_EQ(ReadPalette(config).names, *names);
+    EXPECT_EQ(ReadNamedColor(config, "Sky"), other);
+    EXPECT_EQ(ReadNamedColor(config, "Missing"), NamedColor{});
 
-    names = DeleteNamedColor(path, "SKY");
-    ASSERT_TRUE(names);
-    EXPECT_EQ(LoadPalette(path).names, std::vector<std::string>{"apple"});
-    EXPECT_FALSE(OpenIniFile(path).value()->SectionExists("PickerColor_Sky"));
+    EXPECT_EQ(DeleteNamedColor(config, "SKY"), std::vector<std::string>{"apple"});
+    EXPECT_EQ(ReadPalette(config).names, std::vector<std::string>{"apple"});
+    EXPECT_FALSE(config.SectionExists("PickerColor_Sky"));
 
-    // With no file named nothing is read or written.
-    EXPECT_EQ(LoadPalette("").custom, CommonSwatches());
-    EXPECT_TRUE(SaveNamedColor("", "x", sky));
-    EXPECT_FALSE(LoadNamedColor("", "x"));
+    // A name that cannot be kept is refused and writes nothing; an empty one is ignored.
+    const std::string before = config.ToText();
+    EXPECT_FALSE(SaveNamedColor(config, "two\nlines", sky));
+    EXPECT_TRUE(SaveNamedColor(config, "", sky));
+    EXPECT_EQ(config.ToText(), before);
 }

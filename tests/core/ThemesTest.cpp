@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "TempDir.h"
+#include "core/document/FileSession.h"
 #include "core/ini/IniFactory.h"
 #include "core/settings/ColorPalette.h"
 #include "core/settings/Themes.h"
@@ -12,11 +13,18 @@ using vlmtest::ReadFile;
 using vlmtest::WriteFile;
 
 namespace {
+// The theme tools work on the configuration's store; each test changes one store and
+// saves it to the file now and then, to read back what the file holds.
 class ThemesTest : public ::testing::Test {
 protected:
-    std::unique_ptr<IniFile> Config() { return std::move(OpenIniFile(path).value()); }
+    // The file as written so far, read afresh.
+    std::unique_ptr<IniFile> Config() {
+        EXPECT_TRUE(store->UpdateFile());
+        return std::move(OpenIniFile(path).value());
+    }
     vlmtest::TempDir dir;
     std::string path = dir.File("VLMReader.cfg");
+    std::unique_ptr<IniFile> store = std::make_unique<IniFile>(path);
 };
 
 Theme Custom(std::int32_t size, std::int32_t scroll) {
@@ -43,7 +51,7 @@ TEST_F(ThemesTest, ShippedThemesAreOfferedUntilAListIsStored) {
 
     // The first theme saved stores the offered ones too, with their settings.
     std::vector<std::string> names = ThemeNames(*Config());
-    ASSERT_TRUE(SaveThemeAs(path, names, "Mine", Custom(20, 90)));
+    ASSERT_TRUE(SaveThemeAs(*store, names, "Mine", Custom(20, 90)));
     EXPECT_EQ(names, (std::vector<std::string>{"Night", "Sepia", "Mine"}));
     auto config = Config();
     EXPECT_EQ(ThemeNames(*config), names);
@@ -52,20 +60,22 @@ TEST_F(ThemesTest, ShippedThemesAreOfferedUntilAListIsStored) {
 
     // Once the user deleted every theme, none comes back.
     config.reset();
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(DeleteTheme(path, names, 0));
+    for (int i = 0; i < 3; ++i) DeleteTheme(*store, names, 0);
+    EXPECT_TRUE(names.empty());
     EXPECT_TRUE(ThemeNames(*Config()).empty());
     EXPECT_EQ(Config()->ReadString("Themes", "Count", ""), "0");
 }
 
 TEST_F(ThemesTest, SavedOverwrittenAndDeletedInTheFile) {
     WriteFile(path, "[Themes]\r\nCount=0\r\n");
+    store = std::make_unique<IniFile>(path);
     std::vector<std::string> names;
-    for (const char* name : {"b", "A", "c"}) ASSERT_TRUE(SaveThemeAs(path, names, name, Custom(20, 90)));
+    for (const char* name : {"b", "A", "c"}) ASSERT_TRUE(SaveThemeAs(*store, names, name, Custom(20, 90)));
     EXPECT_EQ(names, (std::vector<std::string>{"b", "A", "c"}));
     EXPECT_EQ(SortedThemeNames(*Config()), (std::vector<std::string>{"A", "b", "c"}));
 
     // The same name in other letters rewrites the listed theme.
-    auto position = SaveThemeAs(path, names, "a", Custom(40, 150));
+    auto position = SaveThemeAs(*store, names, "a", Custom(40, 150));
     ASSERT_TRUE(position);
     EXPECT_EQ(*position, 1u);
     EXPECT_EQ(names.size(), 3u);
@@ -73,7 +83,8 @@ TEST_F(ThemesTest, SavedOverwrittenAndDeletedInTheFile) {
     EXPECT_EQ(Config()->ReadString("Themes", "2", ""), "A");
 
     // Overwrite leaves the list alone; every key is written in order.
-    ASSERT_TRUE(OverwriteTheme(path, "c", Custom(18, 60)));
+    OverwriteTheme(*store, "c", Custom(18, 60));
+    EXPECT_EQ(names, (std::vector<std::string>{"b", "A", "c"}));
     std::vector<std::string> keys;
     Config()->ReadSection("Theme_c", keys);
     EXPECT_EQ(keys, (std::vector<std::string>{"Font", "Type", "FontSize", "Fore", "BG", "ScrollDist", "Link",
@@ -82,7 +93,8 @@ TEST_F(ThemesTest, SavedOverwrittenAndDeletedInTheFile) {
 
     // Delete: the rest renumbered from 1, the record gone.
     EXPECT_EQ(DeleteThemeQuestion("b"), "Are you sure you with to delete the theme \"b\"?");
-    ASSERT_TRUE(DeleteTheme(path, names, 0));
+    DeleteTheme(*store, names, 0);
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "c"}));
     auto config = Config();
     EXPECT_EQ(config->ReadString("Themes", "1", ""), "A");
     EXPECT_EQ(config->ReadString("Themes", "Count", ""), "2");
@@ -91,14 +103,17 @@ TEST_F(ThemesTest, SavedOverwrittenAndDeletedInTheFile) {
 
 TEST_F(ThemesTest, NamesWithSpacesAndEqualSigns) {
     std::vector<std::string> names;
-    ASSERT_TRUE(SaveThemeAs(path, names, "Late night = dim", Custom(24, 100)));
+    ASSERT_TRUE(SaveThemeAs(*store, names, "Late night = dim", Custom(24, 100)));
     auto config = Config();
     EXPECT_TRUE(config->SectionExists("Theme_Late night = dim"));
     EXPECT_EQ(ThemeNames(*config).back(), "Late night = dim");
     EXPECT_EQ(ReadTheme(*config, "Late night = dim"), Custom(24, 100));
     config.reset();
-    EXPECT_FALSE(SaveThemeAs(path, names, "two\nlines", Custom(24, 100)));
-    EXPECT_FALSE(SaveThemeAs(path, names, "", Custom(24, 100)));
+    const std::string before = store->ToText();
+    EXPECT_FALSE(SaveThemeAs(*store, names, "two\nlines", Custom(24, 100)));
+    EXPECT_FALSE(SaveThemeAs(*store, names, "", Custom(24, 100)));
+    EXPECT_EQ(store->ToText(), before) << "a refused name writes nothing";
+    EXPECT_EQ(names, std::vector<std::string>{"Late night = dim"});
 }
 
 TEST_F(ThemesTest, DamagedRecordsGiveTheDefaultsOfTheirKeys) {
@@ -131,13 +146,18 @@ TEST_F(ThemesTest, DamagedRecordsGiveTheDefaultsOfTheirKeys) {
     EXPECT_FALSE(ViewerValuesProblem(32, 150));
 }
 
+// The window changes its configuration in memory and saves it behind its back: a file
+// that cannot be written is reported by the save and stays as it was.
 TEST_F(ThemesTest, AFileThatCannotBeWrittenIsReportedAndKept) {
     WriteFile(path, "[Themes]\r\nCount=1\r\n1=Old\r\n");
     chmod(path.c_str(), 0444);
+    BackgroundWriter writer;
+    auto session = FileSession::Open(path, FileSession::Form::Plain, writer).value();
     std::vector<std::string> names{"Old"};
-    EXPECT_FALSE(SaveThemeAs(path, names, "New", Custom(20, 90)));
-    EXPECT_FALSE(DeleteTheme(path, names, 0));
-    EXPECT_EQ(names, std::vector<std::string>{"Old"});
+    session->Change([&](IniFile& config) { ASSERT_TRUE(SaveThemeAs(config, names, "New", Custom(20, 90))); });
+    session->Change([&](IniFile& config) { DeleteTheme(config, names, 0); });
+    EXPECT_FALSE(session->Flush());
+    EXPECT_EQ(names, std::vector<std::string>{"New"}) << "the reader goes on with what it changed";
     EXPECT_EQ(ReadFile(path), "[Themes]\r\nCount=1\r\n1=Old\r\n");
     chmod(path.c_str(), 0644);
 }

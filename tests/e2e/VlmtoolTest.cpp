@@ -8,6 +8,7 @@
 #include "RunProcess.h"
 #include "TempDir.h"
 #include "core/document/Container.h"
+#include "core/platform/FileLock.h"
 
 using vlmtest::ProcessResult;
 using vlmtest::ReadFile;
@@ -99,7 +100,9 @@ TEST_F(Vlmtool, RefusesWhatIsNotADocument) {
         EXPECT_EQ(result.exitCode, 1) << name;
     }
     EXPECT_FALSE(std::filesystem::exists(dir.File("out.stxt")));
-    EXPECT_TRUE(std::filesystem::is_empty(dir.File("runtime/vlmreader")))
+    // A read needs no working copy at all, so the folder may not even be there.
+    const std::string work = dir.File("runtime/vlmreader");
+    EXPECT_TRUE(!std::filesystem::exists(work) || std::filesystem::is_empty(work))
         << "no working copy is left behind";
 }
 
@@ -124,6 +127,43 @@ TEST_F(Vlmtool, IniCommandsOnPlainFiles) {
     ASSERT_EQ(Run({"ini", "delete", cfg, "FileMRU"}).exitCode, 0);
     ASSERT_EQ(Run({"ini", "delete", cfg, "Options", "FontSize"}).exitCode, 0);
     EXPECT_EQ(ReadFile(cfg), "[Options]\r\nTheme=Night\r\n\r\n");
+}
+
+// This test process stands for a reader changing the files: while it holds their change
+// locks, the commands that only read answer at once and in full (a reader that waited for
+// the lock would give up after ten seconds with an error).
+TEST_F(Vlmtool, ReadsAnswerWhileAnotherProgramHoldsTheFilesForChange) {
+    const std::string cfg = dir.File("VLMReader.cfg");
+    WriteFile(cfg, "[Options]\r\nFontSize=12\r\n\r\n[FileMRU]\r\nCount=2\r\n1=/a.vlm\r\n2=/b.vlm\r\n\r\n");
+    const std::string doc = Copy("pigz.vlm", "Keeper.vlm");
+    const std::string lib = dir.File("Library.vlmLIB");
+    WriteFile(lib, "[Contents]\r\nCount=1\r\n1=Keeper.vlm\r\n\r\n[Item_Keeper.vlm]\r\nTitle=Keeper\r\n");
+    std::vector<vlm::FileLock> held;
+    for (const std::string& path : {cfg, doc, lib}) {
+        auto lock = vlm::LockFileForChange(path);
+        ASSERT_TRUE(lock) << path;
+        held.push_back(std::move(*lock));
+    }
+    const std::string before = ReadFile(cfg);
+    struct Case {
+        std::vector<std::string> args;
+        std::string expected; // a part of what it prints
+    };
+    const Case cases[] = {
+        {{"ini", "get", cfg, "Options", "FontSize"}, "12\n"},
+        {{"ini", "list", cfg, "FileMRU"}, "/a.vlm\n/b.vlm\n"},
+        {{"ini", "list", doc, "Sections"}, "Arrival\nStorm\n"},
+        {{"info", doc}, "Title: "},
+        {{"sections", doc}, "Arrival\nStorm\n"},
+        {{"library", "list", lib}, "Keeper.vlm\t"},
+    };
+    for (const Case& c : cases) {
+        const ProcessResult result = vlmtest::RunProcess(VLMTOOL_PATH, c.args, "", 60);
+        EXPECT_EQ(result.exitCode, 0) << c.args[0] << " " << c.args[1] << ": " << result.err;
+        EXPECT_NE(result.out.find(c.expected), std::string::npos) << c.args[0] << " " << c.args[1] << ": "
+                                                                  << result.out;
+    }
+    EXPECT_EQ(ReadFile(cfg), before);
 }
 
 TEST_F(Vlmtool, IniSetOnCompressedDocumentWritesItBack) {

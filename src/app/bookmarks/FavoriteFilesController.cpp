@@ -7,9 +7,11 @@
 
 namespace vlmapp {
 
-FavoriteFilesController::FavoriteFilesController(ReaderState& state, AppDialogs& dialogs,
-                                                 vlm::UserDialogs& coreDialogs, QWidget* dialogParent)
-    : m_state(state), m_dialogs(dialogs), m_coreDialogs(coreDialogs), m_dialogParent(dialogParent) {}
+FavoriteFilesController::FavoriteFilesController(ReaderState& state, vlm::FileSession& configuration,
+                                                 AppDialogs& dialogs, vlm::UserDialogs& coreDialogs,
+                                                 QWidget* dialogParent)
+    : m_state(state), m_configuration(configuration), m_dialogs(dialogs), m_coreDialogs(coreDialogs),
+      m_dialogParent(dialogParent) {}
 
 void FavoriteFilesController::AddOpenDocument() {
     if (m_state.Document.HasDocument()) vlm::AddFavoriteFile(m_state.FileFavList, m_state.Document.DocumentPath);
@@ -27,9 +29,8 @@ void FavoriteFilesController::ShowManager() {
     FavoritesManagerDialog manager(m_state.FileFavList, m_dialogs, m_dialogParent);
     if (manager.exec() != QDialog::Accepted) return;
     m_state.FileFavList = manager.Entries();
-    if (auto saved = vlm::SaveFavoriteFiles(m_state.ConfigFile, m_state.FileFavList); !saved)
-        m_coreDialogs.ShowWarning("VLMReader",
-                                  "The favourite files could not be saved:\n\r" + saved.error().message);
+    m_configuration.ChangeIfDifferent(
+        [&](vlm::IniFile& config) { vlm::WriteFavoriteFiles(config, m_state.FileFavList); });
     if (!manager.ChosenToOpen().isEmpty()) emit OpenRequested(manager.ChosenToOpen());
 }
 

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include "core/document/FileSession.h"
 #include "core/platform/UserDialogs.h"
 
 class QWidget;
@@ -17,14 +18,16 @@ struct ReaderState;
 class FavoriteFilesController : public QObject {
     Q_OBJECT
 public:
-    FavoriteFilesController(ReaderState& state, AppDialogs& dialogs, vlm::UserDialogs& coreDialogs,
-                            QWidget* dialogParent);
+    // The manager's list is written into `configuration`, which saves itself.
+    FavoriteFilesController(ReaderState& state, vlm::FileSession& configuration, AppDialogs& dialogs,
+                            vlm::UserDialogs& coreDialogs, QWidget* dialogParent);
 
     // Kept in memory; the list is saved at close, as the reader always did.
     void AddOpenDocument();
     void DeleteOpenDocument();
     void CheckFiles();
-    // The manager saves the list at once when the user confirms it.
+    // The manager writes the list into the configuration when the user confirms it (saved
+    // within a second, behind the window's back).
     void ShowManager();
 
 signals:
@@ -32,6 +35,7 @@ signals:
 
 private:
     ReaderState& m_state;
+    vlm::FileSession& m_configuration;
     AppDialogs& m_dialogs;
     vlm::UserDialogs& m_coreDialogs;
     QWidget* m_dialogParent;

@@ -14,7 +14,6 @@
 #include "app/library/LibraryPanel.h"
 #include "app/common/AppDialogs.h"
 #include "app/common/ReaderState.h"
-#include "core/ini/IniFactory.h"
 #include "core/library/ItemKey.h"
 #include "core/library/LibraryActions.h"
 #include "core/library/KeySet.h"
@@ -76,17 +75,9 @@ void LibraryController::AddChosenFiles() {
     AddFiles(files, true, true);
 }
 
-void LibraryController::ImportRecentFiles() {
+void LibraryController::ImportRecentFiles(std::vector<std::string> recent) {
     if (m_busy.IsBusy() || IsWorking() || LibraryFile().empty()) return;
     if (!m_dialogs.AskQuestion("Are you sure you with to add all recently opened files to library?")) return;
-    std::vector<std::string> recent;
-    auto config = vlm::OpenIniFile(m_state.ConfigFile);
-    if (!config) {
-        m_dialogs.ShowWarning("Library", "The recent files cannot be read:\n\r" + config.error().message);
-        return;
-    }
-    (*config)->ReadList("FileMRU", recent, "");
-    config->reset();
     if (recent.empty()) return;
     AddRequest request;
     request.paths = std::move(recent);

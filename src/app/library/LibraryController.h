@@ -85,7 +85,8 @@ public:
     void AddDroppedFiles(const QStringList& files);
     // The add command: files chosen in a file dialog.
     void AddChosenFiles();
-    void ImportRecentFiles();
+    // Adds the recent files (`recent`, as the configuration lists them), after the question.
+    void ImportRecentFiles(std::vector<std::string> recent);
     // Refreshes every selected or checked row, after "Are you sure?".
     void RefreshMarkedRows();
     void CheckMissingEntries();

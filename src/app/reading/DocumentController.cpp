@@ -25,9 +25,11 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 DocumentController::DocumentController(ReaderState& state, BusyState& busy, const Parts& parts,
                                        AppDialogs& dialogs, vlm::UserDialogs& coreDialogs,
-                                       vlm::BackgroundWriter& writer, QWidget* dialogParent)
+                                       vlm::BackgroundWriter& writer, vlm::FileSession& configuration,
+                                       QWidget* dialogParent)
     : m_state(state), m_busy(busy), m_parts(parts), m_dialogs(dialogs),
-      m_coreDialogs(coreDialogs), m_writer(writer), m_dialogParent(dialogParent) {
+      m_coreDialogs(coreDialogs), m_writer(writer), m_configuration(configuration),
+      m_dialogParent(dialogParent) {
     m_periodicSave.setInterval(20000);
     connect(&m_periodicSave, &QTimer::timeout, this, [this] {
         if (!m_busy.IsBusy()) SaveReadingPosition(false);
@@ -154,19 +156,14 @@ void DocumentController::InstallOpened(std::shared_ptr<PendingOpen> open) {
     if (open->document) {
         const std::int32_t openCount = vlm::NextOpenCount(library.ItemInteger(path, "OpenCount"));
         library.SetItemInteger(path, "OpenCount", openCount);
-        if (vlm::ShouldOfferFavorite(m_state.FileFavList, path, openCount)) {
-            auto offered = vlm::OfferFavoriteFile(m_state.FileFavList, path, openCount,
-                                                  m_state.ConfigFile, m_coreDialogs);
-            if (!offered)
-                m_coreDialogs.ShowWarning("VLMReader", "The favourite files could not be saved:\n\r" +
-                                                           offered.error().message);
-        }
+        if (vlm::OfferFavoriteFile(m_state.FileFavList, path, openCount, m_coreDialogs))
+            m_configuration.Change(
+                [&](vlm::IniFile& config) { vlm::WriteFavoriteFiles(config, m_state.FileFavList); });
         m_parts.contents.ShowContentsPage();
         options.LastFile = path;
-        if (auto recent = vlm::AddRecentFile(m_state.ConfigFile, path, options.AutoCull,
-                                             options.CullCount);
-            !recent)
-            m_coreDialogs.ShowStatus("Recent files: " + recent.error().message);
+        m_configuration.ChangeIfDifferent([&](vlm::IniFile& config) {
+            vlm::AddRecentFile(config, path, options.AutoCull, options.CullCount);
+        });
 
         auto& document = m_state.Document;
         vlm::OpenedDocument& opened = *open->document;

@@ -16,6 +16,7 @@
 
 #include "app/common/Busy.h"
 
+#include "core/document/FileSession.h"
 #include "core/platform/BackgroundWriter.h"
 #include "core/platform/UserDialogs.h"
 
@@ -45,10 +46,12 @@ public:
         NavigationControls& navigation;
     };
     // `dialogParent` is the window the file chooser belongs to.
-    // The open document's session saves through `writer`.
+    // The open document's session saves through `writer`; an open is recorded among the
+    // recent files (and the favourites, when the user takes the offer) in `configuration`.
     DocumentController(ReaderState& state, BusyState& busy, const Parts& parts,
                        AppDialogs& dialogs, vlm::UserDialogs& coreDialogs,
-                       vlm::BackgroundWriter& writer, QWidget* dialogParent);
+                       vlm::BackgroundWriter& writer, vlm::FileSession& configuration,
+                       QWidget* dialogParent);
 
     ~DocumentController() override;
 
@@ -94,6 +97,7 @@ private:
     AppDialogs& m_dialogs;
     vlm::UserDialogs& m_coreDialogs;
     vlm::BackgroundWriter& m_writer;
+    vlm::FileSession& m_configuration;
     QWidget* m_dialogParent;
     QTimer m_periodicSave;
     std::shared_ptr<PendingOpen> m_open; // the open under way, or null

@@ -118,10 +118,10 @@ QImage ColorPickerDialog::MakePicture(Picture picture) {
 
 // ---- The dialog -------------------------------------------------------------------------------
 
-ColorPickerDialog::ColorPickerDialog(vlm::Color color, const QString& title, const std::string& configFile,
+ColorPickerDialog::ColorPickerDialog(vlm::Color color, const QString& title, vlm::FileSession* configuration,
                                      AppDialogs& dialogs, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_configFile(configFile), m_dialogs(dialogs), m_current(color) {
+      m_configuration(configuration), m_dialogs(dialogs), m_current(color) {
     setObjectName("frmDLGColorPicker");
     setWindowTitle(title.isEmpty() ? QString("Color Picker") : title);
     BuildWidgets();
@@ -342,19 +342,18 @@ void ColorPickerDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (m_paletteLoaded) return;
     m_paletteLoaded = true;
-    if (m_configFile.empty()) return;
-    const vlm::Palette palette = vlm::LoadPalette(m_configFile);
+    if (!m_configuration) return;
+    const vlm::Palette palette = vlm::ReadPalette(m_configuration->Store());
     FillSavedNames(palette.names);
     for (std::size_t i = 0; i < vlm::kSwatchCount; ++i) m_custom[i]->SetColor(palette.custom[i]);
 }
 
 void ColorPickerDialog::done(int result) {
     // The custom swatches are kept whether the colour was taken or not.
-    if (m_paletteLoaded && !m_configFile.empty()) {
+    if (m_paletteLoaded && m_configuration) {
         vlm::Swatches custom{};
         for (std::size_t i = 0; i < vlm::kSwatchCount; ++i) custom[i] = m_custom[i]->Color();
-        if (auto saved = vlm::SaveCustomSwatches(m_configFile, custom); !saved)
-            m_dialogs.ShowWarning("VLMReader", "The custom colours could not be saved:\n\r" + saved.error().message);
+        m_configuration->ChangeIfDifferent([&](vlm::IniFile& config) { vlm::WriteCustomSwatches(config, custom); });
     }
     QDialog::done(result);
 }
@@ -376,9 +375,10 @@ void ColorPickerDialog::Reset() {
 }
 
 void ColorPickerDialog::SaveNamed(const std::string& name) {
-    if (m_configFile.empty() || name.empty()) return;
+    if (!m_configuration || name.empty()) return;
     const vlm::NamedColor color{m_current, m_red->value(), m_green->value(), m_blue->value(), m_alpha->value()};
-    auto names = vlm::SaveNamedColor(m_configFile, name, color);
+    vlm::Result<std::vector<std::string>> names;
+    m_configuration->Change([&](vlm::IniFile& config) { names = vlm::SaveNamedColor(config, name, color); });
     if (!names) {
         m_dialogs.ShowWarning("VLMReader", "The colour could not be saved:\n\r" + names.error().message);
         return;
@@ -402,33 +402,30 @@ void ColorPickerDialog::SaveAs() {
 void ColorPickerDialog::DeleteSelected() {
     if (m_savedColors->currentIndex() < 0) return;
     const std::string name = m_savedColors->currentText().toStdString();
-    if (m_configFile.empty()) {
+    if (!m_configuration) {
         m_savedColors->removeItem(m_savedColors->currentIndex());
         return;
     }
-    auto names = vlm::DeleteNamedColor(m_configFile, name);
-    if (!names) {
-        m_dialogs.ShowWarning("VLMReader", "The colour could not be deleted:\n\r" + names.error().message);
-        return;
-    }
-    FillSavedNames(*names);
+    std::vector<std::string> names;
+    m_configuration->Change([&](vlm::IniFile& config) { names = vlm::DeleteNamedColor(config, name); });
+    FillSavedNames(names);
 }
 
 void ColorPickerDialog::LoadSelected() {
-    if (m_savedColors->currentIndex() < 0) return;
-    const auto color = vlm::LoadNamedColor(m_configFile, m_savedColors->currentText().toStdString());
-    if (!color) return;
-    m_current = color->color;
+    if (m_savedColors->currentIndex() < 0 || !m_configuration) return;
+    const vlm::NamedColor color =
+        vlm::ReadNamedColor(m_configuration->Store(), m_savedColors->currentText().toStdString());
+    m_current = color.color;
     m_currentSwatch->SetColor(m_current);
     m_updating = true;
-    SetSliders(color->red, color->green, color->blue, color->alpha);
+    SetSliders(color.red, color.green, color.blue, color.alpha);
     m_updating = false;
     RefreshTexts();
 }
 
-vlm::Color PickColor(vlm::Color color, const QString& title, const std::string& configFile, AppDialogs& dialogs,
+vlm::Color PickColor(vlm::Color color, const QString& title, vlm::FileSession* configuration, AppDialogs& dialogs,
                      QWidget* parent) {
-    ColorPickerDialog picker(color, title, configFile, dialogs, parent);
+    ColorPickerDialog picker(color, title, configuration, dialogs, parent);
     return picker.exec() == QDialog::Accepted ? picker.CurrentColor() : color;
 }
 

@@ -1,14 +1,15 @@
 #pragma once
 // The colour picker: one colour chosen from a colour picture, red/green/blue sliders, or
 // swatches of common and custom colours, with a personal palette (17 custom swatches and
-// named saved colours) kept in the configuration file the caller names. With an empty
-// path the picker starts from the common colours and keeps nothing.
+// named saved colours) kept in the configuration the caller hands over. Without one the
+// picker starts from the common colours and keeps nothing.
 
 #include <QDialog>
 #include <QImage>
 #include <array>
 #include <string>
 
+#include "core/document/FileSession.h"
 #include "core/settings/ColorPalette.h"
 #include "core/text/Color.h"
 
@@ -53,7 +54,8 @@ public:
     enum class Picture { Circle, Wheel, Diamond, Chart };
     static QImage MakePicture(Picture picture);
 
-    ColorPickerDialog(vlm::Color color, const QString& title, const std::string& configFile,
+    // `configuration` (may be null) keeps the palette; it must outlive the picker.
+    ColorPickerDialog(vlm::Color color, const QString& title, vlm::FileSession* configuration,
                       AppDialogs& dialogs, QWidget* parent = nullptr);
 
     vlm::Color CurrentColor() const { return m_current; }
@@ -85,7 +87,7 @@ private:
     void SaveNamed(const std::string& name);
     void FillSavedNames(const std::vector<std::string>& names, const QString& select = QString());
 
-    std::string m_configFile;
+    vlm::FileSession* m_configuration;
     AppDialogs& m_dialogs;
     vlm::Color m_current;
     bool m_updating = false;
@@ -107,7 +109,7 @@ private:
 };
 
 // Runs the picker; the chosen colour on OK, else `color` unchanged.
-vlm::Color PickColor(vlm::Color color, const QString& title, const std::string& configFile, AppDialogs& dialogs,
+vlm::Color PickColor(vlm::Color color, const QString& title, vlm::FileSession* configuration, AppDialogs& dialogs,
                      QWidget* parent);
 
 } // namespace vlmapp

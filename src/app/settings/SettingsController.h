@@ -1,13 +1,14 @@
 #pragma once
 // Settings and themes in the window: the settings dialog (opened, and on OK written to
-// the configuration file and applied at once), and the themes applied from the theme
-// menus.
+// the configuration and applied at once), and the themes applied from the theme menus.
+// Everything is read from the configuration held in memory, which saves itself.
 
 #include <QObject>
 #include <QStringList>
 #include <functional>
 #include <string>
 
+#include "core/document/FileSession.h"
 #include "core/platform/UserDialogs.h"
 #include "core/settings/Configuration.h"
 
@@ -36,19 +37,20 @@ public:
 class SettingsController : public QObject {
     Q_OBJECT
 public:
-    SettingsController(ReaderState& state, ViewerController& viewer, SettingsWindow& window,
-                       AppDialogs& dialogs, QWidget* dialogParent);
+    SettingsController(ReaderState& state, vlm::FileSession& configuration, ViewerController& viewer,
+                       SettingsWindow& window, AppDialogs& dialogs, QWidget* dialogParent);
 
     // The settings dialog. Automatic scrolling pauses while it is open.
     void ShowSettings();
     // The names the theme menus offer, sorted without regard to case.
     QStringList ThemeMenuNames() const;
     // Applies a theme to the live options and shows the page with it at once (the
-    // configuration file is written at close, as for every live option).
+    // options are written into the configuration at close, as every live option is).
     void ApplyThemeNamed(const QString& name);
 
 private:
     ReaderState& m_state;
+    vlm::FileSession& m_configuration;
     ViewerController& m_viewer;
     SettingsWindow& m_window;
     AppDialogs& m_dialogs;

@@ -25,7 +25,6 @@
 #include "app/common/AppDialogs.h"
 #include "app/common/Icons.h"
 #include "core/document/HeaderFooter.h"
-#include "core/ini/IniFactory.h"
 #include "core/settings/SettingsLists.h"
 
 namespace vlmapp {
@@ -106,10 +105,10 @@ void ColorButton::SetColor(vlm::Color color) {
 
 // ---- The dialog ------------------------------------------------------------------------------
 
-SettingsDialog::SettingsDialog(const SettingsValues& values, const std::string& configFile, AppDialogs& dialogs,
+SettingsDialog::SettingsDialog(const SettingsValues& values, vlm::FileSession& configuration, AppDialogs& dialogs,
                                QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_configFile(configFile), m_dialogs(dialogs), m_options(values.options) {
+      m_configuration(configuration), m_dialogs(dialogs), m_options(values.options) {
     setObjectName("frmDLGOptions");
     setWindowTitle(kTitle);
     auto* layout = new QVBoxLayout(this);
@@ -151,7 +150,7 @@ SettingsDialog::SettingsDialog(const SettingsValues& values, const std::string& 
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
 
-    if (auto config = vlm::OpenIniFile(m_configFile)) m_themes = vlm::ThemeNames(**config);
+    m_themes = vlm::ThemeNames(m_configuration.Store());
     FillThemeSelector(-1);
     Fill(values);
     ShowPage(0);
@@ -517,12 +516,7 @@ void SettingsDialog::FillThemeSelector(int select) {
 
 void SettingsDialog::LoadSelectedTheme() {
     if (m_themeSelector->currentIndex() < 0 || m_themeSelector->currentText().isEmpty()) return;
-    auto config = vlm::OpenIniFile(m_configFile);
-    if (!config) {
-        m_dialogs.ShowWarning(kTitle, "The themes cannot be read:\n\r" + config.error().message);
-        return;
-    }
-    SetThemeControls(vlm::ReadTheme(**config, m_themeSelector->currentText().toStdString()));
+    SetThemeControls(vlm::ReadTheme(m_configuration.Store(), m_themeSelector->currentText().toStdString()));
 }
 
 void SettingsDialog::SaveTheme() {
@@ -537,7 +531,9 @@ void SettingsDialog::SaveTheme() {
     const bool listed = std::any_of(m_themes.begin(), m_themes.end(), [&](const std::string& listedName) {
         return QString::compare(Q(listedName), name, Qt::CaseInsensitive) == 0;
     });
-    auto saved = vlm::SaveThemeAs(m_configFile, m_themes, name.toStdString(), theme);
+    vlm::Result<std::size_t> saved;
+    m_configuration.Change(
+        [&](vlm::IniFile& config) { saved = vlm::SaveThemeAs(config, m_themes, name.toStdString(), theme); });
     if (!saved) {
         m_dialogs.ShowWarning(kTitle, "The theme could not be saved:\n\r" + saved.error().message);
         return;
@@ -554,23 +550,20 @@ void SettingsDialog::OverwriteTheme() {
         m_dialogs.ShowWarning(kTitle, *problem);
         return;
     }
-    if (auto saved = vlm::OverwriteTheme(m_configFile, m_themeSelector->currentText().toStdString(), theme); !saved)
-        m_dialogs.ShowWarning(kTitle, "The theme could not be saved:\n\r" + saved.error().message);
+    const std::string name = m_themeSelector->currentText().toStdString();
+    m_configuration.Change([&](vlm::IniFile& config) { vlm::OverwriteTheme(config, name, theme); });
 }
 
 void SettingsDialog::DeleteTheme() {
     const int index = m_themeSelector->currentIndex();
     if (index < 0 || m_themeSelector->currentText().isEmpty()) return;
     if (!m_dialogs.AskQuestion(vlm::DeleteThemeQuestion(m_themeSelector->currentText().toStdString()))) return;
-    if (auto deleted = vlm::DeleteTheme(m_configFile, m_themes, std::size_t(index)); !deleted) {
-        m_dialogs.ShowWarning(kTitle, "The theme could not be deleted:\n\r" + deleted.error().message);
-        return;
-    }
+    m_configuration.Change([&](vlm::IniFile& config) { vlm::DeleteTheme(config, m_themes, std::size_t(index)); });
     FillThemeSelector(-1);
 }
 
 void SettingsDialog::PickColorFor(ColorButton* button) {
-    button->SetColor(PickColor(button->Color(), button->PickerTitle(), m_configFile, m_dialogs, this));
+    button->SetColor(PickColor(button->Color(), button->PickerTitle(), &m_configuration, m_dialogs, this));
     RefreshPreview();
 }
 

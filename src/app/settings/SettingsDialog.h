@@ -2,8 +2,8 @@
 // The settings dialog: General, Viewer (themes, fonts, colours, scrolling, header and
 // footer), Files and Directories, the recent-files list and the favourite files. It works
 // on copies of what it is given; the caller takes Values() only when it is accepted.
-// The theme tools are the exception: they write the configuration file at once, as the
-// user asks for them, and Cancel does not undo them.
+// The theme tools are the exception: they change the configuration at once, as the user
+// asks for them (it saves itself behind the window's back), and Cancel does not undo them.
 
 #include <QDialog>
 #include <initializer_list>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/bookmarks/FileLists.h"
+#include "core/document/FileSession.h"
 #include "core/options/ReaderOptions.h"
 #include "core/settings/Themes.h"
 
@@ -56,7 +57,8 @@ struct SettingsValues {
 class SettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    SettingsDialog(const SettingsValues& values, const std::string& configFile, AppDialogs& dialogs,
+    // The themes and the colour picker's palette are read from and kept in `configuration`.
+    SettingsDialog(const SettingsValues& values, vlm::FileSession& configuration, AppDialogs& dialogs,
                    QWidget* parent = nullptr);
 
     SettingsValues Values() const;
@@ -109,7 +111,7 @@ private:
     void FillList(QListWidget* list, const vlm::FileList& entries);
     std::vector<std::size_t> SelectedRows(const QListWidget* list) const;
 
-    std::string m_configFile;
+    vlm::FileSession& m_configuration;
     AppDialogs& m_dialogs;
     vlm::ReaderOptions m_options; // fields the dialog does not show pass through
     std::vector<std::string> m_themes;

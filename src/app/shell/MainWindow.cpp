@@ -49,6 +49,7 @@ MainWindow::MainWindow(AppDialogs& dialogs, const vlm::DataFolders& folders,
     setAcceptDrops(true);
     m_state.folders = folders;
     m_state.Parameters = parameters;
+    OpenConfiguration();
 
     auto work = vlm::PrivateRuntimeFolder();
     m_files = std::make_unique<vlm::DocumentFiles>(work ? *work : std::string(), m_coreDialogs);
@@ -69,15 +70,17 @@ MainWindow::MainWindow(AppDialogs& dialogs, const vlm::DataFolders& folders,
         m_state, m_busy, *m_library, m_dialogs, m_coreDialogs, *m_files, m_writer, this);
     m_bookmarks = std::make_unique<BookmarksController>(m_state, m_busy, *m_contents, *m_page,
                                                         *m_viewer, m_coreDialogs);
-    m_favoriteFiles = std::make_unique<FavoriteFilesController>(m_state, m_dialogs, m_coreDialogs, this);
+    m_favoriteFiles =
+        std::make_unique<FavoriteFilesController>(m_state, *m_configuration, m_dialogs, m_coreDialogs, this);
     m_documents = std::make_unique<DocumentController>(
         m_state, m_busy,
         DocumentController::Parts{*m_viewer, *m_libraryController, *m_bookmarks, *m_contents,
                                   *m_page, navigation},
-        m_dialogs, m_coreDialogs, m_writer, this);
+        m_dialogs, m_coreDialogs, m_writer, *m_configuration, this);
     m_find = std::make_unique<FindController>(m_state, m_busy, *m_findBar, *m_page, *m_viewer);
     SettingsWindow& settingsWindow = *this;
-    m_settings = std::make_unique<SettingsController>(m_state, *m_viewer, settingsWindow, m_dialogs, this);
+    m_settings = std::make_unique<SettingsController>(m_state, *m_configuration, *m_viewer, settingsWindow,
+                                                      m_dialogs, this);
     ConnectCommands();
     ConnectPanels();
     ConnectReading();
@@ -221,6 +224,11 @@ void MainWindow::OnSaveFailed(const QString& path, const QString& message) {
     if (path.toStdString() == m_state.Library.libraryFile) {
         m_dialogs.ShowWarning("Library", "The library " + path.toStdString() + " cannot be updated:\n\r" +
                                              message.toStdString());
+        return;
+    }
+    if (path.toStdString() == m_state.ConfigFile) {
+        m_dialogs.ShowWarning("VLMReader", "Your settings could not be saved to " + m_state.ConfigFile + ":\n\r" +
+                                               message.toStdString() + "\n\rThey apply until the reader closes.");
         return;
     }
     m_dialogs.ShowWarning("VLMReader", QFileInfo(path).fileName().toStdString() +

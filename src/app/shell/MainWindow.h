@@ -47,6 +47,9 @@ public:
     ~MainWindow() override;
 
     ReaderState& State() { return m_state; }
+    // The configuration file, held in memory from start to close: read from here, changed
+    // here, saved behind the window's back (FlushSaves waits for it).
+    vlm::FileSession& Configuration() { return *m_configuration; }
     const BusyState& Busy() const { return m_busy; }
 
     // Starts opening a document; it is read behind the window and shown once read.
@@ -98,6 +101,7 @@ private:
     vlm::WindowLayout CurrentLayout() const override;
     void ReloadLibrary(const std::string& path) override;
     // MainWindowSettings.cpp: the start and close sequences.
+    void OpenConfiguration();
     void LoadSettings();
     void ApplySettingsToWindow();
     void SaveSettingsOnClose();
@@ -139,6 +143,9 @@ private:
 
     // Declared first so that it outlives the document session it writes for.
     vlm::BackgroundWriter m_writer;
+    // Read once when the window is created; every part that reads or changes the
+    // configuration is handed this one session.
+    std::unique_ptr<vlm::FileSession> m_configuration;
     ReaderState m_state;
     BusyState m_busy;
     AppDialogs& m_dialogs;

@@ -20,6 +20,7 @@
 #include "app/viewer/PagePanel.h"
 #include "core/library/LibraryActions.h"
 #include "core/platform/PrivateFolder.h"
+#include "core/settings/SettingsLists.h"
 #include "app/shell/MainWindow.h"
 
 namespace vlmapp {
@@ -224,7 +225,8 @@ void MainWindow::ConnectCommands() {
     });
     LibraryController* library = m_libraryController.get();
     connect(m_libraryAddAction, &QAction::triggered, library, &LibraryController::AddChosenFiles);
-    connect(m_importRecentAction, &QAction::triggered, library, &LibraryController::ImportRecentFiles);
+    connect(m_importRecentAction, &QAction::triggered, library,
+            [this, library] { library->ImportRecentFiles(vlm::ReadRecentFiles(m_configuration->Store())); });
     connect(m_libraryRefreshAction, &QAction::triggered, library, &LibraryController::RefreshMarkedRows);
     connect(m_libraryCheckAction, &QAction::triggered, library, &LibraryController::CheckMissingEntries);
     connect(m_libraryDeleteAction, &QAction::triggered, library, &LibraryController::DeleteCheckedEntries);

@@ -11,7 +11,6 @@
 #include "core/bookmarks/Bookmarks.h"
 #include "core/bookmarks/FileLists.h"
 #include "core/document/ContentsWindow.h"
-#include "core/ini/IniFactory.h"
 #include "core/platform/OsFacts.h"
 #include "core/text/TextFunctions.h"
 
@@ -108,12 +107,11 @@ void MainWindow::RebuildReaderMenu() {
 
 void MainWindow::RebuildRecentFilesMenu() {
     m_recentFilesMenu->clear();
-    auto items = vlm::PrepareRecentFilesMenu(m_state.ConfigFile);
-    if (!items) {
-        m_coreDialogs.ShowStatus("Recent files: " + items.error().message);
-        return;
-    }
-    for (const auto& entry : *items) {
+    // Read from memory; saved only when the pruning changed the list.
+    std::vector<vlm::FileMenuItem> items;
+    m_configuration->ChangeIfDifferent(
+        [&](vlm::IniFile& config) { items = vlm::PrepareRecentFilesMenu(config); });
+    for (const auto& entry : items) {
         auto* item = m_recentFilesMenu->addAction(MainIcon(entry.icon), Q(entry.caption));
         const QString path = Q(entry.hint);
         item->setToolTip(path);

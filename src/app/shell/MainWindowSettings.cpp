@@ -1,6 +1,6 @@
 // The start and close sequences: the configuration read into the window when it is
-// created, the library and the start-up document opened once it is on screen, and the
-// reading position, library layout and options saved when it closes.
+// created (and held there), the library and the start-up document opened once it is on
+// screen, and the reading position, library layout and options saved when it closes.
 
 #include <QAction>
 #include <QSplitter>
@@ -26,27 +26,34 @@ void SetPane(QSplitter* splitter, int size, bool first) {
 }
 } // namespace
 
+void MainWindow::OpenConfiguration() {
+    vlm::CreateDataFolders(m_state.folders);
+    m_state.ConfigFile = m_state.folders.configFile;
+    auto opened = vlm::FileSession::Open(m_state.ConfigFile, vlm::FileSession::Form::Plain, m_writer);
+    if (opened) {
+        m_configuration = std::move(*opened);
+        return;
+    }
+    // A first start has no file yet: the first save writes it. An unreadable one is not
+    // overwritten (each save reads it again first and fails the same way); the user is
+    // told once and the defaults are used meanwhile.
+    if (opened.error().code != vlm::ErrorCode::NotFound)
+        m_pendingWarning = "The settings file " + m_state.ConfigFile + " cannot be read: " +
+                           opened.error().message + "\n\rThe reader starts with its default settings.";
+    m_configuration = vlm::FileSession::StartEmpty(m_state.ConfigFile, vlm::FileSession::Form::Plain, m_writer);
+}
+
 void MainWindow::LoadSettings() {
     m_state.LibraryMaximized = false;
     m_state.FirstShow = true;
     m_state.Document = vlm::DocumentState{};
-    vlm::CreateDataFolders(m_state.folders);
-    m_state.ConfigFile = m_state.folders.configFile;
     m_contents->ShowContentsPage();
 
-    auto configuration = vlm::LoadConfiguration(m_state.ConfigFile, m_state.folders);
-    if (!configuration) {
-        // An unreadable configuration is not overwritten at close (the save fails the
-        // same way); the user is told once and the defaults are used meanwhile.
-        m_pendingWarning = "The settings file " + m_state.ConfigFile + " cannot be read: " +
-                           configuration.error().message +
-                           "\n\rThe reader starts with its default settings.";
-        configuration = vlm::ReadConfiguration(vlm::IniFile(), m_state.folders);
-    }
-    m_state.Options = configuration->options;
-    m_state.Layout = configuration->layout;
-    m_state.FileFavList = configuration->fileFavList;
-    m_state.Library.libraryFile = configuration->libraryFile; // loaded at the first show
+    const auto configuration = vlm::ReadConfiguration(m_configuration->Store(), m_state.folders);
+    m_state.Options = configuration.options;
+    m_state.Layout = configuration.layout;
+    m_state.FileFavList = configuration.fileFavList;
+    m_state.Library.libraryFile = configuration.libraryFile; // loaded at the first show
     ApplySettingsToWindow();
 }
 
@@ -155,12 +162,16 @@ void MainWindow::SaveSettingsOnClose() {
     if (const int width = m_library->IndexTreeWidth(); width >= 0) m_state.Layout.QuickWidth = width;
     m_state.Options.ScrollDist = m_page->ScrollStep();
     RememberWindowGeometry();
-    auto saved = vlm::SaveConfiguration(m_state.ConfigFile, m_state.Options, m_state.Layout,
-                                        m_state.FileFavList, m_state.Document.DocumentPath,
-                                        m_state.Library.libraryFile, m_state.LibraryMaximized);
-    if (!saved)
+    m_configuration->ChangeIfDifferent([&](vlm::IniFile& config) {
+        vlm::WriteConfiguration(config, m_state.Options, m_state.Layout, m_state.FileFavList,
+                                m_state.Document.DocumentPath, m_state.Library.libraryFile,
+                                m_state.LibraryMaximized);
+    });
+    if (auto saved = m_configuration->Flush(); !saved) {
+        m_saveFailuresShown.insert(QString::fromStdString(m_state.ConfigFile)); // said here, once
         m_dialogs.ShowWarning("VLMReader", "Your settings could not be saved to " + m_state.ConfigFile +
                                                ":\n\r" + saved.error().message);
+    }
 }
 
 } // namespace vlmapp

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/ini/IniFactory.h"
 #include "core/platform/OsFacts.h"
 #include "core/text/TextFunctions.h"
 
@@ -32,15 +31,6 @@ int RemoveMissingFiles(FileList& list) {
     }
     return removed;
 }
-
-// Opens the configuration file, lets `change` work on it, and saves it.
-template <typename Change>
-Result<void> ChangeConfig(const std::string& configFile, Change&& change) {
-    auto config = OpenIniFile(configFile);
-    if (!config) return std::unexpected(config.error());
-    change(**config);
-    return (*config)->UpdateFile();
-}
 } // namespace
 
 void SortFileList(FileList& list) { std::stable_sort(list.begin(), list.end(), LessText); }
@@ -58,10 +48,6 @@ void ReadFavoriteFiles(const IniFile& config, FileList& favorites) {
 void WriteFavoriteFiles(IniFile& config, FileList& favorites) {
     SortFileList(favorites);
     config.WriteList(kFavoritesSection, favorites);
-}
-
-Result<void> SaveFavoriteFiles(const std::string& configFile, FileList& favorites) {
-    return ChangeConfig(configFile, [&](IniFile& config) { WriteFavoriteFiles(config, favorites); });
 }
 
 bool AddFavoriteFile(FileList& favorites, const std::string& documentPath) {
@@ -96,16 +82,14 @@ bool ShouldOfferFavorite(const FileList& favorites, const std::string& documentP
     return !FileListContains(favorites, documentPath);
 }
 
-Result<bool> OfferFavoriteFile(FileList& favorites, const std::string& documentPath,
-                               std::int32_t openCount, const std::string& configFile,
-                               UserDialogs& dialogs) {
+bool OfferFavoriteFile(FileList& favorites, const std::string& documentPath, std::int32_t openCount,
+                       UserDialogs& dialogs) {
     if (!ShouldOfferFavorite(favorites, documentPath, openCount)) return false;
     if (!dialogs.AskQuestion("You have now opened this document " + std::to_string(openCount) +
                              " times." + "\n\r" + "Would you like to add it to your favorites?"))
         return false;
     favorites.push_back(documentPath);
-    if (auto saved = SaveFavoriteFiles(configFile, favorites); !saved)
-        return std::unexpected(saved.error());
+    SortFileList(favorites);
     return true;
 }
 
@@ -137,35 +121,29 @@ int ManagerCheckFiles(FileList& entries, UserDialogs& dialogs) {
 
 std::string ManagerDeletedMessage(int count) { return std::to_string(count) + " items deleted!"; }
 
-Result<void> AddRecentFile(const std::string& configFile, const std::string& path,
-                           bool autoCull, std::int32_t cullCount) {
-    return ChangeConfig(configFile, [&](IniFile& config) {
-        FileList recent;
-        config.ReadList(kRecentSection, recent, "");
-        const auto it = std::find_if(recent.begin(), recent.end(),
-                                     [&](const std::string& entry) { return SameText(entry, path); });
-        if (it != recent.end()) {
-            // Moved to the top as it is stored: the entry keeps its spelling.
-            std::rotate(recent.begin(), it, it + 1);
-        } else {
-            recent.insert(recent.begin(), path);
-        }
-        RemoveMissingFiles(recent);
-        if (autoCull && cullCount >= 0 && recent.size() > static_cast<std::size_t>(cullCount))
-            recent.resize(static_cast<std::size_t>(cullCount));
-        config.WriteList(kRecentSection, recent);
-    });
+void AddRecentFile(IniFile& config, const std::string& path, bool autoCull, std::int32_t cullCount) {
+    FileList recent;
+    config.ReadList(kRecentSection, recent, "");
+    const auto it = std::find_if(recent.begin(), recent.end(),
+                                 [&](const std::string& entry) { return SameText(entry, path); });
+    if (it != recent.end()) {
+        // Moved to the top as it is stored: the entry keeps its spelling.
+        std::rotate(recent.begin(), it, it + 1);
+    } else {
+        recent.insert(recent.begin(), path);
+    }
+    RemoveMissingFiles(recent);
+    if (autoCull && cullCount >= 0 && recent.size() > static_cast<std::size_t>(cullCount))
+        recent.resize(static_cast<std::size_t>(cullCount));
+    config.WriteList(kRecentSection, recent);
 }
 
-Result<std::vector<FileMenuItem>> PrepareRecentFilesMenu(const std::string& configFile) {
+std::vector<FileMenuItem> PrepareRecentFilesMenu(IniFile& config) {
     FileList recent;
-    auto saved = ChangeConfig(configFile, [&](IniFile& config) {
-        config.ReadList(kRecentSection, recent, "");
-        RemoveMissingFiles(recent);
-        if (recent.size() > 21) recent.resize(20);
-        config.WriteList(kRecentSection, recent);
-    });
-    if (!saved) return std::unexpected(saved.error());
+    config.ReadList(kRecentSection, recent, "");
+    RemoveMissingFiles(recent);
+    if (recent.size() > 21) recent.resize(20);
+    config.WriteList(kRecentSection, recent);
     std::vector<FileMenuItem> items;
     for (const std::string& path : recent) {
         const int icon = LowerCase(ExtractFileExt(path)) == ".stxt" ? 9 : 8;

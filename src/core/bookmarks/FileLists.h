@@ -3,16 +3,15 @@
 // as numbered lists in the configuration file ("FileFav" and "FileMRU").
 //
 // The favourite-file list lives in the window (FileFavList) between start and close and
-// is written sorted. The recent-files list has no copy in memory: each operation reads
-// it from the configuration file and writes it back at once. Paths compare without
-// regard to ASCII case.
+// is written sorted. The recent-files list has no copy of its own: each operation reads it
+// from the configuration's store (the one the window holds in memory) and writes it back
+// there. Paths compare without regard to ASCII case.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/ini/IniFile.h"
-#include "core/platform/Error.h"
 #include "core/platform/UserDialogs.h"
 
 namespace vlm {
@@ -28,8 +27,6 @@ bool FileListContains(const FileList& list, const std::string& path);
 void ReadFavoriteFiles(const IniFile& config, FileList& favorites);
 // Sorts `favorites` and writes them as "FileFav" into the store.
 void WriteFavoriteFiles(IniFile& config, FileList& favorites);
-// The same on the configuration file, saved at once.
-Result<void> SaveFavoriteFiles(const std::string& configFile, FileList& favorites);
 
 // Adds the open document (if any and not listed yet) and sorts; nothing is written.
 bool AddFavoriteFile(FileList& favorites, const std::string& documentPath);
@@ -43,11 +40,10 @@ int CheckFavoriteFiles(FileList& favorites, UserDialogs& dialogs);
 // on the 25th, 35th and 60th open of a document that is not one yet.
 bool ShouldOfferFavorite(const FileList& favorites, const std::string& documentPath,
                          std::int32_t openCount);
-// Asks, and on Yes adds the document, sorts and saves "FileFav" at once. Returns whether
-// the document was added.
-Result<bool> OfferFavoriteFile(FileList& favorites, const std::string& documentPath,
-                               std::int32_t openCount, const std::string& configFile,
-                               UserDialogs& dialogs);
+// Asks, and on Yes adds the document and sorts. Returns whether the document was added;
+// the caller then writes "FileFav" (WriteFavoriteFiles) at once.
+bool OfferFavoriteFile(FileList& favorites, const std::string& documentPath, std::int32_t openCount,
+                       UserDialogs& dialogs);
 
 // The favourites manager works on its own copy of the list.
 // Appends the chosen paths that are not listed yet, in the order given.
@@ -64,9 +60,8 @@ std::string ManagerDeletedMessage(int count);
 // ---- Recent files ---------------------------------------------------------------------
 
 // Puts `path` at the top of "FileMRU" (moving it when listed), drops entries whose file
-// is missing, cuts the list to `cullCount` entries when `autoCull` is on, and saves.
-Result<void> AddRecentFile(const std::string& configFile, const std::string& path,
-                           bool autoCull, std::int32_t cullCount);
+// is missing and cuts the list to `cullCount` entries when `autoCull` is on.
+void AddRecentFile(IniFile& config, const std::string& path, bool autoCull, std::int32_t cullCount);
 
 // A menu entry for a document path: the caption, the full path as hint, the icon.
 struct FileMenuItem {
@@ -76,9 +71,9 @@ struct FileMenuItem {
 };
 
 // What opening the recent-files menu does to the stored list: drops missing files and
-// cuts a list of more than 21 entries to 20 (21 stay whole), saves, and returns the
-// menu's items, most recent first (caption with extension; icon 9 for ".stxt", else 8).
-Result<std::vector<FileMenuItem>> PrepareRecentFilesMenu(const std::string& configFile);
+// cuts a list of more than 21 entries to 20 (21 stay whole), and returns the menu's
+// items, most recent first (caption with extension; icon 9 for ".stxt", else 8).
+std::vector<FileMenuItem> PrepareRecentFilesMenu(IniFile& config);
 
 // The favourite-file items of the toolbar menu, in the list's order: caption without
 // folder and extension, icon 32.

@@ -19,25 +19,32 @@ Result<std::string> MakeWorkingCopy(const DocumentFiles& files, const std::strin
 }
 } // namespace
 
+Result<std::unique_ptr<const IniFile>> ReadContentOf(const std::string& path) {
+    if (!IsCompressedDocumentExt(path)) return ReadIniFile(path);
+    // A reader needs no working copy on disk: the inflated text is parsed where it lies,
+    // which saves writing the whole book out and reading it back in.
+    auto compressed = ReadWholeFile(path);
+    if (!compressed) return std::unexpected(compressed.error());
+    auto plain = InflateDocument(*compressed);
+    if (!plain) return std::unexpected(plain.error());
+    compressed->clear();
+    compressed->shrink_to_fit();
+    auto ini = std::make_unique<IniFile>(); // no file behind it: nothing can ever be written
+    ini->LoadText(std::move(*plain)); // the store keeps the text its lines point into
+    return ini;
+}
+
 Result<void> ReadDocumentStore(const DocumentFiles& files, const std::string& documentPath,
                                const std::function<void(const IniFile&)>& read) {
     if (IsCompressedDocumentExt(documentPath)) {
-        // A reader needs no working copy on disk: the inflated text is parsed where it
-        // lies, which saves writing the whole book out and reading it back in.
-        auto compressed = ReadWholeFile(documentPath);
-        if (!compressed) return std::unexpected(compressed.error());
-        auto plain = InflateDocument(*compressed);
-        if (!plain) return std::unexpected(plain.error());
-        compressed->clear();
-        compressed->shrink_to_fit();
-        IniFile ini; // no file behind it: nothing can ever be written
-        ini.LoadText(std::move(*plain)); // the store keeps the text its lines point into
-        read(ini);
+        auto ini = ReadContentOf(documentPath);
+        if (!ini) return std::unexpected(ini.error());
+        read(**ini);
         return {};
     }
     auto copy = MakeWorkingCopy(files, documentPath);
     if (!copy) return std::unexpected(copy.error());
-    auto ini = OpenIniFile(*copy);
+    auto ini = ReadIniFile(*copy); // a reader never waits for a writer's lock
     if (!ini) {
         files.DiscardWorkingCopy(*copy);
         return std::unexpected(ini.error());

@@ -2,13 +2,15 @@
 // Reading and changing a document through its working copy, the one way operations on
 // the open document touch its file.
 //
-// Reading: the content is opened as an INI store and read; a ".vlm" is inflated in
+// Reading: the content is read as an INI store, without the change lock (a writer
+// replaces the file whole, so there is nothing to wait for); a ".vlm" is inflated in
 // memory, so no working copy is left behind, even when the reader stops half-way.
 // Changing (the write-back sequence): the working copy is made and opened, changed, saved,
 // and compressed back over the document, which removes the copy. A ".stxt" document is
 // its own working copy: it is changed in place and never removed.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/document/DocumentFiles.h"
@@ -16,6 +18,11 @@
 #include "core/platform/Error.h"
 
 namespace vlm {
+
+// The content of `path` for reading only, without its change lock: a ".vlm" is inflated in
+// memory (NotFound when it is missing); any other file is read as it is, a missing one
+// as empty. Nothing is written, not even a working copy.
+Result<std::unique_ptr<const IniFile>> ReadContentOf(const std::string& path);
 
 // Runs `read` on the document's content. A missing document is NotFound and an
 // unsupported extension BadArgument; `read` does not run then.

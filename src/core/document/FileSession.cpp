@@ -87,6 +87,15 @@ Result<std::unique_ptr<FileSession>> FileSession::Open(const std::string& path, 
     return session;
 }
 
+std::unique_ptr<FileSession> FileSession::StartEmpty(const std::string& path, Form form,
+                                                     BackgroundWriter& writer) {
+    // Known as "no file" (the identity of a missing path): a file that is there when the
+    // session saves is one it never read, and is merged with rather than replaced.
+    std::unique_ptr<FileSession> session(new FileSession(path, form, writer));
+    session->m_shared->store->RecordChangesIn(&session->m_shared->log);
+    return session;
+}
+
 FileSession::~FileSession() {
     if (HasUnsavedEdits())
         Save(std::chrono::milliseconds(0));
@@ -97,6 +106,17 @@ FileSession::~FileSession() {
 void FileSession::Change(const std::function<void(IniFile&)>& change, std::chrono::milliseconds delay) {
     Edit(change);
     Save(delay);
+}
+
+bool FileSession::ChangeIfDifferent(const std::function<void(IniFile&)>& change,
+                                    std::chrono::milliseconds delay) {
+    AdoptExternalChanges(); // tried on what the change would really be made on
+    IniFile trial;
+    trial.LoadText(Store().ToText());
+    change(trial);
+    if (!trial.Dirty()) return false;
+    Change(change, delay);
+    return true;
 }
 
 void FileSession::Edit(const std::function<void(IniFile&)>& change) { (void)EditNow(change, true); }
@@ -242,6 +262,8 @@ bool FileSession::ReloadIfChangedOnDisk() {
 }
 
 Result<void> FileSession::Flush() {
+    // Changes whose save failed are still unsaved: they go to the writer again.
+    if (LastError()) m_submittedSequence = SavedSequence();
     Save(std::chrono::milliseconds(0));
     m_writer.Flush();
     if (auto error = LastError()) return std::unexpected(*error);

@@ -48,6 +48,12 @@ public:
     // inflating as they come.
     static Result<std::unique_ptr<FileSession>> Open(const std::string& path, Form form,
                                                      BackgroundWriter& writer);
+    // A session on `path` that starts from nothing: for a file that is not there yet (the
+    // first save creates it) or one that could not be read. A save that finds a file this
+    // session never read reads it first and puts only its own changes on top, so a file
+    // that still cannot be read is never overwritten: the save fails instead.
+    static std::unique_ptr<FileSession> StartEmpty(const std::string& path, Form form,
+                                                   BackgroundWriter& writer);
     ~FileSession();
     FileSession(const FileSession&) = delete;
     FileSession& operator=(const FileSession&) = delete;
@@ -58,6 +64,12 @@ public:
     const IniFile& Store() const;
     // Runs `change` on the content in memory and schedules the save.
     void Change(const std::function<void(IniFile&)>& change, std::chrono::milliseconds delay = kSaveDelay);
+    // The same for a small file whose changes often leave it as it was (a close that
+    // writes every option): `change` runs on a copy of the content first, and when it
+    // changed no line, nothing is changed or saved (false). Otherwise it runs again on
+    // the content itself, so it must do the same both times.
+    bool ChangeIfDifferent(const std::function<void(IniFile&)>& change,
+                           std::chrono::milliseconds delay = kSaveDelay);
     // The two halves of Change, for a caller that changes often and saves now and then:
     // each Save takes a snapshot of the whole text, which for a large file is worth doing
     // once for many edits. Flush and closing the session save what is still unsaved.
@@ -77,8 +89,8 @@ public:
     // puts our own changes on top (a reader of a file that others change, such as the
     // library, calls this before it reads); true when the content changed.
     bool ReloadIfChangedOnDisk();
-    // Saves what is unsaved and waits until every change made so far is on disk, or
-    // failed: the last failure.
+    // Saves what is unsaved (a save that failed before is tried again) and waits until
+    // every change made so far is on disk, or failed: the last failure.
     Result<void> Flush();
     std::optional<Error> LastError() const;
 

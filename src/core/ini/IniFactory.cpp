@@ -21,4 +21,16 @@ Result<std::unique_ptr<IniFile>> OpenIniFile(const std::string& path, IfMissing 
     return ini;
 }
 
+Result<std::unique_ptr<const IniFile>> ReadIniFile(const std::string& path, IfMissing ifMissing) {
+    auto content = ReadWholeFile(path);
+    if (!content) {
+        if (content.error().code == ErrorCode::NotFound && ifMissing == IfMissing::Empty)
+            return std::make_unique<const IniFile>();
+        return std::unexpected(content.error());
+    }
+    auto ini = std::make_unique<IniFile>();
+    ini->LoadText(std::move(*content)); // the store keeps the text its lines point into
+    return ini;
+}
+
 } // namespace vlm

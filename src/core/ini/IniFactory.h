@@ -1,7 +1,7 @@
 #pragma once
 // The one way the program opens an INI file on a path (configuration, library, working
-// copy), so that caching parsed files or writing behind the window can later be added
-// here without touching any caller.
+// copy) outside a session (document/FileSession.h): to change it in one go, or only to
+// read it.
 
 #include <memory>
 #include <string>
@@ -22,5 +22,13 @@ enum class IfMissing {
 // that is not a regular file (NotAFile).
 Result<std::unique_ptr<IniFile>> OpenIniFile(const std::string& path,
                                                  IfMissing ifMissing = IfMissing::Empty);
+
+// Reads the store on `path` for reading only, without the change lock. Every writer
+// replaces a file whole by rename, so a reader sees the old file or the new one, never a
+// mixture, and has no reason to wait while another program changes it. The store has
+// no file name: nothing read this way is ever written back, even when the parse dropped
+// a repeated section. Errors as OpenIniFile's, except Busy, which cannot happen here.
+Result<std::unique_ptr<const IniFile>> ReadIniFile(const std::string& path,
+                                                       IfMissing ifMissing = IfMissing::Empty);
 
 } // namespace vlm

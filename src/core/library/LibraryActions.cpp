@@ -103,7 +103,7 @@ Result<std::vector<AddedFile>> ImportRecentFiles(LibraryState& state,
         return added;
     std::vector<std::string> recent;
     {
-        auto config = OpenIniFile(configFile);
+        auto config = ReadIniFile(configFile);
         if (!config) return std::unexpected(config.error());
         (*config)->ReadList("FileMRU", recent, "");
     }

@@ -85,7 +85,8 @@ enum class RecordPurpose {
              // ".vlm" is rewritten from its working copy, as a refresh does
 };
 
-// Reads the document at `path` through its working copy, under its change lock.
+// Reads the document at `path`: for an add only read, without its change lock; for a
+// refresh through its working copy, under its change lock until it is written back.
 // `afterSection` runs after each counted section with the section's name and answers
 // whether to go on; false ends the read with a Cancelled error and nothing changed.
 Result<DocumentRecord> ReadDocumentRecord(

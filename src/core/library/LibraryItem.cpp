@@ -45,7 +45,7 @@ Result<void> SetLibraryItemValue(IniFile& library, const std::string& path, std:
 std::string GetLibraryItemValue(const std::string& path, std::string_view key,
                                 const std::string& libraryFile, PathMode mode) {
     if (libraryFile.empty()) return {};
-    auto ini = OpenIniFile(libraryFile);
+    auto ini = ReadIniFile(libraryFile);
     if (!ini) return {};
     return LibraryItemValue(**ini, path, key, libraryFile, mode);
 }
@@ -53,7 +53,7 @@ std::string GetLibraryItemValue(const std::string& path, std::string_view key,
 std::int32_t GetLibraryItemInteger(const std::string& path, std::string_view key,
                                    const std::string& libraryFile, PathMode mode) {
     if (libraryFile.empty()) return -1;
-    auto ini = OpenIniFile(libraryFile);
+    auto ini = ReadIniFile(libraryFile);
     if (!ini) return -1;
     return LibraryItemInteger(**ini, path, key, libraryFile, mode);
 }

@@ -107,6 +107,14 @@ Result<void> LoadLibrary(LibraryState& state, const std::string& path, UserDialo
                          FileFactsTiming fileFacts) {
     state.libraryFile = path;
     state.rows.clear();
+    if (FileExists(path)) {
+        // Only read: no waiting for another program that holds the library for a change.
+        auto read = ReadIniFile(path, IfMissing::Fail);
+        if (!read) return std::unexpected(read.error());
+        LoadLibraryFrom(state, **read, path, dialogs, fileFacts);
+        return {};
+    }
+    // Creating the file is a change, made under its lock.
     auto opened = OpenIniFile(path);
     if (!opened) return std::unexpected(opened.error());
     IniFile& library = **opened;

@@ -23,8 +23,9 @@ namespace vlm {
 //    column from "Options"/"SortColumn" (default the Title column); rows and results are
 //    sorted by it;
 //  - the clouds and their tree are rebuilt.
-// The results list is kept. A file that exists but cannot be read leaves the rows empty
-// and is the error returned; so is a new file that cannot be created.
+// The results list is kept. A file that exists is only read, without its change lock. A
+// file that exists but cannot be read leaves the rows empty and is the error returned;
+// so is a new file that cannot be created.
 // With `fileFacts` Later, Modified and Size are left empty (unless the list is sorted by
 // one of them) for the caller to fill from FileFactCells off its own thread: a library of
 // 50,000 documents would otherwise wait for 50,000 stat calls before it shows.

@@ -158,7 +158,7 @@ std::vector<std::string> ReadSimpleSearchHistory(const IniFile& library) {
 
 std::vector<std::string> ReadSimpleSearchHistory(const std::string& libraryFile) {
     if (libraryFile.empty()) return {};
-    auto ini = OpenIniFile(libraryFile);
+    auto ini = ReadIniFile(libraryFile);
     return ini ? ReadSimpleSearchHistory(**ini) : std::vector<std::string>{};
 }
 

@@ -42,7 +42,7 @@ std::vector<std::string> ReadSavedSearchNames(const IniFile& library) {
 
 std::vector<std::string> ReadSavedSearchNames(const std::string& libraryFile) {
     if (libraryFile.empty()) return {};
-    auto ini = OpenIniFile(libraryFile);
+    auto ini = ReadIniFile(libraryFile);
     return ini ? ReadSavedSearchNames(**ini) : std::vector<std::string>{};
 }
 
@@ -58,7 +58,7 @@ SavedSearch ReadSavedSearch(const IniFile& library, const std::string& name) {
 
 SavedSearch ReadSavedSearch(const std::string& libraryFile, const std::string& name) {
     if (libraryFile.empty()) return {};
-    auto ini = OpenIniFile(libraryFile);
+    auto ini = ReadIniFile(libraryFile);
     return ini ? ReadSavedSearch(**ini, name) : SavedSearch{};
 }
 
@@ -110,7 +110,7 @@ void SearchDialogState::LoadSavedSearch(const IniFile& library, const std::strin
 
 void SearchDialogState::LoadSavedSearch(const std::string& libraryFile, const std::string& name) {
     if (name.empty()) return;
-    auto ini = OpenIniFile(libraryFile);
+    auto ini = ReadIniFile(libraryFile);
     if (ini) {
         LoadSavedSearch(**ini, name);
     } else {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/ini/IniFactory.h"
 #include "core/text/TextFunctions.h"
 
 namespace vlm {
@@ -34,34 +33,24 @@ const Swatches& CommonSwatches() {
     return swatches;
 }
 
-Palette LoadPalette(const std::string& configFile) {
+Palette ReadPalette(const IniFile& config) {
     Palette palette;
-    if (configFile.empty()) return palette;
-    auto config = OpenIniFile(configFile);
-    if (!config) return palette;
-    (*config)->ReadList(kList, palette.names, "");
+    config.ReadList(kList, palette.names, "");
     std::erase_if(palette.names, [](const std::string& name) { return name.empty(); });
     for (std::size_t i = 0; i < kSwatchCount; ++i)
-        palette.custom[i] = (*config)->ReadColor(kCustom, SwatchKey(i), CommonSwatches()[i]);
+        palette.custom[i] = config.ReadColor(kCustom, SwatchKey(i), CommonSwatches()[i]);
     return palette;
 }
 
-Result<void> SaveCustomSwatches(const std::string& configFile, const Swatches& custom) {
-    if (configFile.empty()) return {};
-    auto config = OpenIniFile(configFile);
-    if (!config) return std::unexpected(config.error());
-    for (std::size_t i = 0; i < kSwatchCount; ++i) (*config)->WriteColor(kCustom, SwatchKey(i), custom[i]);
-    return (*config)->UpdateFile();
+void WriteCustomSwatches(IniFile& config, const Swatches& custom) {
+    for (std::size_t i = 0; i < kSwatchCount; ++i) config.WriteColor(kCustom, SwatchKey(i), custom[i]);
 }
 
-Result<std::vector<std::string>> SaveNamedColor(const std::string& configFile, const std::string& name,
+Result<std::vector<std::string>> SaveNamedColor(IniFile& ini, const std::string& name,
                                                 const NamedColor& color) {
-    if (configFile.empty() || name.empty()) return std::vector<std::string>{};
+    if (name.empty()) return std::vector<std::string>{};
     if (name.find_first_of("\r\n") != std::string::npos)
         return Fail(ErrorCode::BadArgument, "A colour's name must fit on one line.");
-    auto config = OpenIniFile(configFile);
-    if (!config) return std::unexpected(config.error());
-    IniFile& ini = **config;
     std::vector<std::string> names;
     ini.ReadList(kList, names, "");
     std::erase_if(names, [](const std::string& listed) { return listed.empty(); });
@@ -77,35 +66,26 @@ Result<std::vector<std::string>> SaveNamedColor(const std::string& configFile, c
     ini.WriteInteger(section, "Green", color.green);
     ini.WriteInteger(section, "Blue", color.blue);
     ini.WriteInteger(section, "Alpha", color.alpha);
-    if (auto saved = ini.UpdateFile(); !saved) return std::unexpected(saved.error());
     return names;
 }
 
-std::optional<NamedColor> LoadNamedColor(const std::string& configFile, const std::string& name) {
-    if (configFile.empty() || name.empty()) return std::nullopt;
-    auto config = OpenIniFile(configFile);
-    if (!config) return std::nullopt;
+NamedColor ReadNamedColor(const IniFile& config, const std::string& name) {
     const std::string section = "PickerColor_" + name;
     NamedColor color;
-    color.red = Position((*config)->ReadInteger(section, "Red", 0));
-    color.green = Position((*config)->ReadInteger(section, "Green", 0));
-    color.blue = Position((*config)->ReadInteger(section, "Blue", 0));
-    color.alpha = Position((*config)->ReadInteger(section, "Alpha", 0));
-    color.color = (*config)->ReadColor(section, "Color", clWhite);
+    color.red = Position(config.ReadInteger(section, "Red", 0));
+    color.green = Position(config.ReadInteger(section, "Green", 0));
+    color.blue = Position(config.ReadInteger(section, "Blue", 0));
+    color.alpha = Position(config.ReadInteger(section, "Alpha", 0));
+    color.color = config.ReadColor(section, "Color", clWhite);
     return color;
 }
 
-Result<std::vector<std::string>> DeleteNamedColor(const std::string& configFile, const std::string& name) {
-    if (configFile.empty() || name.empty()) return std::vector<std::string>{};
-    auto config = OpenIniFile(configFile);
-    if (!config) return std::unexpected(config.error());
-    IniFile& ini = **config;
+std::vector<std::string> DeleteNamedColor(IniFile& ini, const std::string& name) {
     std::vector<std::string> names;
     ini.ReadList(kList, names, "");
     std::erase_if(names, [&](const std::string& listed) { return listed.empty() || SameText(listed, name); });
     ini.WriteList(kList, names);
     ini.EraseSection("PickerColor_" + name);
-    if (auto saved = ini.UpdateFile(); !saved) return std::unexpected(saved.error());
     return names;
 }
 

@@ -4,14 +4,13 @@
 // as the numbered list "PickerColorsList" (sorted without regard to case), and each
 // saved colour in "PickerColor_" + name ("Color", "Red", "Green", "Blue", "Alpha").
 //
-// Every function takes the path of the file; with an empty path nothing is read (the
-// defaults are given) and nothing is written.
+// Every function works on the configuration's store (the one the window holds in memory).
 
 #include <array>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/ini/IniFile.h"
 #include "core/platform/Error.h"
 #include "core/text/Color.h"
 
@@ -34,18 +33,20 @@ struct Palette {
     std::vector<std::string> names; // the saved colours, as stored
 };
 
-// A file that cannot be read gives the defaults (the picker still works).
-Palette LoadPalette(const std::string& configFile);
-Result<void> SaveCustomSwatches(const std::string& configFile, const Swatches& custom);
+// Nothing stored gives the defaults.
+Palette ReadPalette(const IniFile& config);
+void WriteCustomSwatches(IniFile& config, const Swatches& custom);
 // Saves under `name`; a name already listed in any letter case keeps one entry (its
-// record is rewritten). Returns the stored list of names, sorted.
-Result<std::vector<std::string>> SaveNamedColor(const std::string& configFile, const std::string& name,
+// record is rewritten). Returns the stored list of names, sorted. An empty name writes
+// nothing and gives no names; a name with a line break is BadArgument.
+Result<std::vector<std::string>> SaveNamedColor(IniFile& config, const std::string& name,
                                                 const NamedColor& color);
 // A missing record gives white with every slider at 0; positions outside 0 .. 255 are
 // brought inside.
-std::optional<NamedColor> LoadNamedColor(const std::string& configFile, const std::string& name);
+NamedColor ReadNamedColor(const IniFile& config, const std::string& name);
 // Removes the name from the stored list and erases its record, so it is gone for good.
-Result<std::vector<std::string>> DeleteNamedColor(const std::string& configFile, const std::string& name);
+// Returns the names left.
+std::vector<std::string> DeleteNamedColor(IniFile& config, const std::string& name);
 
 // The red, green and blue bytes of a plain colour (red is the lowest byte).
 inline int RedOf(Color c) { return int(std::uint32_t(c) & 0xFF); }

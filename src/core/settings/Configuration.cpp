@@ -122,7 +122,7 @@ Configuration ReadConfiguration(const IniFile& config, const DataFolders& folder
 
 Result<Configuration> LoadConfiguration(const std::string& configFile,
                                          const DataFolders& folders) {
-    auto config = OpenIniFile(configFile);
+    auto config = ReadIniFile(configFile);
     if (!config) return std::unexpected(config.error());
     return ReadConfiguration(**config, folders);
 }
@@ -177,17 +177,6 @@ void WriteConfiguration(IniFile& config, const ReaderOptions& o, const WindowLay
         config.WriteInteger(kOptions, "WindowHeight", layout.WindowHeight);
     }
     config.WriteBool(kOptions, "WindowMaximized", layout.WindowMaximized);
-}
-
-Result<void> SaveConfiguration(const std::string& configFile, const ReaderOptions& options,
-                               const WindowLayout& layout, std::vector<std::string>& fileFavList,
-                               const std::string& documentPath, const std::string& libraryFile,
-                               bool libraryMaximized) {
-    auto config = OpenIniFile(configFile);
-    if (!config) return std::unexpected(config.error());
-    WriteConfiguration(**config, options, layout, fileFavList, documentPath, libraryFile,
-                       libraryMaximized);
-    return (*config)->UpdateFile();
 }
 
 void WriteLibraryLayout(IniFile& library, const std::vector<std::int32_t>& columnWidths,

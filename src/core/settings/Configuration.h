@@ -1,6 +1,7 @@
 #pragma once
 // Where the reader keeps its files, and the configuration file "VLMReader.cfg": read
-// once when the window is created, written when it closes.
+// once when the window is created (the window then holds it in memory as a session and
+// saves it behind its own back), written when it closes.
 //
 // The data folder is the program's own folder when "VLMReader.cfg" stands beside the
 // program (a portable install), else "Quillbox" in the per-user data folder. It holds the
@@ -62,27 +63,22 @@ struct Configuration {
 // Every option with its default; paths default from `folders`, CurrentDir from the
 // folder of LastFile. Unreadable numbers and colours give the key's default.
 Configuration ReadConfiguration(const IniFile& config, const DataFolders& folders);
-// Reads the configuration file; a missing one gives every default. A file that exists
-// but cannot be read is an error.
+// Reads the configuration file, without its change lock; a missing one gives every
+// default. A file that exists but cannot be read is an error.
 Result<Configuration> LoadConfiguration(const std::string& configFile, const DataFolders& folders);
 
-// What the close sequence writes: the favourite files sorted as "FileFav", then every
-// key of "Options". LastFile is the document open now (`documentPath`, empty for none),
-// LibraryFile the library in use (`libraryFile`);
-// LibraryDir gets a trailing separator; LibraryHeight is written only while the library
-// panel is not maximised. `fileFavList` is sorted in place.
 // The page's look and the bars: fonts, colours, links, the header and footer items,
 // automatic scrolling. Both the close and the settings dialog's OK write them.
 void WriteViewerOptions(IniFile& config, const ReaderOptions& options);
 
+// What the close sequence writes: the favourite files sorted as "FileFav", then every
+// key of "Options". LastFile is the document open now (`documentPath`, empty for none),
+// LibraryFile the library in use (`libraryFile`); LibraryDir gets a trailing separator;
+// LibraryHeight is written only while the library panel is not maximised. `fileFavList`
+// is sorted in place.
 void WriteConfiguration(IniFile& config, const ReaderOptions& options, const WindowLayout& layout,
                         std::vector<std::string>& fileFavList, const std::string& documentPath,
                         const std::string& libraryFile, bool libraryMaximized);
-// The same on the configuration file, saved (only when a line changed).
-Result<void> SaveConfiguration(const std::string& configFile, const ReaderOptions& options,
-                               const WindowLayout& layout, std::vector<std::string>& fileFavList,
-                               const std::string& documentPath, const std::string& libraryFile,
-                               bool libraryMaximized);
 
 // The layout of the library list that the close sequence keeps in the library file:
 // "Columns"/"00".."16" (column widths) and "Options"/"SortColumn".

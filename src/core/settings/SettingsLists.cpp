@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/ini/IniFactory.h"
 #include "core/platform/OsFacts.h"
 #include "core/settings/Configuration.h"
 #include "core/settings/Themes.h"
@@ -13,9 +12,9 @@ namespace {
 constexpr const char* kOptions = "Options";
 }
 
-FileList ReadRecentFiles(const std::string& configFile) {
+FileList ReadRecentFiles(const IniFile& config) {
     FileList recent;
-    if (auto config = OpenIniFile(configFile)) (*config)->ReadList("FileMRU", recent, "");
+    config.ReadList("FileMRU", recent, "");
     return recent;
 }
 
@@ -93,16 +92,6 @@ void WriteDialogSettings(IniFile& config, const ReaderOptions& o, const WindowLa
     config.WriteBool(kOptions, "ShowToolbar", o.ShowToolbar);
     config.WriteList("FileMRU", recent);
     config.WriteList("FileFav", favorites);
-}
-
-Result<void> SaveDialogSettings(const std::string& configFile, const ReaderOptions& options,
-                                const WindowLayout& layout, const FileList& recent,
-                                const FileList& favorites, const std::string& documentPath,
-                                const std::string& libraryFile) {
-    auto config = OpenIniFile(configFile);
-    if (!config) return std::unexpected(config.error());
-    WriteDialogSettings(**config, options, layout, recent, favorites, documentPath, libraryFile);
-    return (*config)->UpdateFile();
 }
 
 } // namespace vlm

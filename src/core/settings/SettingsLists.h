@@ -1,7 +1,7 @@
 #pragma once
 // What the settings dialog does to the recent-files list and the options when the user
 // presses OK. The dialog edits copies; these functions change the copies and, on OK,
-// write the configuration file in one atomic replacement.
+// write them into the configuration's store in one change.
 
 #include <cstdint>
 #include <optional>
@@ -10,14 +10,13 @@
 
 #include "core/bookmarks/FileLists.h"
 #include "core/options/ReaderOptions.h"
-#include "core/platform/Error.h"
 #include "core/platform/UserDialogs.h"
 #include "core/settings/Configuration.h"
 
 namespace vlm {
 
-// The recent files as stored ("FileMRU"); a file that cannot be read gives none.
-FileList ReadRecentFiles(const std::string& configFile);
+// The recent files as stored ("FileMRU").
+FileList ReadRecentFiles(const IniFile& config);
 
 // ---- The recent-files tools of the dialog (each asks first, goes ahead on Yes only) ----
 
@@ -41,13 +40,9 @@ std::optional<std::string> OptionsProblem(const ReaderOptions& options);
 // What OK writes: every option of the dialog into "Options" (LastFile is the document
 // open now, LibraryFile the library chosen; LibraryHeight is written even while the
 // library is maximised), then "FileMRU" and "FileFav" as the dialog left them,
-// unsorted. One atomic replacement: a failed write leaves the previous file whole.
+// unsorted. Made as one change, it reaches the file in one atomic replacement.
 void WriteDialogSettings(IniFile& config, const ReaderOptions& options, const WindowLayout& layout,
                          const FileList& recent, const FileList& favorites, const std::string& documentPath,
                          const std::string& libraryFile);
-Result<void> SaveDialogSettings(const std::string& configFile, const ReaderOptions& options,
-                                const WindowLayout& layout, const FileList& recent,
-                                const FileList& favorites, const std::string& documentPath,
-                                const std::string& libraryFile);
 
 } // namespace vlm

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/ini/IniFactory.h"
 #include "core/text/TextFunctions.h"
 
 namespace vlm {
@@ -32,12 +31,6 @@ void StoreShippedThemes(IniFile& config, const std::vector<std::string>& names) 
     for (const auto& name : names)
         if (const Theme* shipped = ShippedTheme(name); shipped && !config.SectionExists(SectionOf(name)))
             WriteTheme(config, name, *shipped);
-}
-
-Result<std::unique_ptr<IniFile>> OpenConfig(const std::string& configFile) {
-    if (configFile.empty())
-        return std::unexpected(Error{ErrorCode::NotFound, "There is no settings file to keep themes in."});
-    return OpenIniFile(configFile);
 }
 } // namespace
 
@@ -143,13 +136,10 @@ std::optional<std::string> ThemeNameProblem(const std::string& name) {
     return std::nullopt;
 }
 
-Result<std::size_t> SaveThemeAs(const std::string& configFile, std::vector<std::string>& names,
-                                const std::string& name, const Theme& theme) {
+Result<std::size_t> SaveThemeAs(IniFile& ini, std::vector<std::string>& names, const std::string& name,
+                                const Theme& theme) {
     if (auto problem = ThemeNameProblem(name))
         return std::unexpected(Error{ErrorCode::BadArgument, *problem});
-    auto config = OpenConfig(configFile);
-    if (!config) return std::unexpected(config.error());
-    IniFile& ini = **config;
     std::vector<std::string> updated = names;
     auto found = std::find_if(updated.begin(), updated.end(),
                               [&](const std::string& listed) { return SameText(listed, name); });
@@ -163,43 +153,32 @@ Result<std::size_t> SaveThemeAs(const std::string& configFile, std::vector<std::
         stored = *found; // one record per theme, whatever case the name was typed in
     }
     WriteTheme(ini, stored, theme);
-    if (auto saved = ini.UpdateFile(); !saved) return std::unexpected(saved.error());
     names = std::move(updated);
     return position;
 }
 
-Result<void> OverwriteTheme(const std::string& configFile, const std::string& name, const Theme& theme) {
-    if (name.empty()) return {};
-    auto config = OpenConfig(configFile);
-    if (!config) return std::unexpected(config.error());
+void OverwriteTheme(IniFile& config, const std::string& name, const Theme& theme) {
+    if (name.empty()) return;
     // A shipped theme that is overwritten while no list is stored becomes a stored one.
-    if (!(*config)->SectionExists(kList)) {
-        const std::vector<std::string> offered = ThemeNames(**config);
-        StoreShippedThemes(**config, offered);
-        (*config)->WriteList(kList, offered);
+    if (!config.SectionExists(kList)) {
+        const std::vector<std::string> offered = ThemeNames(config);
+        StoreShippedThemes(config, offered);
+        config.WriteList(kList, offered);
     }
-    WriteTheme(**config, name, theme);
-    return (*config)->UpdateFile();
+    WriteTheme(config, name, theme);
 }
 
 std::string DeleteThemeQuestion(const std::string& name) {
     return "Are you sure you with to delete the theme \"" + name + "\"?";
 }
 
-Result<void> DeleteTheme(const std::string& configFile, std::vector<std::string>& names, std::size_t index) {
-    if (index >= names.size()) return {};
-    auto config = OpenConfig(configFile);
-    if (!config) return std::unexpected(config.error());
-    IniFile& ini = **config;
-    std::vector<std::string> updated = names;
-    StoreShippedThemes(ini, updated);
-    const std::string name = updated[index];
-    updated.erase(updated.begin() + std::ptrdiff_t(index));
-    ini.WriteList(kList, updated);
+void DeleteTheme(IniFile& ini, std::vector<std::string>& names, std::size_t index) {
+    if (index >= names.size()) return;
+    StoreShippedThemes(ini, names);
+    const std::string name = names[index];
+    names.erase(names.begin() + std::ptrdiff_t(index));
+    ini.WriteList(kList, names);
     ini.EraseSection(SectionOf(name));
-    if (auto saved = ini.UpdateFile(); !saved) return std::unexpected(saved.error());
-    names = std::move(updated);
-    return {};
 }
 
 } // namespace vlm

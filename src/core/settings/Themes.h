@@ -60,22 +60,22 @@ void WriteTheme(IniFile& config, const std::string& name, const Theme& theme);
 // cannot keep), or nothing.
 std::optional<std::string> ThemeNameProblem(const std::string& name);
 
-// The theme tools, each on the configuration file and saved at once. `names` is the
-// caller's copy of the list (the settings dialog's selector); it is updated to match
-// what was written.
+// The theme tools, each on the configuration's store (which the window saves at once,
+// behind its back). `names` is the caller's copy of the list (the settings dialog's
+// selector); it is updated to match what was written.
 //
 // Saves `theme` under `name`: a name already listed (in any letter case) is rewritten
 // in place under its listed spelling, a new one appended. Returns the position of the
-// name in `names` (the new last one for a new name).
-Result<std::size_t> SaveThemeAs(const std::string& configFile, std::vector<std::string>& names,
-                                const std::string& name, const Theme& theme);
-// Rewrites the record of a listed theme; the list is not touched.
-Result<void> OverwriteTheme(const std::string& configFile, const std::string& name,
-                            const Theme& theme);
+// name in `names` (the new last one for a new name). A name that cannot be a theme's
+// (ThemeNameProblem) is BadArgument, and nothing is written.
+Result<std::size_t> SaveThemeAs(IniFile& config, std::vector<std::string>& names, const std::string& name,
+                                const Theme& theme);
+// Rewrites the record of a listed theme; the list is not touched. An empty name does
+// nothing.
+void OverwriteTheme(IniFile& config, const std::string& name, const Theme& theme);
 // The question asked before a theme is deleted.
 std::string DeleteThemeQuestion(const std::string& name);
 // Removes `names[index]` from the list (the rest renumbered) and erases its section.
-Result<void> DeleteTheme(const std::string& configFile, std::vector<std::string>& names,
-                         std::size_t index);
+void DeleteTheme(IniFile& config, std::vector<std::string>& names, std::size_t index);
 
 } // namespace vlm
