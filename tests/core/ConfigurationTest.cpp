@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
+#include "GoldenFile.h"
 #include "TempDir.h"
 #include "core/ini/IniFile.h"
 #include "core/platform/OsFacts.h"
 #include "core/settings/Configuration.h"
+#include "core/settings/SettingsLists.h"
 
 using namespace vlm;
 
@@ -233,4 +236,50 @@ TEST_F(ConfigurationTest, UnusableTextWidthAndWindowSizesFallBack) {
     EXPECT_EQ(loaded->layout.WindowWidth, 0) << "a window too small to use is not restored";
     EXPECT_EQ(loaded->layout.WindowHeight, 0);
     EXPECT_EQ(loaded->layout.WindowLeft, 0);
+}
+
+// The order in which keys first reach the file is part of its bytes: a first start that
+// saves from the settings dialog before any close gets the dialog's order, and the close
+// appends what the dialog does not write.
+TEST_F(ConfigurationTest, WrittenFilesKeepTheirBytes) {
+    ReaderOptions o;
+    o.FontSize = 20;
+    o.Fore = RGBColor(255, 128, 0);
+    o.BG = clMaroon;
+    o.ShowFooter = false;
+    o.HeaderLeft = kItemPercentRead;
+    o.ASInterval = 2500;
+    o.LibraryDir = "/data/books";
+    o.CurrentDir = "/data/in/";
+    o.MaxTextWidth = 0;
+    WindowLayout placed{400, 300, 200, -40, 30, 900, 700, false};
+    const std::vector<std::string> favorites = {"/b/zeta.vlm", "/b/Alpha.vlm"};
+    const std::vector<std::string> recent = {"/b/open.vlm", "/a.stxt"};
+    const std::string open = "/b/open.vlm", library = "/b/Books.vlmLIB";
+    auto close = [&](const std::string& path, const WindowLayout& layout, bool maximized) {
+        std::vector<std::string> sorted = favorites;
+        ASSERT_TRUE(SaveConfiguration(path, o, layout, sorted, open, library, maximized));
+    };
+    auto ok = [&](const std::string& path) {
+        ASSERT_TRUE(SaveDialogSettings(path, o, placed, recent, favorites, open, library));
+    };
+    struct Case {
+        const char* golden;
+        std::function<void(const std::string&)> write;
+    } cases[] = {
+        {"close.cfg", [&](const std::string& path) { close(path, placed, false); }},
+        {"close-library-maximised.cfg",
+         [&](const std::string& path) { close(path, WindowLayout{}, true); }},
+        {"dialog.cfg", ok},
+        {"dialog-then-close.cfg",
+         [&](const std::string& path) {
+             ok(path);
+             close(path, placed, false);
+         }},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.File(c.golden);
+        c.write(path);
+        vlmtest::ExpectGolden(std::string(VLM_TEST_DATA) + "/config/" + c.golden, vlmtest::ReadFile(path));
+    }
 }
