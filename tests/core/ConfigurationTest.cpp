@@ -139,6 +139,7 @@ TEST_F(ConfigurationTest, ReadingIsForgiving) {
     } cases[] = {
         {"LastFile=/books/sea/a.vlm\n", "/books/sea/a.vlm", "/books/sea/", false, clBlack, 32},
         {"LastFile=C:\\Books\\a.vlm\n", "C:\\Books\\a.vlm", "C:\\Books\\", false, clBlack, 32},
+        {"LastFile=/books/back\\slash.stxt\n", "/books/back\\slash.stxt", "/books/", false, clBlack, 32},
         {"underlinelinks=1\nFORE=clred\n", "", "", true, clRed, 32},
         {"Fore=purple-ish\nFontSize=big\n", "", "", false, clBlack, 32},
         {"Fore=$00FF0000\nFontSize=$10\n", "", "", false, clBlue, 16},

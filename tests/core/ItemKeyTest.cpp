@@ -91,6 +91,21 @@ TEST(ItemKey, KeysRoundTrip) {
                   path);
 }
 
+// Paths a Windows copy of the program wrote into a file are read here, in Windows mode,
+// whatever the platform; a path written here is never read that way.
+TEST(ItemKey, WindowsTextIsReadInWindowsMode) {
+    EXPECT_EQ(WrittenPathMode("C:\\Books\\Saga.VLM"), PathMode::Windows);
+    EXPECT_EQ(WrittenPathMode("\\\\server\\share\\Saga.vlm"), PathMode::Windows);
+    EXPECT_EQ(WrittenPathMode("/books/back\\slash.stxt"), NativePathMode());
+    EXPECT_EQ(WrittenPathMode("odd\\name.vlm"), NativePathMode()); // not a full path there either
+    EXPECT_EQ(LibraryFolder("C:\\Books\\Saga.VLM", PathMode::Windows), "C:\\Books\\");
+    EXPECT_EQ(ImageIndexFor("C:\\Books\\Saga.VLM"), kImageCompressedDocument);
+    EXPECT_EQ(IncludeTrailingSeparator("C:\\Books", PathMode::Windows), "C:\\Books\\");
+    EXPECT_EQ(IncludeTrailingSeparator("C:\\Books\\", PathMode::Windows), "C:\\Books\\");
+    EXPECT_EQ(IncludeTrailingSeparator("", PathMode::Windows), "");
+    EXPECT_EQ(IncludeTrailingSeparator("/b/odd\\", PathMode::Posix), "/b/odd\\/");
+}
+
 TEST(ItemKey, LibraryIndexOfMatchesFullPathsWithoutCase) {
     std::vector<LibraryRow> rows(3);
     rows[0].SetCell(vlm::colFilename, "Sub\\B.vlm");

@@ -143,6 +143,19 @@ std::string NormalizeFullPath(std::string_view path, PathMode mode) {
     return Join(DriveOf(path, mode), Resolve(ComponentsOf(path, mode)), mode);
 }
 
+PathMode WrittenPathMode(std::string_view path) {
+    const PathMode native = NativePathMode();
+    if (native != PathMode::Windows && IsFullPath(path, PathMode::Windows) && !IsFullPath(path, native))
+        return PathMode::Windows;
+    return native;
+}
+
+std::string IncludeTrailingSeparator(std::string_view path, PathMode mode) {
+    std::string out(path);
+    if (!out.empty() && !IsSeparator(out.back(), mode)) out.push_back(SeparatorOf(mode));
+    return out;
+}
+
 KeyResolver::KeyResolver(std::string_view libraryFile, PathMode mode)
     : m_libraryFile(libraryFile), m_mode(mode) {
     const std::string folder = LibraryFolder(libraryFile, mode);

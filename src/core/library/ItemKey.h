@@ -1,6 +1,9 @@
 #pragma once
 // How the library names a document: by its path relative to the library file's folder,
-// or by its full path when the two are on different drives.
+// or by its full path when the two are on different drives. This is also the one reader
+// of paths that a Windows copy of the program may have written (library keys, paths in
+// a configuration file brought over): the platform's own paths go through
+// platform/Paths.h, where '\' is an ordinary file-name character on Linux.
 //
 // Two path conventions are supported, chosen by PathMode:
 //   Windows: a drive is "C:" or a server share "\\server\share" (drives compare without
@@ -60,5 +63,14 @@ bool IsFullPath(std::string_view path, PathMode mode = NativePathMode());
 // collapsed, and (Windows) every separator written as '\'. A relative path comes back
 // unchanged.
 std::string NormalizeFullPath(std::string_view path, PathMode mode = NativePathMode());
+
+// The convention a stored path was written in: Windows for a full Windows path that is
+// not a full path of this platform ("C:\Books\a.vlm" or "\\server\share\a.vlm" read on
+// Linux), this platform's for anything else, so a path written here is never reread
+// the Windows way.
+PathMode WrittenPathMode(std::string_view path);
+
+// `path` ending in a separator of `mode` ('\' for Windows); empty stays empty.
+std::string IncludeTrailingSeparator(std::string_view path, PathMode mode);
 
 } // namespace vlm

@@ -6,6 +6,7 @@
 
 #include "core/bookmarks/FileLists.h"
 #include "core/ini/IniFactory.h"
+#include "core/library/ItemKey.h"
 #include "core/platform/OsFacts.h"
 #include "core/text/TextFunctions.h"
 
@@ -14,15 +15,6 @@ namespace vlm {
 namespace {
 constexpr const char* kOptions = "Options";
 
-char SeparatorOf(const std::string& path) {
-    const bool windows = path.find('/') == std::string::npos && path.find('\\') != std::string::npos;
-    return windows ? '\\' : '/';
-}
-
-std::string WithSeparator(const std::string& folder, char separator) {
-    if (folder.empty() || folder.back() == '/' || folder.back() == '\\') return folder;
-    return folder + separator;
-}
 // A number a user or another program wrote, with the default for a value the reader
 // cannot work with (a font of 0 or 2,147,483,647 pixels, a negative width).
 std::int32_t ReadInRange(const IniFile& config, const char* key, std::int32_t defaultValue,
@@ -32,12 +24,17 @@ std::int32_t ReadInRange(const IniFile& config, const char* key, std::int32_t de
 }
 } // namespace
 
+// A configuration brought over from Windows may name its files the Windows way.
 std::string FolderWithTrailingSeparator(const std::string& folder) {
-    return WithSeparator(folder, SeparatorOf(folder));
+    const PathMode mode = WrittenPathMode(folder);
+    if (mode != NativePathMode()) return IncludeTrailingSeparator(folder, mode);
+    return IncludeTrailingSeparator(folder);
 }
 
 std::string FolderWithSeparator(const std::string& path) {
-    return WithSeparator(ExtractFileDir(path), SeparatorOf(path));
+    const PathMode mode = WrittenPathMode(path);
+    if (mode != NativePathMode()) return LibraryFolder(path, mode);
+    return IncludeTrailingSeparator(ExtractFileDir(path));
 }
 
 DataFolders LocateDataFolders(const std::string& programFolder,

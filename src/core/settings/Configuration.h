@@ -94,8 +94,9 @@ Result<void> SaveLibraryLayout(const std::string& libraryFile,
 void WriteLibraryLayout(IniFile& library, const std::vector<std::int32_t>& columnWidths,
                         std::int32_t sortColumn);
 
-// The folder part of a path with its trailing separator ('\' for a Windows path);
-// empty for an empty path or a bare file name.
+// The folder part of a path with its trailing separator ('\' for a Windows path, as
+// WrittenPathMode in library/ItemKey.h tells one); empty for an empty path or a bare
+// file name.
 std::string FolderWithSeparator(const std::string& path);
 // A folder with its trailing separator ('\' for a Windows path); empty stays empty.
 std::string FolderWithTrailingSeparator(const std::string& folder);
