@@ -1,5 +1,6 @@
 #include "core/library/ItemKey.h"
 
+#include <filesystem>
 #include <vector>
 
 #include "core/text/TextFunctions.h"
@@ -183,11 +184,16 @@ bool IsPlainRelativeKey(std::string_view key, PathMode mode) {
 } // namespace
 
 std::string KeyResolver::Expand(std::string_view key) const {
-    // Expanding reads keys that may come from a Windows library file.
     std::string text(key);
-    if (m_mode == PathMode::Posix)
-        for (char& c : text)
+    if (m_mode == PathMode::Posix && text.find('\\') != std::string::npos && !IsFullPath(text, m_mode)) {
+        if (m_folderIsFull) {
+            std::string asWritten = NormalizeFullPath(m_folder + text, m_mode);
+            std::error_code error;
+            if (std::filesystem::exists(std::filesystem::symlink_status(asWritten, error))) return asWritten;
+        }
+        for (char& c : text) // written on Windows
             if (c == '\\') c = '/';
+    }
     if (IsFullPath(text, m_mode)) return NormalizeFullPath(text, m_mode);
     if (m_mode == PathMode::Windows) {
         const std::string_view drive = DriveOf(text, m_mode);

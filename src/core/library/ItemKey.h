@@ -9,11 +9,16 @@
 //   Windows: a drive is "C:" or a server share "\\server\share" (drives compare without
 //            regard to case); '\' and '/' both separate; keys use '\' and "..\" steps.
 //   Posix:   one root; '/' separates; keys use '/' and "../" steps.
-// Keys read back from a library file may have been written on Windows, so expanding a
-// key in Posix mode also takes '\' as a separator.
+// In Posix mode a '\' in a key is part of a file name when the key was written here
+// ("odd\name.vlm") but a separator when a Windows copy wrote it ("Novels\Book.vlm"), and
+// the text alone cannot tell the two apart. The disk can: expanding takes such a key as
+// written whenever that names something in the library folder, and reads it the
+// Windows way otherwise. So a key written here is never reread while its document is
+// there, and a library written on Windows still opens.
 //
-// Nothing here touches the file system or the process's current directory: keys are
-// resolved against the library folder explicitly.
+// That look at the disk (only for a key holding a '\', in Posix mode) is the one thing
+// here that touches the file system; nothing uses the process's current directory:
+// keys are resolved against the library folder explicitly.
 
 #include <string>
 #include <string_view>
@@ -40,6 +45,7 @@ std::string ItemKey(std::string_view path, std::string_view libraryFile,
 
 // The full path a key stands for: an absolute key as it is, a relative one appended to
 // the library folder; "." and ".." steps are resolved and repeated separators collapsed.
+// A key holding a '\' in Posix mode: see above. Safe on any thread.
 std::string ExpandItemKey(std::string_view key, std::string_view libraryFile,
                           PathMode mode = NativePathMode());
 
