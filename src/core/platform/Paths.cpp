@@ -19,9 +19,13 @@ std::string TextOf(const fs::path& path) {
 }
 } // namespace
 
-std::string ExtractFileName(const std::string& path) { return TextOf(PathOf(path).filename()); }
+std::string ExtractFileName(const std::string& path) {
+    return TextOf(PathOf(path).filename());
+}
 
-std::string ExtractFileDir(const std::string& path) { return TextOf(PathOf(path).parent_path()); }
+std::string ExtractFileDir(const std::string& path) {
+    return TextOf(PathOf(path).parent_path());
+}
 
 std::string ExtractFileExt(const std::string& path) {
     // Not path::extension(): a name that starts with its only dot (".stxt") keeps it as
@@ -38,7 +42,8 @@ std::string ChangeFileExt(const std::string& path, const std::string& ext) {
 
 std::string IncludeTrailingSeparator(std::string_view path) {
     std::string out(path);
-    if (!out.empty() && PathOf(path).has_filename()) out.push_back(char(fs::path::preferred_separator));
+    if (!out.empty() && PathOf(path).has_filename())
+        out.push_back(char(fs::path::preferred_separator));
     return out;
 }
 
