@@ -59,22 +59,19 @@ struct Configuration {
     std::string libraryFile;
 };
 
-// Every option with its default; paths default from `folders`, CurrentDir from the
-// folder of LastFile. Unreadable numbers and colours give the key's default.
+// Every option with its default (settings/OptionTable.h); paths default from `folders`,
+// CurrentDir from the folder of LastFile. Unreadable numbers and colours give the key's
+// default.
 Configuration ReadConfiguration(const IniFile& config, const DataFolders& folders);
 // Reads the configuration file; a missing one gives every default. A file that exists
 // but cannot be read is an error.
 Result<Configuration> LoadConfiguration(const std::string& configFile, const DataFolders& folders);
 
 // What the close sequence writes: the favourite files sorted as "FileFav", then every
-// key of "Options". LastFile is the document open now (`documentPath`, empty for none),
-// LibraryFile the library in use (`libraryFile`);
+// key of "Options" (settings/OptionTable.h). LastFile is the document open now
+// (`documentPath`, empty for none), LibraryFile the library in use (`libraryFile`);
 // LibraryDir gets a trailing separator; LibraryHeight is written only while the library
 // panel is not maximised. `fileFavList` is sorted in place.
-// The page's look and the bars: fonts, colours, links, the header and footer items,
-// automatic scrolling. Both the close and the settings dialog's OK write them.
-void WriteViewerOptions(IniFile& config, const ReaderOptions& options);
-
 void WriteConfiguration(IniFile& config, const ReaderOptions& options, const WindowLayout& layout,
                         std::vector<std::string>& fileFavList, const std::string& documentPath,
                         const std::string& libraryFile, bool libraryMaximized);
