@@ -169,6 +169,8 @@ TEST(LibraryLoad, KeysWithABackslashNameTheFileThatIsThere) {
         EXPECT_EQ(row.imageIndex, c.image) << c.key;
         EXPECT_EQ(RowDocumentPath(f.state, row), f.dir.File(c.file)) << c.key;
     }
+    EXPECT_EQ(LibraryIndexOf(f.state.rows, f.dir.File("twin/name.stxt"), f.state.libraryFile, PathMode::Posix), -1)
+        << "no row stands for the twin";
 }
 
 TEST(LibraryLoad, WidthsAndSortColumnFromTheFile) {

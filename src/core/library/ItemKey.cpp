@@ -183,17 +183,42 @@ bool IsPlainRelativeKey(std::string_view key, PathMode mode) {
 }
 } // namespace
 
+bool KeyResolver::MayBeWindowsKey(std::string_view key) const {
+    return m_mode == PathMode::Posix && key.find('\\') != std::string_view::npos &&
+           !IsFullPath(key, m_mode);
+}
+
+bool KeyResolver::NamesSomething(const std::string& fullPath) const {
+    if (!m_folderIsFull) return false; // nothing to look at without the current directory
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(fullPath, error));
+}
+
 std::string KeyResolver::Expand(std::string_view key) const {
+    if (!MayBeWindowsKey(key)) return ExpandAsWritten(key);
+    std::string asWritten = ExpandAsWritten(key);
+    if (NamesSomething(asWritten)) return asWritten;
+    return ExpandWindowsKey(key);
+}
+
+bool KeyResolver::StandsFor(std::string_view key, std::string_view fullPath) const {
+    if (!MayBeWindowsKey(key)) return SameText(ExpandAsWritten(key), fullPath);
+    // The disk is asked only about a reading that matches: a lookup among many keys
+    // looks at one or two files, not at one per key.
+    const std::string asWritten = ExpandAsWritten(key);
+    if (SameText(asWritten, fullPath)) return NamesSomething(asWritten);
+    return SameText(ExpandWindowsKey(key), fullPath) && !NamesSomething(asWritten);
+}
+
+std::string KeyResolver::ExpandWindowsKey(std::string_view key) const {
     std::string text(key);
-    if (m_mode == PathMode::Posix && text.find('\\') != std::string::npos && !IsFullPath(text, m_mode)) {
-        if (m_folderIsFull) {
-            std::string asWritten = NormalizeFullPath(m_folder + text, m_mode);
-            std::error_code error;
-            if (std::filesystem::exists(std::filesystem::symlink_status(asWritten, error))) return asWritten;
-        }
-        for (char& c : text) // written on Windows
-            if (c == '\\') c = '/';
-    }
+    for (char& c : text)
+        if (c == '\\') c = '/';
+    return ExpandAsWritten(text);
+}
+
+std::string KeyResolver::ExpandAsWritten(std::string_view key) const {
+    const std::string text(key);
     if (IsFullPath(text, m_mode)) return NormalizeFullPath(text, m_mode);
     if (m_mode == PathMode::Windows) {
         const std::string_view drive = DriveOf(text, m_mode);

@@ -54,8 +54,16 @@ class KeyResolver {
 public:
     KeyResolver(std::string_view libraryFile, PathMode mode);
     std::string Expand(std::string_view key) const;
+    // Whether Expand(key) is `fullPath` (a canonical full path), compared without regard
+    // to case; looks at the disk only when one reading of a key with a '\' matches.
+    bool StandsFor(std::string_view key, std::string_view fullPath) const;
 
 private:
+    bool MayBeWindowsKey(std::string_view key) const;
+    bool NamesSomething(const std::string& fullPath) const;
+    std::string ExpandAsWritten(std::string_view key) const;
+    std::string ExpandWindowsKey(std::string_view key) const;
+
     std::string m_libraryFile;
     PathMode m_mode;
     std::string m_folder; // the library folder in canonical form, ending in a separator

@@ -145,7 +145,7 @@ int LibraryIndexOf(const std::vector<LibraryRow>& rows, std::string_view path,
     const std::string wanted = NormalizeFullPath(path, mode);
     const KeyResolver resolver(libraryFile, mode);
     for (std::size_t i = 0; i < rows.size(); ++i)
-        if (SameText(resolver.Expand(rows[i].Key()), wanted))
+        if (resolver.StandsFor(rows[i].Key(), wanted))
             return static_cast<int>(i);
     return -1;
 }
