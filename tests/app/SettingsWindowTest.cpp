@@ -364,7 +364,7 @@ TEST_F(ReaderFixture, TheConfigurationIsReadFromMemoryWhileAnotherProgramChanges
     char byte = 0;
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
 
-    w.LoadDocument(QString::fromStdString(notes)); // recorded among the recent files, in memory
+    OpenBook(notes); // recorded among the recent files, in memory
     auto* recent = Find<QMenu>("popMRU");
     emit recent->aboutToShow();
     EXPECT_EQ(Captions(recent), (QStringList{"Notes.stxt", "Saga.vlm"}));

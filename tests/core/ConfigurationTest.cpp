@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
+#include "GoldenFile.h"
 #include "TempDir.h"
 #include "core/document/FileSession.h"
+#include "core/ini/IniFactory.h"
 #include "core/ini/IniFile.h"
 #include "core/platform/OsFacts.h"
 #include "core/settings/Configuration.h"
+#include "core/settings/SettingsLists.h"
 
 using namespace vlm;
 
@@ -153,6 +157,7 @@ TEST_F(ConfigurationTest, ReadingIsForgiving) {
     } cases[] = {
         {"LastFile=/books/sea/a.vlm\n", "/books/sea/a.vlm", "/books/sea/", false, clBlack, 32},
         {"LastFile=C:\\Books\\a.vlm\n", "C:\\Books\\a.vlm", "C:\\Books\\", false, clBlack, 32},
+        {"LastFile=/books/back\\slash.stxt\n", "/books/back\\slash.stxt", "/books/", false, clBlack, 32},
         {"underlinelinks=1\nFORE=clred\n", "", "", true, clRed, 32},
         {"Fore=purple-ish\nFontSize=big\n", "", "", false, clBlack, 32},
         {"Fore=$00FF0000\nFontSize=$10\n", "", "", false, clBlue, 16},
@@ -250,4 +255,57 @@ TEST_F(ConfigurationTest, UnusableTextWidthAndWindowSizesFallBack) {
     EXPECT_EQ(loaded->layout.WindowWidth, 0) << "a window too small to use is not restored";
     EXPECT_EQ(loaded->layout.WindowHeight, 0);
     EXPECT_EQ(loaded->layout.WindowLeft, 0);
+}
+
+// The order in which keys first reach the file is part of its bytes: a first start that
+// saves from the settings dialog before any close gets the dialog's order, and the close
+// appends what the dialog does not write.
+TEST_F(ConfigurationTest, WrittenFilesKeepTheirBytes) {
+    ReaderOptions o;
+    o.FontSize = 20;
+    o.Fore = RGBColor(255, 128, 0);
+    o.BG = clMaroon;
+    o.ShowFooter = false;
+    o.HeaderLeft = kItemPercentRead;
+    o.ASInterval = 2500;
+    o.LibraryDir = "/data/books";
+    o.CurrentDir = "/data/in/";
+    o.MaxTextWidth = 0;
+    WindowLayout placed{400, 300, 200, -40, 30, 900, 700, false};
+    const std::vector<std::string> favorites = {"/b/zeta.vlm", "/b/Alpha.vlm"};
+    const std::vector<std::string> recent = {"/b/open.vlm", "/a.stxt"};
+    const std::string open = "/b/open.vlm", library = "/b/Books.vlmLIB";
+    // Each write is a change of the file on disk, as the window's session makes it.
+    auto change = [](const std::string& path, const std::function<void(IniFile&)>& write) {
+        auto config = OpenIniFile(path);
+        ASSERT_TRUE(config);
+        write(**config);
+        ASSERT_TRUE((*config)->UpdateFile());
+    };
+    auto close = [&](const std::string& path, const WindowLayout& layout, bool maximized) {
+        std::vector<std::string> sorted = favorites;
+        change(path, [&](IniFile& config) { WriteConfiguration(config, o, layout, sorted, open, library, maximized); });
+    };
+    auto ok = [&](const std::string& path) {
+        change(path, [&](IniFile& config) { WriteDialogSettings(config, o, placed, recent, favorites, open, library); });
+    };
+    struct Case {
+        const char* golden;
+        std::function<void(const std::string&)> write;
+    } cases[] = {
+        {"close.cfg", [&](const std::string& path) { close(path, placed, false); }},
+        {"close-library-maximised.cfg",
+         [&](const std::string& path) { close(path, WindowLayout{}, true); }},
+        {"dialog.cfg", ok},
+        {"dialog-then-close.cfg",
+         [&](const std::string& path) {
+             ok(path);
+             close(path, placed, false);
+         }},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.File(c.golden);
+        c.write(path);
+        vlmtest::ExpectGolden(std::string(VLM_TEST_DATA) + "/config/" + c.golden, vlmtest::ReadFile(path));
+    }
 }

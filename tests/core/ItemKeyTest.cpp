@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "TempDir.h"
 #include "core/library/ItemKey.h"
 #include "core/library/LibraryRows.h"
 
@@ -84,11 +87,36 @@ TEST(ItemKey, KeysRoundTrip) {
         EXPECT_EQ(ExpandItemKey(ItemKey(path, windowsLibrary, PathMode::Windows), windowsLibrary,
                                 PathMode::Windows),
                   path);
-    const char* posixLibrary = "/a/b/Library.vlmLIB";
-    for (const char* path : {"/a/b/A.vlm", "/a/b/c/B.vlm", "/x/C.stxt", "/D.vlm"})
-        EXPECT_EQ(ExpandItemKey(ItemKey(path, posixLibrary, PathMode::Posix), posixLibrary,
+    // The documents are real files: a key with a '\' is read back by what is on disk. The
+    // twin "odd/name.vlm" shows that the name written here wins over the Windows reading.
+    vlmtest::TempDir root;
+    const std::string posixLibrary = root.File("a/b/Library.vlmLIB");
+    const char* posixPaths[] = {"a/b/A.vlm",        "a/b/c/B.vlm",          "x/C.stxt",
+                                "D.vlm",            "a/b/odd\\name.vlm",    "a/b/odd/name.vlm",
+                                "a/b/c/odd\\name.vlm", "x/odd\\name.vlm"};
+    for (const char* path : posixPaths) {
+        std::filesystem::create_directories(std::filesystem::path(root.File(path)).parent_path());
+        vlmtest::WriteFile(root.File(path), path);
+    }
+    for (const char* path : posixPaths)
+        EXPECT_EQ(ExpandItemKey(ItemKey(root.File(path), posixLibrary, PathMode::Posix), posixLibrary,
                                 PathMode::Posix),
-                  path);
+                  root.File(path));
+}
+
+// Paths a Windows copy of the program wrote into a file are read here, in Windows mode,
+// whatever the platform; a path written here is never read that way.
+TEST(ItemKey, WindowsTextIsReadInWindowsMode) {
+    EXPECT_EQ(WrittenPathMode("C:\\Books\\Saga.VLM"), PathMode::Windows);
+    EXPECT_EQ(WrittenPathMode("\\\\server\\share\\Saga.vlm"), PathMode::Windows);
+    EXPECT_EQ(WrittenPathMode("/books/back\\slash.stxt"), NativePathMode());
+    EXPECT_EQ(WrittenPathMode("odd\\name.vlm"), NativePathMode()); // not a full path there either
+    EXPECT_EQ(LibraryFolder("C:\\Books\\Saga.VLM", PathMode::Windows), "C:\\Books\\");
+    EXPECT_EQ(ImageIndexFor("C:\\Books\\Saga.VLM"), kImageCompressedDocument);
+    EXPECT_EQ(IncludeTrailingSeparator("C:\\Books", PathMode::Windows), "C:\\Books\\");
+    EXPECT_EQ(IncludeTrailingSeparator("C:\\Books\\", PathMode::Windows), "C:\\Books\\");
+    EXPECT_EQ(IncludeTrailingSeparator("", PathMode::Windows), "");
+    EXPECT_EQ(IncludeTrailingSeparator("/b/odd\\", PathMode::Posix), "/b/odd\\/");
 }
 
 TEST(ItemKey, LibraryIndexOfMatchesFullPathsWithoutCase) {

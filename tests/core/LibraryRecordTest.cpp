@@ -131,6 +131,46 @@ TEST(LibraryLoad, RowsCellsAndDefaults) {
     EXPECT_EQ(RowDocumentPath(f.state, gone), "");
 }
 
+// A '\' in a key is a separator when a Windows copy wrote the key and part of the name
+// when this platform did; either way the row names the file that is there, and an item
+// that stores no title takes its file's name.
+TEST(LibraryLoad, KeysWithABackslashNameTheFileThatIsThere) {
+    LibraryFixture f;
+    std::filesystem::create_directories(f.dir.File("Novels"));
+    std::filesystem::create_directories(f.dir.File("twin"));
+    WriteFile(f.dir.File("Novels/Saga.VLM"), "1");
+    WriteFile(f.dir.File("odd\\name.stxt"), "22");
+    WriteFile(f.dir.File("twin\\name.stxt"), "333");
+    WriteFile(f.dir.File("twin/name.stxt"), "4444"); // the Windows reading of the key above
+    WriteFile(f.state.libraryFile,
+              "[Contents]\r\nCount=3\r\n1=Novels\\Saga.VLM\r\n2=odd\\name.stxt\r\n3=twin\\name.stxt\r\n");
+    ASSERT_TRUE(LoadLibrary(f.state, f.state.libraryFile, f.dialogs));
+    struct Case {
+        const char* key;
+        const char* title;
+        const char* file;
+        const char* size;
+        int image;
+    } cases[] = {
+        {"Novels\\Saga.VLM", "Saga", "Novels/Saga.VLM", "1", kImageCompressedDocument},
+        {"odd\\name.stxt", "odd\\name", "odd\\name.stxt", "2", kImagePlainDocument},
+        {"twin\\name.stxt", "twin\\name", "twin\\name.stxt", "3", kImagePlainDocument},
+    };
+    for (const auto& c : cases) {
+        const int index = LibraryIndexOf(f.state.rows, f.dir.File(c.file), f.state.libraryFile, PathMode::Posix);
+        ASSERT_GE(index, 0) << c.key;
+        const LibraryRow& row = f.state.rows[std::size_t(index)];
+        EXPECT_EQ(row.Key(), c.key);
+        EXPECT_EQ(row.Cell(colTitle), c.title) << c.key;
+        EXPECT_EQ(row.Cell(colSize), c.size) << c.key;
+        EXPECT_NE(row.Cell(colModified), "Missing!") << c.key;
+        EXPECT_EQ(row.imageIndex, c.image) << c.key;
+        EXPECT_EQ(RowDocumentPath(f.state, row), f.dir.File(c.file)) << c.key;
+    }
+    EXPECT_EQ(LibraryIndexOf(f.state.rows, f.dir.File("twin/name.stxt"), f.state.libraryFile, PathMode::Posix), -1)
+        << "no row stands for the twin";
+}
+
 TEST(LibraryLoad, WidthsAndSortColumnFromTheFile) {
     LibraryFixture f;
     WriteFile(f.state.libraryFile,

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-
+#include "GoldenFile.h"
 #include "TempDir.h"
 #include "core/document/DocumentLoader.h"
 #include "core/document/PageBuilder.h"
@@ -51,14 +49,8 @@ std::string BuildPage(DocumentState& state, std::int32_t current, std::vector<st
     return JoinPage(page);
 }
 
-// Compares with the checked-in page; VLM_UPDATE_GOLDEN=1 rewrites it instead.
 void ExpectGolden(const std::string& fileName, const std::string& actual) {
-    const std::string path = kPages + fileName;
-    if (const char* update = std::getenv("VLM_UPDATE_GOLDEN"); update && *update == '1') {
-        std::ofstream(path, std::ios::binary) << actual;
-        return;
-    }
-    EXPECT_EQ(vlmtest::ReadFile(path), actual) << "page differs from " << path;
+    vlmtest::ExpectGolden(kPages + fileName, actual);
 }
 
 } // namespace

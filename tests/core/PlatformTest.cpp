@@ -187,7 +187,8 @@ TEST(OsFacts, PathPieces) {
         const char *path, *name, *dir, *ext;
     } cases[] = {
         {"/books/Saga.vlm", "Saga.vlm", "/books", ".vlm"},
-        {"C:\\Books\\Saga.VLM", "Saga.VLM", "C:\\Books", ".VLM"},
+        {"/books/back\\slash.stxt", "back\\slash.stxt", "/books", ".stxt"}, // '\' names, never separates
+        {"/books/.stxt", ".stxt", "/books", ".stxt"},
         {"noext", "noext", "", ""},
         {"/a.b/c", "c", "/a.b", ""},
         {"/top.stxt", "top.stxt", "/", ".stxt"},
@@ -199,6 +200,10 @@ TEST(OsFacts, PathPieces) {
     }
     EXPECT_EQ(ChangeFileExt("/b/Saga.vlm", ".~vlm"), "/b/Saga.~vlm");
     EXPECT_EQ(ChangeFileExt("/b/Saga", ".stxt"), "/b/Saga.stxt");
+    EXPECT_EQ(ChangeFileExt("/b/odd\\name.vlm", ""), "/b/odd\\name");
+    EXPECT_EQ(IncludeTrailingSeparator("/b/odd\\"), "/b/odd\\/");
+    EXPECT_EQ(IncludeTrailingSeparator("/b/"), "/b/");
+    EXPECT_EQ(IncludeTrailingSeparator(""), "");
 }
 
 TEST(OsFacts, DateTimeLeavesOutMidnight) {

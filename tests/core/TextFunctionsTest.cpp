@@ -44,13 +44,10 @@ TEST(TextFunctions, FormatThousands) {
     for (const auto& c : cases) EXPECT_EQ(FormatThousands(c.value), c.text);
 }
 
-TEST(TextFunctions, UrlSchemeAndTrailingSeparators) {
+TEST(TextFunctions, UrlScheme) {
     EXPECT_EQ(UrlScheme(" http://x.org"), "http:");
     EXPECT_EQ(UrlScheme("mailto:me@x.org"), "mailto:");
     EXPECT_EQ(UrlScheme("chapter2"), "");
-    EXPECT_EQ(IncludeTrailingBackslash("C:\\Books"), "C:\\Books\\");
-    EXPECT_EQ(IncludeTrailingBackslash("C:\\Books\\"), "C:\\Books\\");
-    EXPECT_EQ(IncludeTrailingBackslash(""), "");
 }
 
 TEST(TextFunctions, SplitText) {

@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -234,4 +235,49 @@ TEST_F(LibraryTool, AddCreatesAMissingLibraryAndReportsUnwritableOnes) {
     const ToolRun nowhere = Run({"library", "add", dir.File("no/such/L.vlmLIB"), dir.File("books/One.stxt")});
     EXPECT_EQ(nowhere.status, 1);
     EXPECT_TRUE(nowhere.err.starts_with("vlmtool: ")) << nowhere.err;
+}
+
+// On Linux '\' is a character of a file name. A document so named keeps it in its title,
+// is found where it lies (beside the library, where its key holds no '/' at all, and
+// elsewhere), can be written in place, and survives a check.
+TEST_F(LibraryTool, ABackslashInAFileNameIsPartOfTheName) {
+    Document("back\\slash.stxt", "Author=Ann\r\n"); // no title: the file's name stands in
+    std::filesystem::copy_file(dir.File("books/back\\slash.stxt"), dir.File("lib/back\\slash.stxt"));
+    const ToolRun added = Run({"library", "add", lib, dir.File("lib/back\\slash.stxt"),
+                               dir.File("books/back\\slash.stxt")});
+    EXPECT_EQ(added.status, 0) << added.err;
+    EXPECT_EQ(added.out, "added back\\slash.stxt\nadded ../books/back\\slash.stxt\n");
+
+    // The plain document gets its identity written into itself, beside itself.
+    const ToolRun refreshed = Run({"library", "refresh", lib, dir.File("books/back\\slash.stxt")});
+    EXPECT_EQ(refreshed.out, "refreshed ../books/back\\slash.stxt\n") << refreshed.err;
+    EXPECT_EQ(Run({"ini", "get", dir.File("books/back\\slash.stxt"), "Header", "GUIID"}).out.size(), 39u);
+
+    const ToolRun checked = Run({"library", "check", lib});
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    EXPECT_EQ(checked.out, "") << "nothing is missing";
+    EXPECT_EQ(Run({"ini", "list", lib, "Contents"}).out, "back\\slash.stxt\n../books/back\\slash.stxt\n");
+
+    const ToolRun listed = Run({"library", "list", lib});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    std::vector<std::vector<std::string>> rows;
+    for (std::size_t start = 0; start < listed.out.size();) {
+        const std::size_t end = listed.out.find('\n', start);
+        std::vector<std::string>& cells = rows.emplace_back();
+        for (std::size_t from = start; from <= end;) {
+            const std::size_t tab = std::min(listed.out.find('\t', from), end);
+            cells.push_back(listed.out.substr(from, tab - from));
+            from = tab + 1;
+        }
+        start = end + 1;
+    }
+    ASSERT_EQ(rows.size(), 3u) << listed.out;
+    const auto column = [&](const std::string& caption) {
+        return std::size_t(std::find(rows[0].begin(), rows[0].end(), caption) - rows[0].begin());
+    };
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i][column("Title")], "back\\slash") << rows[i][0];
+        EXPECT_NE(rows[i][column("Modified")], "Missing!") << rows[i][0];
+        EXPECT_NE(rows[i][column("Size")], "-1") << rows[i][0];
+    }
 }

@@ -17,15 +17,9 @@ std::string FormatWith(std::time_t when, const char* format) {
     return text;
 }
 
-std::string FolderOf(const std::string& path) {
-    const std::string folder = ExtractFileDir(path);
-    if (folder.empty()) return {};
-    // Keep the separator style of the path itself, so a Windows path stays one.
-    const char separator =
-        path.find('/') == std::string::npos && path.find('\\') != std::string::npos ? '\\' : '/';
-    if (folder.back() == '/' || folder.back() == '\\') return folder;
-    return folder + separator;
-}
+// The document's folder with its trailing separator; the document path is one of this
+// platform's.
+std::string FolderOf(const std::string& path) { return IncludeTrailingSeparator(ExtractFileDir(path)); }
 } // namespace
 
 PlaceholderFacts CurrentPlaceholderFacts() {

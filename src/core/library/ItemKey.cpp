@@ -1,5 +1,6 @@
 #include "core/library/ItemKey.h"
 
+#include <filesystem>
 #include <vector>
 
 #include "core/text/TextFunctions.h"
@@ -143,6 +144,19 @@ std::string NormalizeFullPath(std::string_view path, PathMode mode) {
     return Join(DriveOf(path, mode), Resolve(ComponentsOf(path, mode)), mode);
 }
 
+PathMode WrittenPathMode(std::string_view path) {
+    const PathMode native = NativePathMode();
+    if (native != PathMode::Windows && IsFullPath(path, PathMode::Windows) && !IsFullPath(path, native))
+        return PathMode::Windows;
+    return native;
+}
+
+std::string IncludeTrailingSeparator(std::string_view path, PathMode mode) {
+    std::string out(path);
+    if (!out.empty() && !IsSeparator(out.back(), mode)) out.push_back(SeparatorOf(mode));
+    return out;
+}
+
 KeyResolver::KeyResolver(std::string_view libraryFile, PathMode mode)
     : m_libraryFile(libraryFile), m_mode(mode) {
     const std::string folder = LibraryFolder(libraryFile, mode);
@@ -169,12 +183,42 @@ bool IsPlainRelativeKey(std::string_view key, PathMode mode) {
 }
 } // namespace
 
+bool KeyResolver::MayBeWindowsKey(std::string_view key) const {
+    return m_mode == PathMode::Posix && key.find('\\') != std::string_view::npos &&
+           !IsFullPath(key, m_mode);
+}
+
+bool KeyResolver::NamesSomething(const std::string& fullPath) const {
+    if (!m_folderIsFull) return false; // nothing to look at without the current directory
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(fullPath, error));
+}
+
 std::string KeyResolver::Expand(std::string_view key) const {
-    // Expanding reads keys that may come from a Windows library file.
+    if (!MayBeWindowsKey(key)) return ExpandAsWritten(key);
+    std::string asWritten = ExpandAsWritten(key);
+    if (NamesSomething(asWritten)) return asWritten;
+    return ExpandWindowsKey(key);
+}
+
+bool KeyResolver::StandsFor(std::string_view key, std::string_view fullPath) const {
+    if (!MayBeWindowsKey(key)) return SameText(ExpandAsWritten(key), fullPath);
+    // The disk is asked only about a reading that matches: a lookup among many keys
+    // looks at one or two files, not at one per key.
+    const std::string asWritten = ExpandAsWritten(key);
+    if (SameText(asWritten, fullPath)) return NamesSomething(asWritten);
+    return SameText(ExpandWindowsKey(key), fullPath) && !NamesSomething(asWritten);
+}
+
+std::string KeyResolver::ExpandWindowsKey(std::string_view key) const {
     std::string text(key);
-    if (m_mode == PathMode::Posix)
-        for (char& c : text)
-            if (c == '\\') c = '/';
+    for (char& c : text)
+        if (c == '\\') c = '/';
+    return ExpandAsWritten(text);
+}
+
+std::string KeyResolver::ExpandAsWritten(std::string_view key) const {
+    const std::string text(key);
     if (IsFullPath(text, m_mode)) return NormalizeFullPath(text, m_mode);
     if (m_mode == PathMode::Windows) {
         const std::string_view drive = DriveOf(text, m_mode);

@@ -16,8 +16,11 @@ std::string ColumnKey(int column) {
     return text;
 }
 
-std::string TitleFromKey(std::string_view key) {
-    return ChangeFileExt(ExtractFileName(std::string(key)), "");
+// The title of an item that stores none: its file's name without the extension. The
+// name is taken from the path the key stands for, since only the resolver knows which
+// convention the key was written in.
+std::string TitleFromKey(std::string_view key, const KeyResolver& resolver) {
+    return ChangeFileExt(ExtractFileName(resolver.Expand(key)), "");
 }
 
 std::pair<std::string, std::string> FactCells(const std::string& path) {
@@ -68,7 +71,7 @@ void ReadLibraryRow(const IniFile& library, std::string_view key, const KeyResol
     for (std::size_t f = 0; f < kFieldCount; ++f)
         if (!found[f]) cells[kFields[f].column] = kFields[f].fallback;
     std::string title;
-    if (!found[0]) cells[colTitle] = title = TitleFromKey(key);
+    if (!found[0]) cells[colTitle] = title = TitleFromKey(key, resolver);
 
     std::pair<std::string, std::string> facts;
     if (withFacts) {

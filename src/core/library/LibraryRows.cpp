@@ -29,10 +29,10 @@ const std::array<ColumnInfo, kColumnCount> kLibraryColumns = {{
 }};
 
 int ImageIndexFor(std::string_view path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string_view::npos && SameText(name.substr(dot), ".vlm"))
+    // A path ends in ".vlm" exactly when that is its file's extension, whatever separates
+    // its folders, so a key written on Windows needs no reading of its own.
+    constexpr std::string_view kCompressed = ".vlm";
+    if (path.size() >= kCompressed.size() && SameText(path.substr(path.size() - kCompressed.size()), kCompressed))
         return kImageCompressedDocument;
     return kImagePlainDocument;
 }
@@ -145,7 +145,7 @@ int LibraryIndexOf(const std::vector<LibraryRow>& rows, std::string_view path,
     const std::string wanted = NormalizeFullPath(path, mode);
     const KeyResolver resolver(libraryFile, mode);
     for (std::size_t i = 0; i < rows.size(); ++i)
-        if (SameText(resolver.Expand(rows[i].Key()), wanted))
+        if (resolver.StandsFor(rows[i].Key(), wanted))
             return static_cast<int>(i);
     return -1;
 }

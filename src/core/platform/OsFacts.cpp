@@ -12,22 +12,12 @@
 #include <cstdlib>
 #include <random>
 
-#include "core/text/TextFunctions.h"
-
 namespace vlm {
 
 namespace {
 std::string EnvOr(const char* name, const std::string& fallback) {
     const char* value = std::getenv(name);
     return (value && *value) ? std::string(value) : fallback;
-}
-
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-
-std::size_t LastSeparator(const std::string& path) {
-    for (std::size_t i = path.size(); i > 0; --i)
-        if (IsSeparator(path[i - 1])) return i - 1;
-    return std::string::npos;
 }
 } // namespace
 
@@ -144,29 +134,6 @@ std::string FormatDateTime(std::time_t when) {
     char time[128] = {};
     std::strftime(time, sizeof time, "%X", &local);
     return std::string(date) + " " + time;
-}
-
-std::string ExtractFileName(const std::string& path) {
-    const std::size_t sep = LastSeparator(path);
-    return sep == std::string::npos ? path : path.substr(sep + 1);
-}
-
-std::string ExtractFileDir(const std::string& path) {
-    const std::size_t sep = LastSeparator(path);
-    if (sep == std::string::npos) return {};
-    if (sep == 0) return path.substr(0, 1);
-    return path.substr(0, sep);
-}
-
-std::string ExtractFileExt(const std::string& path) {
-    const std::string name = ExtractFileName(path);
-    const std::size_t dot = name.rfind('.');
-    return dot == std::string::npos ? std::string() : name.substr(dot);
-}
-
-std::string ChangeFileExt(const std::string& path, const std::string& ext) {
-    const std::string ending = ExtractFileExt(path);
-    return path.substr(0, path.size() - ending.size()) + ext;
 }
 
 } // namespace vlm

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "core/platform/Paths.h" // the folders below are paths of this platform
+
 namespace vlm {
 
 // The system's folder for temporary files, ending in a separator; empty on failure.
@@ -54,11 +56,5 @@ std::string NewGuidText();
 // The program's one date-time format: the locale's short date, a space and the locale's
 // long time; the time is left out at exactly midnight. Uses the C library's LC_TIME.
 std::string FormatDateTime(std::time_t when);
-
-// File-name pieces, accepting '/' and (for paths written on Windows) '\' as separators.
-std::string ExtractFileName(const std::string& path);
-std::string ExtractFileDir(const std::string& path);   // without a trailing separator
-std::string ExtractFileExt(const std::string& path);   // with its dot; empty if none
-std::string ChangeFileExt(const std::string& path, const std::string& ext);
 
 } // namespace vlm

@@ -60,22 +60,19 @@ struct Configuration {
     std::string libraryFile;
 };
 
-// Every option with its default; paths default from `folders`, CurrentDir from the
-// folder of LastFile. Unreadable numbers and colours give the key's default.
+// Every option with its default (settings/OptionTable.h); paths default from `folders`,
+// CurrentDir from the folder of LastFile. Unreadable numbers and colours give the key's
+// default.
 Configuration ReadConfiguration(const IniFile& config, const DataFolders& folders);
 // Reads the configuration file, without its change lock; a missing one gives every
 // default. A file that exists but cannot be read is an error.
 Result<Configuration> LoadConfiguration(const std::string& configFile, const DataFolders& folders);
 
-// The page's look and the bars: fonts, colours, links, the header and footer items,
-// automatic scrolling. Both the close and the settings dialog's OK write them.
-void WriteViewerOptions(IniFile& config, const ReaderOptions& options);
-
 // What the close sequence writes: the favourite files sorted as "FileFav", then every
-// key of "Options". LastFile is the document open now (`documentPath`, empty for none),
-// LibraryFile the library in use (`libraryFile`); LibraryDir gets a trailing separator;
-// LibraryHeight is written only while the library panel is not maximised. `fileFavList`
-// is sorted in place.
+// key of "Options" (settings/OptionTable.h). LastFile is the document open now
+// (`documentPath`, empty for none), LibraryFile the library in use (`libraryFile`);
+// LibraryDir gets a trailing separator; LibraryHeight is written only while the library
+// panel is not maximised. `fileFavList` is sorted in place.
 void WriteConfiguration(IniFile& config, const ReaderOptions& options, const WindowLayout& layout,
                         std::vector<std::string>& fileFavList, const std::string& documentPath,
                         const std::string& libraryFile, bool libraryMaximized);
@@ -90,8 +87,9 @@ Result<void> SaveLibraryLayout(const std::string& libraryFile,
 void WriteLibraryLayout(IniFile& library, const std::vector<std::int32_t>& columnWidths,
                         std::int32_t sortColumn);
 
-// The folder part of a path with its trailing separator ('\' for a Windows path);
-// empty for an empty path or a bare file name.
+// The folder part of a path with its trailing separator ('\' for a Windows path, as
+// WrittenPathMode in library/ItemKey.h tells one); empty for an empty path or a bare
+// file name.
 std::string FolderWithSeparator(const std::string& path);
 // A folder with its trailing separator ('\' for a Windows path); empty stays empty.
 std::string FolderWithTrailingSeparator(const std::string& folder);

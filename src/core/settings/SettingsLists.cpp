@@ -4,13 +4,9 @@
 
 #include "core/platform/OsFacts.h"
 #include "core/settings/Configuration.h"
-#include "core/settings/Themes.h"
+#include "core/settings/OptionTable.h"
 
 namespace vlm {
-
-namespace {
-constexpr const char* kOptions = "Options";
-}
 
 FileList ReadRecentFiles(const IniFile& config) {
     FileList recent;
@@ -62,34 +58,12 @@ int RecentClear(FileList& entries, UserDialogs& dialogs) {
     return removed;
 }
 
-std::optional<std::string> OptionsProblem(const ReaderOptions& o) {
-    if (auto problem = ViewerValuesProblem(o.FontSize, o.ScrollDist)) return problem;
-    if (o.CullCount < 0 || o.CullCount > kMaxDistance)
-        return "The recent files list can be cut to between 0 and " + std::to_string(kMaxDistance) +
-               " entries.";
-    if (o.ASInterval < kMinScrollInterval || o.ASInterval > kMaxScrollInterval)
-        return "The automatic scrolling interval must be between " + std::to_string(kMinScrollInterval) +
-               " and " + std::to_string(kMaxScrollInterval) + " milliseconds.";
-    return std::nullopt;
-}
+std::optional<std::string> OptionsProblem(const ReaderOptions& options) { return OptionRangesProblem(options); }
 
-void WriteDialogSettings(IniFile& config, const ReaderOptions& o, const WindowLayout& layout,
+void WriteDialogSettings(IniFile& config, const ReaderOptions& options, const WindowLayout& layout,
                          const FileList& recent, const FileList& favorites, const std::string& documentPath,
                          const std::string& libraryFile) {
-    WriteViewerOptions(config, o);
-    config.WriteBool(kOptions, "AutoCull", o.AutoCull);
-    config.WriteBool(kOptions, "AskToMove", o.AskToMove);
-    config.WriteBool(kOptions, "ShowLibrary", o.ShowLibrary);
-    config.WriteBool(kOptions, "ShowTOC", o.ShowTOC);
-    config.WriteInteger(kOptions, "CullCount", o.CullCount);
-    config.WriteString(kOptions, "LastFile", documentPath);
-    config.WriteString(kOptions, "CurrentDir", o.CurrentDir);
-    config.WriteString(kOptions, "LibraryFile", libraryFile);
-    config.WriteString(kOptions, "LibraryDir", FolderWithTrailingSeparator(o.LibraryDir));
-    config.WriteBool(kOptions, "LibraryAutoAdd", o.LibraryAutoAdd);
-    config.WriteInteger(kOptions, "LibraryHeight", layout.LibraryHeight);
-    config.WriteInteger(kOptions, "TOCWidth", layout.TOCWidth);
-    config.WriteBool(kOptions, "ShowToolbar", o.ShowToolbar);
+    WriteOptionKeysOnOk(config, StoredOptionValues(options, layout, documentPath, libraryFile));
     config.WriteList("FileMRU", recent);
     config.WriteList("FileFav", favorites);
 }

@@ -34,7 +34,8 @@ int RecentCull(FileList& entries, std::int32_t count, UserDialogs& dialogs);
 int RecentClear(FileList& entries, UserDialogs& dialogs);
 
 // Why the options cannot be used as they stand (a font too small or too large to read,
-// a scroll step that cannot move the page, a negative list length), or nothing.
+// a scroll step that cannot move the page, a negative list length: the ranges of
+// settings/OptionTable.h), or nothing.
 std::optional<std::string> OptionsProblem(const ReaderOptions& options);
 
 // What OK writes: every option of the dialog into "Options" (LastFile is the document

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/settings/OptionTable.h"
 #include "core/text/TextFunctions.h"
 
 namespace vlm {
@@ -11,10 +12,11 @@ constexpr const char* kList = "Themes";
 
 std::string SectionOf(const std::string& name) { return "Theme_" + name; }
 
+// A theme's number takes the range of the option of the same name.
 std::int32_t ReadInRange(const IniFile& config, const std::string& section, const char* key,
-                         std::int32_t defaultValue, std::int32_t low, std::int32_t high) {
+                         std::int32_t defaultValue) {
     const std::int32_t value = config.ReadInteger(section, key, defaultValue);
-    return value < low || value > high ? defaultValue : value;
+    return RangeAccepts(OptionRowOf(key).range, value) ? value : defaultValue;
 }
 
 const Theme* ShippedTheme(const std::string& name) {
@@ -67,14 +69,8 @@ const std::vector<std::pair<std::string, Theme>>& ShippedThemes() {
 }
 
 std::optional<std::string> ViewerValuesProblem(std::int32_t fontSize, std::int32_t scrollDist) {
-    if (fontSize < kMinFontSize || fontSize > kMaxFontSize)
-        return "The font size must be between " + std::to_string(kMinFontSize) + " and " +
-               std::to_string(kMaxFontSize) + " pixels: a smaller text cannot be read, and a larger one "
-               "does not fit on the page.";
-    if (scrollDist < 1 || scrollDist > kMaxDistance)
-        return "The scroll distance must be between 1 and " + std::to_string(kMaxDistance) +
-               " pixels: the page could not be scrolled otherwise.";
-    return std::nullopt;
+    if (auto problem = RangeProblem(OptionRowOf("FontSize"), fontSize)) return problem;
+    return RangeProblem(OptionRowOf("ScrollDist"), scrollDist);
 }
 
 std::vector<std::string> ThemeNames(const IniFile& config) {
@@ -105,10 +101,10 @@ Theme ReadTheme(const IniFile& config, const std::string& name) {
     Theme theme;
     theme.FontFace = config.ReadString(section, "Font", d.FontFace);
     theme.TypeFace = config.ReadString(section, "Type", d.TypeFace);
-    theme.FontSize = ReadInRange(config, section, "FontSize", d.FontSize, kMinFontSize, kMaxFontSize);
+    theme.FontSize = ReadInRange(config, section, "FontSize", d.FontSize);
     theme.Fore = config.ReadColor(section, "Fore", d.Fore);
     theme.BG = config.ReadColor(section, "BG", d.BG);
-    theme.ScrollDist = ReadInRange(config, section, "ScrollDist", d.ScrollDist, 1, kMaxDistance);
+    theme.ScrollDist = ReadInRange(config, section, "ScrollDist", d.ScrollDist);
     theme.Link = config.ReadColor(section, "Link", d.Link);
     theme.ALink = config.ReadColor(section, "ALink", d.ALink);
     theme.VLink = config.ReadColor(section, "VLink", d.VLink);

@@ -108,22 +108,6 @@ std::string UrlScheme(std::string_view text) {
     return Trim(text.substr(0, colon + 1));
 }
 
-std::string IncludeTrailingBackslash(std::string_view path) {
-    std::string out(path);
-    if (!out.empty() && out.back() != '\\') out.push_back('\\');
-    return out;
-}
-
-std::string IncludeTrailingSeparator(std::string_view path) {
-#ifdef _WIN32
-    return IncludeTrailingBackslash(path);
-#else
-    std::string out(path);
-    if (!out.empty() && out.back() != '/') out.push_back('/');
-    return out;
-#endif
-}
-
 void SplitText(std::string_view text, char separator, std::vector<std::string>& list) {
     if (text.empty()) return;
     list.clear();

@@ -34,11 +34,6 @@ std::string FormatThousands(std::int64_t value);
 // The text up to and including the first ':', trimmed; empty without a ':'.
 std::string UrlScheme(std::string_view text);
 
-// Appends a backslash to a non-empty path that lacks one (Windows-style paths).
-std::string IncludeTrailingBackslash(std::string_view path);
-// Appends the native separator to a non-empty path that lacks one.
-std::string IncludeTrailingSeparator(std::string_view path);
-
 // Splits at `separator` into `list`. An empty text leaves the list untouched; otherwise
 // the list is replaced. Empty inner pieces are kept, an empty last piece is not.
 void SplitText(std::string_view text, char separator, std::vector<std::string>& list);
