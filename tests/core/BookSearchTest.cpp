@@ -4,7 +4,7 @@
 
 #include "core/document/BookIndex.h"
 #include "core/document/BookSearch.h"
-#include "core/document/ContentsWindow.h"
+#include "core/document/ContentsMenuRange.h"
 #include "core/document/StripMarkup.h"
 #include "core/ini/IniFile.h"
 
@@ -139,7 +139,7 @@ TEST(BookSearch, SnippetsKeepWholeCharactersOnOneLine) {
     }
 }
 
-TEST(ContentsMenuWindow, ShowsAFullRunAroundTheCurrentChapter) {
+TEST(ContentsMenuRange, ShowsAFullRunAroundTheCurrentChapter) {
     struct Case {
         int count, current;
         SectionRange range;
@@ -151,7 +151,7 @@ TEST(ContentsMenuWindow, ShowsAFullRunAroundTheCurrentChapter) {
         {1189, 1188, {1149, 1189}},
     };
     for (const auto& c : cases) {
-        const SectionRange range = ContentsMenuWindow(c.count, c.current, 40);
+        const SectionRange range = ContentsMenuRange(c.count, c.current, 40);
         EXPECT_EQ(range.first, c.range.first) << c.count << " " << c.current;
         EXPECT_EQ(range.last, c.range.last) << c.count << " " << c.current;
     }

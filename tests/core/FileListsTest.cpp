@@ -2,7 +2,7 @@
 
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
-#include "core/bookmarks/FileLists.h"
+#include "core/settings/FileLists.h"
 #include "core/ini/IniFile.h"
 
 using namespace vlm;

@@ -3,7 +3,7 @@
 #include "app/bookmarks/FavoritesManagerDialog.h"
 #include "app/common/AppDialogs.h"
 #include "app/common/ReaderState.h"
-#include "core/bookmarks/FileLists.h"
+#include "core/settings/FileLists.h"
 
 namespace vlmapp {
 

@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "core/bookmarks/FileLists.h"
+#include "core/settings/FileLists.h"
 
 class QListWidget;
 

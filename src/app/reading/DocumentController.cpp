@@ -10,7 +10,7 @@
 #include "app/common/ReaderState.h"
 #include "app/viewer/PagePanel.h"
 #include "app/viewer/ViewerController.h"
-#include "core/bookmarks/FileLists.h"
+#include "core/settings/FileLists.h"
 #include "core/document/DocumentLoader.h"
 #include "core/library/LibraryItem.h"
 #include "core/platform/FileIo.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/bookmarks/FileLists.h"
+#include "core/settings/FileLists.h"
 #include "core/document/FileSession.h"
 #include "core/options/ReaderOptions.h"
 #include "core/settings/Themes.h"

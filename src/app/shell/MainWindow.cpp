@@ -23,7 +23,7 @@
 #include "app/viewer/FindBar.h"
 #include "app/viewer/FindController.h"
 #include "app/viewer/PagePanel.h"
-#include "core/bookmarks/FileLists.h"
+#include "core/settings/FileLists.h"
 #include "core/platform/PrivateFolder.h"
 
 namespace vlmapp {

@@ -9,8 +9,8 @@
 #include "app/common/Icons.h"
 #include "app/shell/MainWindow.h"
 #include "core/bookmarks/Bookmarks.h"
-#include "core/bookmarks/FileLists.h"
-#include "core/document/ContentsWindow.h"
+#include "core/settings/FileLists.h"
+#include "core/document/ContentsMenuRange.h"
 #include "core/platform/OsFacts.h"
 #include "core/text/TextFunctions.h"
 
@@ -82,7 +82,7 @@ void MainWindow::RebuildReaderMenu() {
     m_readerContentsMenu->clear();
     // A long book's contents would run off the screen: the chapters around the current
     // one, and the whole list in the contents panel.
-    const auto shown = vlm::ContentsMenuWindow(int(document.SectionList.size()), document.CurrentSection,
+    const auto shown = vlm::ContentsMenuRange(int(document.SectionList.size()), document.CurrentSection,
                                                kContentsMenuEntries);
     for (int index = shown.first; index < shown.last; ++index) {
         const QString name = Q(document.SectionList[std::size_t(index)]);

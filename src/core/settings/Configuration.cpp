@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "core/bookmarks/FileLists.h"
+#include "core/settings/FileLists.h"
 #include "core/ini/IniFactory.h"
 #include "core/library/ItemKey.h"
 #include "core/platform/OsFacts.h"

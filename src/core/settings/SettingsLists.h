@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/bookmarks/FileLists.h"
+#include "core/settings/FileLists.h"
 #include "core/options/ReaderOptions.h"
 #include "core/platform/UserDialogs.h"
 #include "core/settings/Configuration.h"

@@ -1,4 +1,4 @@
-#include "core/bookmarks/FileLists.h"
+#include "core/settings/FileLists.h"
 
 #include <algorithm>
 

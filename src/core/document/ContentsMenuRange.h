@@ -11,7 +11,7 @@ struct SectionRange {
 };
 
 // `current` is -1 when no section is on show (the run then starts at the beginning).
-inline SectionRange ContentsMenuWindow(int sectionCount, int current, int entries) {
+inline SectionRange ContentsMenuRange(int sectionCount, int current, int entries) {
     if (sectionCount <= entries) return {0, sectionCount < 0 ? 0 : sectionCount};
     int first = (current < 0 ? 0 : current) - entries / 2;
     if (first < 0) first = 0;
