@@ -100,7 +100,7 @@ private:
     void ApplyPanelOptions() override;
     vlm::WindowLayout CurrentLayout() const override;
     void ReloadLibrary(const std::string& path) override;
-    // MainWindowSettings.cpp: the start and close sequences.
+    // MainWindowLifecycle.cpp: the start and close sequences.
     void OpenConfiguration();
     void LoadSettings();
     void ApplySettingsToWindow();
