@@ -9,7 +9,7 @@
 set -euo pipefail
 READER=$1 TOOL=$2 SAMPLE=$3
 . "$(dirname "$0")/xvfb_support.sh"
-start_xvfb 141 190
+start_xvfb
 mkdir -p "$XDG_DATA_HOME/Quillbox"
 
 "$TOOL" pack "$SAMPLE" "$WORK/books/First.vlm" >/dev/null

@@ -10,7 +10,7 @@ READER=$1 TOOL=$2 SAMPLE=$3
 "$READER" --help | grep -q "Usage: vlmreader" || fail "--help"
 "$READER" --version | grep -q "^vlmreader [0-9]" || fail "--version"
 
-start_xvfb 91 140
+start_xvfb
 
 "$TOOL" pack "$SAMPLE" "$WORK/books/First.vlm" >/dev/null
 "$TOOL" pack "$SAMPLE" "$WORK/books/Second.vlm" >/dev/null

@@ -1,7 +1,7 @@
 # Shared by the runs of the real reader under Xvfb: a work folder removed at exit (with the
 # reader in READER_PID and the X server killed), fail, a private home and runtime folder,
-# and our own X server on a free display between $1 and $2 (start_xvfb, which sets DISPLAY
-# and XVFB_PID). Sourced.
+# and our own X server on a free display (start_xvfb, which sets DISPLAY and XVFB_PID).
+# Sourced.
 WORK=$(mktemp -d)
 XVFB_PID=""
 READER_PID=""
@@ -18,12 +18,13 @@ chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 
 start_xvfb() {
-  local n
-  for n in $(seq "$1" "$2"); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { DISPLAY_NUMBER=$n; break; }
-  done
-  Xvfb ":$DISPLAY_NUMBER" -screen 0 1280x900x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+  # Xvfb takes a free display itself (-displayfd) and says which: runs started side by
+  # side never pick the same one.
+  Xvfb -displayfd 9 -screen 0 1280x900x24 -nolisten tcp 9>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
+  for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+  [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+  DISPLAY_NUMBER=$(head -n 1 "$WORK/display")
   export DISPLAY=":$DISPLAY_NUMBER"
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"

@@ -8,6 +8,7 @@
 #include "app/common/AppDialogs.h"
 #include "app/common/Busy.h"
 #include "app/common/ReaderState.h"
+#include "app/viewer/FindController.h"
 #include "app/viewer/PagePanel.h"
 #include "app/viewer/ViewerController.h"
 #include "core/settings/FileLists.h"
@@ -34,10 +35,16 @@ DocumentController::DocumentController(ReaderState& state, BusyState& busy, cons
     connect(&m_periodicSave, &QTimer::timeout, this, [this] {
         if (!m_busy.IsBusy()) SaveReadingPosition(false);
     });
-    // A section shown while reading (not while opening) starts the 20 s over.
-    connect(&m_parts.viewer, &ViewerController::SectionShown, this, [this] {
+    // The reading position reaches the library from here only: each section shown, the
+    // jumps of a bookmark or a find, the periodic save, an open and the close.
+    connect(&m_parts.viewer, &ViewerController::SectionShown, this, [this](const QString& name, int position) {
+        // A section shown while reading (not while opening) starts the 20 s over.
         if (!m_state.Document.Opening) m_periodicSave.start();
+        m_parts.library.RecordSectionShown(name, position);
     });
+    connect(&m_parts.bookmarks, &BookmarksController::PositionChanged, this,
+            [this] { SaveReadingPosition(false, true); });
+    connect(&m_parts.find, &FindController::PositionChanged, this, [this] { SaveReadingPosition(false, true); });
 }
 
 void DocumentController::SetPeriodicSaveRunning(bool running) {

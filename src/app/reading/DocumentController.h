@@ -28,6 +28,7 @@ class AppDialogs;
 class BookmarksController;
 class BusyState;
 class ContentsPanel;
+class FindController;
 class LibraryController;
 class NavigationControls;
 class PagePanel;
@@ -41,6 +42,7 @@ public:
         ViewerController& viewer;
         LibraryController& library;
         BookmarksController& bookmarks;
+        FindController& find;
         ContentsPanel& contents;
         PagePanel& page;
         NavigationControls& navigation;

@@ -72,12 +72,12 @@ MainWindow::MainWindow(AppDialogs& dialogs, const vlm::DataFolders& folders,
                                                         *m_viewer, m_coreDialogs);
     m_favoriteFiles =
         std::make_unique<FavoriteFilesController>(m_state, *m_configuration, m_dialogs, m_coreDialogs, this);
+    m_find = std::make_unique<FindController>(m_state, m_busy, *m_findBar, *m_page, *m_viewer);
     m_documents = std::make_unique<DocumentController>(
         m_state, m_busy,
-        DocumentController::Parts{*m_viewer, *m_libraryController, *m_bookmarks, *m_contents,
-                                  *m_page, navigation},
+        DocumentController::Parts{*m_viewer, *m_libraryController, *m_bookmarks, *m_find,
+                                  *m_contents, *m_page, navigation},
         m_dialogs, m_coreDialogs, m_writer, *m_configuration, this);
-    m_find = std::make_unique<FindController>(m_state, m_busy, *m_findBar, *m_page, *m_viewer);
     SettingsWindow& settingsWindow = *this;
     m_settings = std::make_unique<SettingsController>(m_state, *m_configuration, *m_viewer, settingsWindow,
                                                       m_dialogs, this);
@@ -170,8 +170,6 @@ void MainWindow::ConnectPanels() {
         m_libraryAction->trigger();
     });
 
-    connect(m_viewer.get(), &ViewerController::SectionShown, m_libraryController.get(),
-            &LibraryController::RecordSectionShown);
     connect(m_viewer.get(), &ViewerController::SectionShown, this, &MainWindow::UpdateCommandStates);
     connect(m_viewer.get(), &ViewerController::ContentsToggleRequested, m_contentsAction, &QAction::trigger);
     connect(m_viewer.get(), &ViewerController::BookmarkRequested, m_addBookmarkAction, &QAction::trigger);
@@ -182,8 +180,6 @@ void MainWindow::ConnectPanels() {
             &MainWindow::SetLibraryMaximized);
     connect(m_libraryController.get(), &LibraryController::OpenRequested, this, &MainWindow::LoadDocument);
     connect(m_favoriteFiles.get(), &FavoriteFilesController::OpenRequested, this, &MainWindow::OpenListedFile);
-    connect(m_bookmarks.get(), &BookmarksController::PositionChanged, this,
-            [this] { m_documents->SaveReadingPosition(false, true); });
     connect(m_documents.get(), &DocumentController::DocumentOpened, this,
             [this](const QString& fileName, int contentsWidth) {
                 setWindowTitle("VLM Reader - [" + fileName + "]");

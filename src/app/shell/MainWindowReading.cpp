@@ -60,8 +60,6 @@ void MainWindow::ConnectReading() {
     connect(m_fullScreenAction, &QAction::triggered, this, &MainWindow::SetFullScreen);
     connect(m_documents.get(), &DocumentController::LoadFinished, m_find.get(), &FindController::OnDocumentLoaded);
     connect(m_find.get(), &FindController::IndexReady, m_viewer.get(), &ViewerController::RefreshBars);
-    connect(m_find.get(), &FindController::PositionChanged, this,
-            [this] { m_documents->SaveReadingPosition(false, true); });
 
     // The reader menu offers them too.
     QMenu* size = new QMenu("Text Size", m_readerMenu);
