@@ -163,9 +163,6 @@ void DocumentController::InstallOpened(std::shared_ptr<PendingOpen> open) {
     if (open->document) {
         const std::int32_t openCount = vlm::NextOpenCount(library.ItemInteger(path, "OpenCount"));
         library.SetItemInteger(path, "OpenCount", openCount);
-        if (vlm::OfferFavoriteFile(m_state.FileFavList, path, openCount, m_coreDialogs))
-            m_configuration.Change(
-                [&](vlm::IniFile& config) { vlm::WriteFavoriteFiles(config, m_state.FileFavList); });
         m_parts.contents.ShowContentsPage();
         options.LastFile = path;
         m_configuration.ChangeIfDifferent([&](vlm::IniFile& config) {
@@ -209,6 +206,11 @@ void DocumentController::InstallOpened(std::shared_ptr<PendingOpen> open) {
         m_parts.page.SetHeaderVisible(options.ShowHeader);
         m_parts.page.SetFooterWanted(options.ShowFooter);
         m_parts.page.FocusPage(); // the reading keys work at once
+        // Asked once the book is in place, so a close meanwhile saves a whole state; the
+        // window stays busy until the answer, so hand-overs wait for it.
+        if (vlm::OfferFavoriteFile(m_state.FileFavList, path, openCount, m_coreDialogs))
+            m_configuration.Change(
+                [&](vlm::IniFile& config) { vlm::WriteFavoriteFiles(config, m_state.FileFavList); });
     } else {
         // Nothing new was opened: the document on show stays usable at once.
         m_parts.navigation.SetNavigationEnabled(true);
