@@ -39,7 +39,7 @@ DocumentController::DocumentController(ReaderState& state, BusyState& busy, cons
     // jumps of a bookmark or a find, the periodic save, an open and the close.
     connect(&m_parts.viewer, &ViewerController::SectionShown, this, [this](const QString& name, int position) {
         // A section shown while reading (not while opening) starts the 20 s over.
-        if (!m_state.Document.Opening) m_periodicSave.start();
+        if (!IsOpening()) m_periodicSave.start();
         m_parts.library.RecordSectionShown(name, position);
     });
     connect(&m_parts.bookmarks, &BookmarksController::PositionChanged, this,
@@ -104,7 +104,6 @@ void DocumentController::LoadDocument(const std::string& path, LibraryAdd add) {
     m_periodicSave.stop();
     viewer.StopAutoScroll();
     m_parts.navigation.SetNavigationEnabled(false);
-    m_state.Document.Opening = true;
     viewer.SetBarRefreshRunning(false);
     SaveReadingPosition(false);
     m_coreDialogs.ShowStatus("Reading properties and doing calculations...");
@@ -172,7 +171,6 @@ void DocumentController::InstallOpened(std::shared_ptr<PendingOpen> open) {
         auto& document = m_state.Document;
         vlm::OpenedDocument& opened = *open->document;
         document = vlm::DocumentState{};
-        document.Opening = true;
         document.DocumentPath = path;
         document.Properties = std::move(opened.properties);
         document.SectionList = std::move(opened.sectionList);
@@ -224,7 +222,6 @@ void DocumentController::EndOpen() {
     m_parts.viewer.ApplyAutoScroll();
     m_periodicSave.start();
     m_parts.viewer.SetBarRefreshRunning(true);
-    m_state.Document.Opening = false;
     m_openBusy.reset(); // hand-overs and timers that waited run now
     emit LoadFinished();
 }

@@ -123,7 +123,7 @@ void ViewerController::ShowSection(const std::string& name, ScrollTarget target,
         emit SectionShown(Q(name), m_page.ScrollPosition());
     }();
     ApplyAutoScroll();
-    if (!document.Opening) m_barRefresh.start();
+    if (m_barsLive) m_barRefresh.start();
 }
 
 void ViewerController::GoToPreviousSection(bool atEnd) {
@@ -295,7 +295,7 @@ void ViewerController::UpdateHeaderFooter() {
 
 void ViewerController::RefreshBars() {
     const auto& document = m_state.Document;
-    if (document.Opening || !document.HasDocument() || !m_state.Options.ShowFooter) return;
+    if (!m_barsLive || !document.HasDocument() || !m_state.Options.ShowFooter) return;
     UpdateHeaderFooter();
 }
 
@@ -310,6 +310,7 @@ void ViewerController::ApplyAutoScroll() {
 void ViewerController::StopAutoScroll() { m_autoScroll.stop(); }
 
 void ViewerController::SetBarRefreshRunning(bool running) {
+    m_barsLive = running;
     if (running)
         m_barRefresh.start();
     else

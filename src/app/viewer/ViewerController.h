@@ -107,6 +107,7 @@ public:
     void StopAutoScroll();
     bool IsAutoScrolling() const { return m_autoScroll.isActive(); }
     // The periodic refresh of the header and footer (the scroll position shown there).
+    // Off while a book is being opened: the bars then wait for the new book.
     void SetBarRefreshRunning(bool running);
 
 signals:
@@ -131,6 +132,7 @@ private:
     const vlm::SystemColorTable& m_colors;
     QTimer m_autoScroll;
     QTimer m_barRefresh;
+    bool m_barsLive = true; // the bars follow the page (not while a book is opened)
     vlm::ReadingSpeed m_speed;  // the reader's pace in the book open now
     std::string m_speedPath;    // the book m_speed measures
 };

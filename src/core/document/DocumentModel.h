@@ -36,7 +36,6 @@ struct DocumentState {
     std::vector<std::string> SectionList;  // reading order; duplicates allowed
     std::vector<std::string> BookmarkList; // bookmarked section names, stored order
     std::int32_t CurrentSection = -1;      // index into SectionList; -1 for none
-    bool Opening = false; // between the start of an open and its first section shown
 
     bool HasDocument() const { return !DocumentPath.empty(); }
     // The name of the section on show, or empty when none is.
