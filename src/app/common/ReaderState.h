@@ -2,7 +2,6 @@
 // Everything the reader knows between events: the options, the open document, the
 // library and the favourite files. The main window owns one; the controllers work on it.
 
-#include <QStringList>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,8 +16,6 @@
 namespace vlmapp {
 
 struct ReaderState {
-    vlm::DataFolders folders;
-    std::string ConfigFile;
     vlm::ReaderOptions Options;
     vlm::WindowLayout Layout;
     vlm::DocumentState Document;
@@ -31,9 +28,7 @@ struct ReaderState {
     // The library in use lives in Library.libraryFile: the one path every library
     // operation and the configuration's "LibraryFile" key go by.
     vlm::LibraryState Library;
-    bool FirstShow = true;
     bool LibraryMaximized = false;
-    QStringList Parameters; // the command line, program path excluded
 };
 
 } // namespace vlmapp

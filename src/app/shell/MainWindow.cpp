@@ -47,8 +47,8 @@ MainWindow::MainWindow(AppDialogs& dialogs, const vlm::DataFolders& folders,
     setWindowIcon(ProgramIcon());
     resize(1022, 838);
     setAcceptDrops(true);
-    m_state.folders = folders;
-    m_state.Parameters = parameters;
+    m_folders = folders;
+    m_parameters = parameters;
     OpenConfiguration();
 
     auto work = vlm::PrivateRuntimeFolder();
@@ -222,8 +222,8 @@ void MainWindow::OnSaveFailed(const QString& path, const QString& message) {
                                              message.toStdString());
         return;
     }
-    if (path.toStdString() == m_state.ConfigFile) {
-        m_dialogs.ShowWarning("VLMReader", "Your settings could not be saved to " + m_state.ConfigFile + ":\n\r" +
+    if (path.toStdString() == m_configFile) {
+        m_dialogs.ShowWarning("VLMReader", "Your settings could not be saved to " + m_configFile + ":\n\r" +
                                                message.toStdString() + "\n\rThey apply until the reader closes.");
         return;
     }
@@ -294,7 +294,7 @@ void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     // Run the first-show work from the event loop, so the window is on screen before
     // any message box that work may show.
-    if (m_state.FirstShow) QTimer::singleShot(0, this, &MainWindow::OnFirstShow);
+    if (m_firstShow) QTimer::singleShot(0, this, &MainWindow::OnFirstShow);
 }
 
 void MainWindow::SetSingleInstance(SingleInstance* instance) {

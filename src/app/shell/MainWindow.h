@@ -150,6 +150,10 @@ private:
     BusyState m_busy;
     AppDialogs& m_dialogs;
     CoreDialogs m_coreDialogs;
+    vlm::DataFolders m_folders;
+    std::string m_configFile;
+    QStringList m_parameters; // the command line, program path excluded
+    bool m_firstShow = true;
     QString m_workFolderError;
     std::string m_pendingWarning; // shown once the window is on screen
     vlm::SystemColorTable m_systemColors;

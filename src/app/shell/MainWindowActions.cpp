@@ -265,7 +265,7 @@ void MainWindow::ConnectCommands() {
     });
     connect(m_helpAction, &QAction::triggered, this, [this] {
         const std::string work = vlm::PrivateRuntimeFolder().value_or(std::string());
-        HelpDialog(QString::fromStdString(m_state.ConfigFile), QString::fromStdString(m_state.Library.libraryFile),
+        HelpDialog(QString::fromStdString(m_configFile), QString::fromStdString(m_state.Library.libraryFile),
                    QString::fromStdString(work), this)
             .exec();
     });

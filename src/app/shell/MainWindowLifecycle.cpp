@@ -27,9 +27,9 @@ void SetPane(QSplitter* splitter, int size, bool first) {
 } // namespace
 
 void MainWindow::OpenConfiguration() {
-    vlm::CreateDataFolders(m_state.folders);
-    m_state.ConfigFile = m_state.folders.configFile;
-    auto opened = vlm::FileSession::Open(m_state.ConfigFile, vlm::FileSession::Form::Plain, m_writer);
+    vlm::CreateDataFolders(m_folders);
+    m_configFile = m_folders.configFile;
+    auto opened = vlm::FileSession::Open(m_configFile, vlm::FileSession::Form::Plain, m_writer);
     if (opened) {
         m_configuration = std::move(*opened);
         return;
@@ -38,18 +38,18 @@ void MainWindow::OpenConfiguration() {
     // overwritten (each save reads it again first and fails the same way); the user is
     // told once and the defaults are used meanwhile.
     if (opened.error().code != vlm::ErrorCode::NotFound)
-        m_pendingWarning = "The settings file " + m_state.ConfigFile + " cannot be read: " +
+        m_pendingWarning = "The settings file " + m_configFile + " cannot be read: " +
                            opened.error().message + "\n\rThe reader starts with its default settings.";
-    m_configuration = vlm::FileSession::StartEmpty(m_state.ConfigFile, vlm::FileSession::Form::Plain, m_writer);
+    m_configuration = vlm::FileSession::StartEmpty(m_configFile, vlm::FileSession::Form::Plain, m_writer);
 }
 
 void MainWindow::LoadSettings() {
     m_state.LibraryMaximized = false;
-    m_state.FirstShow = true;
+    m_firstShow = true;
     m_state.Document = vlm::DocumentState{};
     m_contents->ShowContentsPage();
 
-    const auto configuration = vlm::ReadConfiguration(m_configuration->Store(), m_state.folders);
+    const auto configuration = vlm::ReadConfiguration(m_configuration->Store(), m_folders);
     m_state.Options = configuration.options;
     m_state.Layout = configuration.layout;
     m_state.FileFavList = configuration.fileFavList;
@@ -77,8 +77,8 @@ void MainWindow::ApplySettingsToWindow() {
 }
 
 void MainWindow::OnFirstShow() {
-    if (!m_state.FirstShow) return;
-    m_state.FirstShow = false;
+    if (!m_firstShow) return;
+    m_firstShow = false;
     BusyGuard busy(m_busy); // the library may warn; a hand-over meanwhile waits its turn
     if (!m_pendingWarning.empty()) {
         m_dialogs.ShowWarning("VLMReader", m_pendingWarning);
@@ -99,7 +99,7 @@ void MainWindow::OnFirstShow() {
 void MainWindow::OpenStartupDocument() {
     BusyGuard busy(m_busy); // a hand-over while the question is on screen waits its turn
     const auto& options = m_state.Options;
-    if (m_state.Parameters.isEmpty()) {
+    if (m_parameters.isEmpty()) {
         // Reopening the last file is not the user's choice of a new book: it is not added
         // to the library for that.
         if (!options.LastFile.empty() &&
@@ -108,7 +108,7 @@ void MainWindow::OpenStartupDocument() {
         else
             m_viewer->ShowWelcomePage();
     } else {
-        const QString first = m_state.Parameters.first();
+        const QString first = m_parameters.first();
         if (first.toLower().endsWith(".vlmlib")) {
             m_libraryController->LoadLibrary(first.toStdString());
             m_viewer->ShowWelcomePage();
@@ -168,8 +168,8 @@ void MainWindow::SaveSettingsOnClose() {
                                 m_state.LibraryMaximized);
     });
     if (auto saved = m_configuration->Flush(); !saved) {
-        m_saveFailuresShown.insert(QString::fromStdString(m_state.ConfigFile)); // said here, once
-        m_dialogs.ShowWarning("VLMReader", "Your settings could not be saved to " + m_state.ConfigFile +
+        m_saveFailuresShown.insert(QString::fromStdString(m_configFile)); // said here, once
+        m_dialogs.ShowWarning("VLMReader", "Your settings could not be saved to " + m_configFile +
                                                ":\n\r" + saved.error().message);
     }
 }
