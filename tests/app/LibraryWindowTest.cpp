@@ -300,6 +300,33 @@ TEST_F(LibraryWindowTest, ClosingDuringAnAddKeepsWhatWasDone) {
     for (const auto& key : keys) EXPECT_EQ(LibraryValue("Item_" + key, "ChapterCount"), "60") << key;
 }
 
+// A book opened while the library refreshes is added once the refresh is over, and a
+// close before that still lists it.
+TEST_F(LibraryWindowTest, AnOpenedBookIsAddedAfterARefreshThatRanMeanwhile) {
+    std::vector<std::string> many;
+    for (int i = 0; i < 12; ++i)
+        many.push_back(Book("Many" + std::to_string(i) + ".vlm", PropertyBook("Many " + std::to_string(i), "A", "C", "t", 60)));
+    const std::string saga = Book("Saga.vlm", BookText("Saga"));
+    for (bool closeAtOnce : {false, true}) {
+        SCOPED_TRACE(closeAtOnce ? "closed during the refresh" : "left to finish");
+        std::filesystem::remove(folders.libraryFile);
+        auto& w = StartWithAdded(many);
+        Trigger("actLibraryCheckAll");
+        dialogs.record.answers.push_back(true);
+        Trigger("actLibraryRefresh");
+        ASSERT_TRUE(w.IsLibraryWorking());
+        OpenBook(saga); // its automatic add waits for the refresh
+        if (closeAtOnce) {
+            CloseWindow();
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !w.IsLibraryWorking() && RowOf("Saga") >= 0; }, 20000));
+        }
+        const auto keys = Contents();
+        EXPECT_NE(std::find(keys.begin(), keys.end(), vlm::ItemKey(saga, folders.libraryFile)), keys.end());
+        CloseWindow();
+    }
+}
+
 // Both list models keep Qt's contract through everything the library does, with the add
 // and the refresh running behind the window as a user meets them (no synchronous flush):
 // the model tester checks every signal and answer on the way.

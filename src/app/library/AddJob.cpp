@@ -37,6 +37,14 @@ void AddJob::DropWaiting(bool keepAutomatic) {
         m_waiting.clear();
 }
 
+bool AddJob::StartWaiting() {
+    if (m_waiting.empty() || m_work.IsRunning() || IsRecording()) return false;
+    Request next = std::move(m_waiting.front());
+    m_waiting.erase(m_waiting.begin());
+    Start(std::move(next));
+    return true;
+}
+
 void AddJob::Start(Request request) {
     // What can be told at once is told at once; only documents to read go to the worker.
     std::vector<std::string> toRead;
@@ -241,11 +249,7 @@ void AddJob::Finish(bool stopped) {
         m_store.RebuildIndexSoon();
     }
     emit Changed();
-    if (!m_waiting.empty() && !stopped) {
-        Request next = std::move(m_waiting.front());
-        m_waiting.erase(m_waiting.begin());
-        Start(std::move(next));
-    }
+    if (!stopped) StartWaiting();
 }
 
 } // namespace vlmapp

@@ -56,6 +56,9 @@ public:
     bool IsAutomaticUnderway() const { return !m_request.sortAndIndex; }
     // Forgets the adds that wait, but the automatic adds when `keepAutomatic`.
     void DropWaiting(bool keepAutomatic);
+    // Starts the first add that waited for other work (a refresh, a missing-files check),
+    // once nothing runs; false when there was none to start.
+    bool StartWaiting();
 
 signals:
     // An add started or ended: the list commands' conditions changed.

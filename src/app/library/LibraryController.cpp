@@ -1,5 +1,7 @@
 #include "app/library/LibraryController.h"
 
+#include <QTimer>
+
 #include <QFileInfo>
 
 #include "app/common/AppDialogs.h"
@@ -30,6 +32,13 @@ LibraryController::LibraryController(ReaderState& state, BusyState& busy, Librar
     connect(&m_adding, &AddJob::Changed, this, &LibraryController::CommandsChanged);
     connect(&m_refreshing, &RefreshJob::Changed, this, &LibraryController::CommandsChanged);
     connect(&m_missingFiles, &MissingFilesJob::Changed, this, &LibraryController::CommandsChanged);
+    // An add that came while a refresh or a check ran starts when that work is over (from
+    // the event loop: the work reports its end before it counts as ended).
+    const auto startWaitingAdds = [this] {
+        QTimer::singleShot(0, this, [this] { m_adding.StartWaiting(); });
+    };
+    connect(&m_refreshing, &RefreshJob::Changed, this, startWaitingAdds);
+    connect(&m_missingFiles, &MissingFilesJob::Changed, this, startWaitingAdds);
 }
 
 LibraryController::~LibraryController() = default;
@@ -145,10 +154,12 @@ void LibraryController::StopWork(KeepAutomaticAdds keep) {
 
 void LibraryController::FinishWork() {
     // A finished add may start a waiting one; what was read is recorded in one go here.
-    while (IsWorking()) {
-        m_work.Finish();
-        if (m_adding.IsRecording()) m_adding.RecordNow();
-    }
+    do {
+        while (IsWorking()) {
+            m_work.Finish();
+            if (m_adding.IsRecording()) m_adding.RecordNow();
+        }
+    } while (m_adding.StartWaiting()); // adds that waited behind a refresh or a check
     m_store.FinishPendingIndex();
 }
 
