@@ -131,8 +131,11 @@ TEST_P(BookmarksTest, VanishedDocumentIsNeverRecreated) {
     vlmtest::WriteDocument(path, kBook);
     DocumentState state = Open(1);
     ASSERT_TRUE(RemoveFile(path));
-    const DocumentChanger writeBack = [&](const std::function<void(IniFile&)>& change) {
-        return ChangeDocumentStore(files, path, change);
+    const DocumentChanger writeBack = [&](const std::function<void(IniFile&)>& change) -> Result<std::string> {
+        auto editor = WorkingCopyEditor::Open(files, path);
+        if (!editor) return std::unexpected(editor.error());
+        change((*editor)->Ini());
+        return (*editor)->WriteBack();
     };
     auto added = AddBookmark(state, writeBack, 1, 32, dialogs);
     ASSERT_FALSE(added);
