@@ -366,6 +366,14 @@ TEST_F(LibraryWindowTest, SearchBoxIndexTreeAndResults) {
         if (authors->child(i)->text(0) == "John Smith") emit tree->itemClicked(authors->child(i), 0);
     EXPECT_EQ(results.size(), 1u);
 
+    // No keeps the results, for a click on the index as for the clear button.
+    dialogs.record.answers.push_back(false);
+    emit tree->itemClicked(fantasy, 0);
+    EXPECT_EQ(results.size(), 1u);
+    dialogs.record.answers.push_back(false);
+    Find<QAction>("btnClearResults")->trigger();
+    EXPECT_EQ(dialogs.record.questions.back(), "This will clear your results!\n\rAre you sure?");
+    EXPECT_EQ(results.size(), 1u);
     // Clearing the results asks first.
     dialogs.record.answers.push_back(true);
     Find<QAction>("btnClearResults")->trigger();

@@ -281,9 +281,7 @@ void LibraryController::ClearResults() {
 void LibraryController::SearchIndexValue(int kind, const QString& value) {
     if (!m_dialogs.AskQuestion("This will clear your current search results!\n\rIs it okay to continue?")) return;
     if (kind < 0 || kind > 4) return;
-    // Categories, subjects and genres are whole values; tags and authors are found in part.
-    const bool wholeField = kind <= 2;
-    Search(value.toStdString(), kind, true, true, wholeField);
+    Search(value.toStdString(), kind, true, true, vlm::CloudSearchIsWholeField(kind));
 }
 
 } // namespace vlmapp
