@@ -11,6 +11,7 @@
 #include "BenchSupport.h"
 #include "core/document/Container.h"
 #include "core/document/PageBuilder.h"
+#include "core/ini/IniFactory.h"
 #include "core/ini/IniFile.h"
 #include "core/library/LibraryAdd.h"
 #include "core/library/LibraryItem.h"
@@ -83,17 +84,24 @@ int main(int argc, char** argv) {
         (void)vlm::InflateDocument(packed).value(); // the verification before replacing
         (void)vlm::WriteFileAtomically(scratch, packed);
     });
-    if (auto probe = vlm::SetLibraryItemValue(state.Document.DocumentPath, "LastPos", "0",
-                                              state.Library.libraryFile);
-        !probe)
+    // One item write made in one go: the library file parsed, changed and rewritten (synced).
+    const auto writeItem = [&](std::string_view key, std::string_view value) -> vlm::Result<void> {
+        auto store = vlm::OpenIniFile(state.Library.libraryFile);
+        if (!store) return std::unexpected(store.error());
+        if (auto set = vlm::SetLibraryItemValue(**store, state.Document.DocumentPath, key, value,
+                                                state.Library.libraryFile);
+            !set)
+            return set;
+        return (*store)->UpdateFile();
+    };
+    if (auto probe = writeItem("LastPos", "0"); !probe)
         std::fprintf(stderr, "library write failed: %s\n", probe.error().message.c_str());
     std::printf("library file: %lld bytes\n",
                 static_cast<long long>(vlm::FileSizeOf(state.Library.libraryFile)));
     const double library = vlmbench::MedianMs(5, [&] {
-        const std::string& path = state.Document.DocumentPath;
-        (void)vlm::SetLibraryItemValue(path, "LastRead", vlm::NowText(), state.Library.libraryFile);
-        (void)vlm::SetLibraryItemValue(path, "LastChapter", "Chapter 3", state.Library.libraryFile);
-        (void)vlm::SetLibraryItemValue(path, "LastPos", "0", state.Library.libraryFile);
+        (void)writeItem("LastRead", vlm::NowText());
+        (void)writeItem("LastChapter", "Chapter 3");
+        (void)writeItem("LastPos", "0");
     });
 
     std::printf("%-48s %9.1f ms\n", "Next: trigger to page shown (median)", turn);

@@ -101,8 +101,12 @@ int main(int argc, char** argv) {
     });
     const std::string document = folder + "/" + "shelf7/book7.stxt";
     int counter = 0;
+    // One change made in one go, as another program makes it: parse, change, rewrite.
     const double set = BestOf(3, [&] {
-        if (!vlm::SetLibraryItemValue(document, "LastPos", std::to_string(++counter), library))
+        auto store = vlm::OpenIniFile(library);
+        if (!store ||
+            !vlm::SetLibraryItemValue(**store, document, "LastPos", std::to_string(++counter), library) ||
+            !(*store)->UpdateFile())
             std::abort();
     });
 

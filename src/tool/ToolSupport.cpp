@@ -39,38 +39,24 @@ vlm::Result<std::unique_ptr<IniTarget>> IniTarget::Open(const std::string& path,
                                                         vlm::UserDialogs& dialogs) {
     auto files = MakeDocumentFiles(dialogs);
     if (!files) return std::unexpected(files.error());
-    std::unique_ptr<IniTarget> target(new IniTarget(path, std::move(*files)));
-    std::string iniPath = path;
+    std::unique_ptr<IniTarget> target(new IniTarget(std::move(*files)));
     if (vlm::IsCompressedDocumentExt(path)) {
-        if (auto present = vlm::CheckRegularFile(path); !present)
-            return std::unexpected(present.error());
-        // Held until the target is gone: from reading the document to replacing it.
-        auto lock = vlm::LockFileForChange(path);
-        if (!lock) return std::unexpected(lock.error());
-        target->m_lock = std::move(*lock);
-        auto copy = target->m_files.DecompressDocument(path);
-        if (!copy) return std::unexpected(copy.error());
-        target->m_workingCopy = *copy;
-        iniPath = *copy;
+        auto editor = vlm::WorkingCopyEditor::Open(target->m_files, path);
+        if (!editor) return std::unexpected(editor.error());
+        target->m_editor = std::move(*editor);
+        return target;
     }
-    auto ini = vlm::OpenIniFile(iniPath, target->m_workingCopy.empty() ? vlm::IfMissing::Empty
-                                                                       : vlm::IfMissing::Fail);
+    auto ini = vlm::OpenIniFile(path, vlm::IfMissing::Empty);
     if (!ini) return std::unexpected(ini.error());
-    target->m_ini = std::move(*ini);
+    target->m_plain = std::move(*ini);
     return target;
 }
 
-IniTarget::~IniTarget() {
-    if (!m_workingCopy.empty()) m_files.DiscardWorkingCopy(m_workingCopy);
-}
-
 vlm::Result<void> IniTarget::Save() {
-    if (!m_ini->Dirty()) return {};
-    if (auto saved = m_ini->UpdateFile(); !saved) return saved;
-    if (m_workingCopy.empty()) return {};
-    auto packed = m_files.CompressDocument(m_workingCopy, m_path);
-    if (!packed) return std::unexpected(packed.error());
-    m_workingCopy.clear();
+    if (!Ini().Dirty()) return {};
+    if (!m_editor) return m_plain->UpdateFile();
+    auto written = m_editor->WriteBack();
+    if (!written) return std::unexpected(written.error());
     return {};
 }
 

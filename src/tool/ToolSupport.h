@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/document/DocumentAccess.h"
 #include "core/document/DocumentFiles.h"
 #include "core/ini/IniFile.h"
-#include "core/platform/FileLock.h"
 #include "core/platform/UserDialogs.h"
 
 namespace vlmtool {
@@ -36,26 +36,23 @@ public:
 // The document files of the tool, working in the private runtime folder.
 vlm::Result<vlm::DocumentFiles> MakeDocumentFiles(vlm::UserDialogs& dialogs);
 
-// An INI store opened for a change on a plain INI file or, for ".vlm", on its working
-// copy, holding the file's change lock until it is gone (a command that only reads uses
+// An INI store opened for a change: a compressed document through the core's
+// working-copy editor, any other file as a plain INI store (a missing one starts empty),
+// each holding the file's change lock until it is gone (a command that only reads uses
 // ReadContentOf instead, and waits for nobody). Save() writes a changed store back
-// (compressing a ".vlm"); the destructor discards a working copy that is still there.
+// (compressing a ".vlm"); a working copy that was not written back is discarded.
 class IniTarget {
 public:
     static vlm::Result<std::unique_ptr<IniTarget>> Open(const std::string& path,
                                                         vlm::UserDialogs& dialogs);
-    ~IniTarget();
-    vlm::IniFile& Ini() { return *m_ini; }
+    vlm::IniFile& Ini() { return m_editor ? m_editor->Ini() : *m_plain; }
     vlm::Result<void> Save();
 
 private:
-    IniTarget(std::string path, vlm::DocumentFiles files)
-        : m_path(std::move(path)), m_files(std::move(files)) {}
-    std::string m_path;
-    vlm::FileLock m_lock; // a compressed document's change lock (plain files: the store's)
-    std::string m_workingCopy;
-    vlm::DocumentFiles m_files;
-    std::unique_ptr<vlm::IniFile> m_ini;
+    explicit IniTarget(vlm::DocumentFiles files) : m_files(std::move(files)) {}
+    vlm::DocumentFiles m_files; // outlives the editor
+    std::unique_ptr<vlm::WorkingCopyEditor> m_editor; // a compressed document
+    std::unique_ptr<vlm::IniFile> m_plain;            // any other file
 };
 
 int RunPack(const Args& args);

@@ -12,6 +12,8 @@
 #include <QTreeWidget>
 #include <QAbstractItemModelTester>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <set>
 
@@ -106,6 +108,57 @@ TEST_F(LibraryWindowTest, AddingChosenFilesRecordsEveryReadableOneAndNamesTheOth
     EXPECT_EQ(w.State().Library.rows.size(), 2u);
 }
 
+// With "ask to move" on, chosen files may be copied into the library folder first: a copy
+// keeps the file's content and time, a name taken there is added where it is, and a copy
+// that fails is counted in the status line.
+TEST_F(LibraryWindowTest, AddingWithCopiesIntoTheLibraryFolder) {
+    const std::string lib = dir.File("lib");
+    std::filesystem::create_directories(lib);
+    std::filesystem::create_directories(std::filesystem::path(folders.configFile).parent_path());
+    WriteFile(folders.configFile, "[Options]\r\nAskToMove=1\r\nLibraryDir=" + lib + "\r\n\r\n");
+    const std::string a = Book("Ash.stxt", PropertyBook("Ash", "Ann", "C", "t"));
+    const std::string b = Book("Birch.stxt", PropertyBook("Birch", "Bo", "C", "t"));
+    const std::string c = Book("Cedar.stxt", PropertyBook("Cedar", "Cy", "C", "t"));
+    const std::string olderBirch = PropertyBook("Older Birch", "Bo", "C", "t");
+    WriteFile(lib + "/Birch.stxt", olderBirch);
+    const auto old = std::filesystem::last_write_time(a) - std::chrono::hours(50);
+    std::filesystem::last_write_time(a, old);
+
+    dialogs.record.answers.push_back(true);
+    auto& w = StartWithAdded({a, b, c});
+    EXPECT_EQ(dialogs.record.questions, std::vector<std::string>{"Copy these \"3\" files to library directory?"});
+    EXPECT_EQ(Contents(), (std::vector<std::string>{vlm::ItemKey(lib + "/Ash.stxt", folders.libraryFile),
+                                                    vlm::ItemKey(b, folders.libraryFile),
+                                                    vlm::ItemKey(lib + "/Cedar.stxt", folders.libraryFile)}));
+    EXPECT_EQ(ReadFile(lib + "/Ash.stxt"), ReadFile(a));
+    EXPECT_EQ(std::filesystem::last_write_time(lib + "/Ash.stxt"), old);
+    EXPECT_EQ(ReadFile(lib + "/Birch.stxt"), olderBirch) << "a name taken there is not copied over";
+    EXPECT_TRUE(dialogs.record.statuses.end() !=
+                std::find(dialogs.record.statuses.begin(), dialogs.record.statuses.end(),
+                          "Added \"3\" Files to Library. Failed to Add \"0\" files!"));
+
+    // Answering No adds the files where they are.
+    const std::string d = Book("Dune.stxt", PropertyBook("Dune", "Di", "C", "t"));
+    dialogs.record.answers.push_back(false);
+    dialogs.chosenFiles << QString::fromStdString(d);
+    Trigger("actLibraryAdd");
+    w.FlushSaves();
+    EXPECT_EQ(Contents().back(), vlm::ItemKey(d, folders.libraryFile));
+    EXPECT_FALSE(std::filesystem::exists(lib + "/Dune.stxt"));
+
+    // A library folder that cannot take the copy: the file is named and counted as failed.
+    CloseWindow();
+    WriteFile(folders.configFile, "[Options]\r\nAskToMove=1\r\nLibraryDir=" + dir.File("nowhere") + "\r\n\r\n");
+    const std::string e = Book("Elm.stxt", PropertyBook("Elm", "El", "C", "t"));
+    dialogs.record.answers.push_back(true);
+    auto& again = StartWithAdded({e});
+    EXPECT_EQ(again.State().Library.rows.size(), 4u);
+    EXPECT_TRUE(dialogs.Warned("Elm.stxt"));
+    EXPECT_TRUE(dialogs.record.statuses.end() !=
+                std::find(dialogs.record.statuses.begin(), dialogs.record.statuses.end(),
+                          "Added \"0\" Files to Library. Failed to Add \"1\" files!"));
+}
+
 TEST_F(LibraryWindowTest, ChecksDeleteMissingEntriesAndClear) {
     const std::string a = Book("Ash.vlm", PropertyBook("Ash", "Ann", "C", "t"));
     const std::string b = Book("Birch.vlm", PropertyBook("Birch", "Bo", "C", "t"));
@@ -129,6 +182,7 @@ TEST_F(LibraryWindowTest, ChecksDeleteMissingEntriesAndClear) {
     EXPECT_EQ(Column(vlm::colTitle), (std::vector<std::string>{"Birch", "Doom"})) << "only the checked rows go";
     EXPECT_EQ(Contents().size(), 2u);
     EXPECT_TRUE(LibraryValue("Item_" + vlm::ItemKey(a, folders.libraryFile), "Title").empty());
+    EXPECT_TRUE(std::filesystem::exists(a)) << "documents are never touched";
 
     // A document whose file is gone leaves with the missing-entries check.
     std::filesystem::remove(d);
@@ -150,20 +204,78 @@ TEST_F(LibraryWindowTest, ChecksDeleteMissingEntriesAndClear) {
     EXPECT_FALSE(LibraryValue("Header", "Created").empty());
 }
 
+// The library file gone behind the window's back: deleting and the missing-entries check
+// warn and change nothing; clearing asks first, keeps the search results, and says when
+// there was no file left to delete.
+TEST_F(LibraryWindowTest, WithoutItsFileTheListCommandsWarnAndClearSaysSo) {
+    const std::string a = Book("Ash.vlm", PropertyBook("Ash", "Ann", "C", "t"));
+    const std::string b = Book("Birch.vlm", PropertyBook("Birch", "Bo", "C", "t"));
+    auto& w = StartWithAdded({a, b});
+    const auto& library = w.State().Library;
+    auto* box = Find<QLineEdit>("txtSearch");
+    box->setText("Ash");
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_EQ(library.results.size(), 1u);
+
+    dialogs.record.answers.push_back(false);
+    Trigger("actLibraryClear");
+    EXPECT_EQ(dialogs.record.questions.back(), "Are you sure this will delete the library file too!");
+    EXPECT_EQ(library.rows.size(), 2u) << "No keeps the library";
+    EXPECT_TRUE(std::filesystem::exists(folders.libraryFile));
+
+    w.FlushSaves(); // the search history is in the file before it goes
+    std::filesystem::remove(folders.libraryFile);
+    Check("Ash");
+    Find<QTreeView>("lvLibrary")->selectionModel()->select(
+        Find<QTreeView>("lvLibrary")->model()->index(RowOf("Ash"), 0),
+        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    w.UpdateCommandStates();
+    const std::size_t asked = dialogs.record.questions.size();
+    Trigger("actLibraryDelete");
+    Trigger("actLibraryCheck");
+    EXPECT_EQ(dialogs.record.questions.size(), asked) << "nothing is asked";
+    const std::string warning = "Cannot operate on that file! \"" + folders.libraryFile + "\" It's Missing!";
+    EXPECT_EQ(std::count_if(dialogs.record.warnings.begin(), dialogs.record.warnings.end(),
+                            [&](const auto& shown) { return shown.title == "VLMReader" && shown.message == warning; }),
+              2);
+    EXPECT_EQ(library.rows.size(), 2u);
+
+    dialogs.record.answers.push_back(true);
+    Trigger("actLibraryClear");
+    EXPECT_TRUE(library.rows.empty());
+    EXPECT_EQ(library.results.size(), 1u) << "the results are not the library's rows";
+    EXPECT_EQ(dialogs.record.warnings.back().message, "Failed to delete the library file!");
+    EXPECT_FALSE(std::filesystem::exists(folders.libraryFile));
+}
+
 TEST_F(LibraryWindowTest, RefreshRereadsMarkedRowsAndGivesADocumentItsIdentity) {
     std::string text = PropertyBook("Old Title", "Ann", "C", "t");
     text.replace(text.find("GUIID="), text.find("\r\n", text.find("GUIID=")) - text.find("GUIID="), "GUIID=");
     const std::string a = Book("Ash.vlm", text);
     const std::string b = Book("Birch.vlm", PropertyBook("Birch", "Bo", "C", "t"));
-    auto& w = StartWithAdded({a, b});
+    const std::string c = Book("Cedar.vlm", PropertyBook("Cedar", "Cy", "C", "t"));
+    auto& w = StartWithAdded({a, b, c});
     std::string changed = text;
     changed.replace(changed.find("Old Title"), 9, "New Title");
+    changed.replace(changed.find("Category=C"), 10, "Category=Cat A2");
     Book("Ash.vlm", changed);
+    Book("Birch.vlm", PropertyBook("Birch2", "Bo", "Cat B2", "t"));
+    Book("Cedar.vlm", PropertyBook("Cedar2", "Cy", "Cat C2", "t"));
 
+    // The checked row and the selected one are refreshed; the other stays as it was.
     Check("Old Title");
+    Find<QTreeView>("lvLibrary")->selectionModel()->select(
+        Find<QTreeView>("lvLibrary")->model()->index(RowOf("Cedar"), 0),
+        QItemSelectionModel::Select | QItemSelectionModel::Rows);
     dialogs.record.answers.push_back(true);
     Trigger("actLibraryRefresh");
     w.FlushSaves();
+    EXPECT_EQ(dialogs.record.questions.back(), "Are you sure?");
+    EXPECT_EQ(Column(vlm::colTitle), (std::vector<std::string>{"Birch", "Cedar2", "New Title"}));
+    std::set<QString> categories;
+    QTreeWidgetItem* categoryNode = Find<QTreeWidget>("tvQuick")->topLevelItem(0);
+    for (int i = 0; i < categoryNode->childCount(); ++i) categories.insert(categoryNode->child(i)->text(0));
+    EXPECT_EQ(categories, (std::set<QString>{"C", "Cat A2", "Cat C2"})) << "the index is built anew";
     ASSERT_GE(RowOf("New Title"), 0) << "the row shows the new title at once";
     const std::string guid = DocumentValue(a, "Header", "GUIID");
     EXPECT_EQ(guid.size(), 38u) << guid;
@@ -173,6 +285,28 @@ TEST_F(LibraryWindowTest, RefreshRereadsMarkedRowsAndGivesADocumentItsIdentity) 
     EXPECT_EQ(LibraryValue(item, "ChapterCount"), "2");
     EXPECT_FALSE(LibraryValue(item, "DateModified").empty());
     EXPECT_EQ(w.State().Library.rows[std::size_t(RowOf("New Title"))].Cell(vlm::colGuid), guid);
+}
+
+// The recent files as the configuration lists them go into the library after the user
+// agrees; one listed already is not listed twice, and the list comes out sorted.
+TEST_F(LibraryWindowTest, ImportingTheRecentFiles) {
+    const std::string a = Book("Ash.vlm", PropertyBook("Ash", "Ann", "C", "t"));
+    const std::string d = Book("Dune.vlm", PropertyBook("Dune", "Di", "C", "t"));
+    const std::string b = Book("Birch.vlm", PropertyBook("Birch", "Bo", "C", "t"));
+    std::filesystem::create_directories(std::filesystem::path(folders.configFile).parent_path());
+    WriteFile(folders.configFile, "[FileMRU]\r\nCount=2\r\n1=" + d + "\r\n2=" + a + "\r\n\r\n");
+    auto& w = StartWithAdded({a, b});
+    dialogs.record.answers.push_back(false);
+    Trigger("actLibraryImportMRU");
+    w.FlushSaves();
+    EXPECT_EQ(Contents().size(), 2u) << "No imports nothing";
+
+    dialogs.record.answers.push_back(true);
+    Trigger("actLibraryImportMRU");
+    w.FlushSaves();
+    EXPECT_EQ(dialogs.record.questions.back(), "Are you sure you with to add all recently opened files to library?");
+    EXPECT_EQ(Contents().size(), 3u);
+    EXPECT_EQ(Column(vlm::colTitle), (std::vector<std::string>{"Ash", "Birch", "Dune"}));
 }
 
 TEST_F(LibraryWindowTest, HeaderClickSortsAndTheSortColumnIsKept) {
@@ -232,6 +366,14 @@ TEST_F(LibraryWindowTest, SearchBoxIndexTreeAndResults) {
         if (authors->child(i)->text(0) == "John Smith") emit tree->itemClicked(authors->child(i), 0);
     EXPECT_EQ(results.size(), 1u);
 
+    // No keeps the results, for a click on the index as for the clear button.
+    dialogs.record.answers.push_back(false);
+    emit tree->itemClicked(fantasy, 0);
+    EXPECT_EQ(results.size(), 1u);
+    dialogs.record.answers.push_back(false);
+    Find<QAction>("btnClearResults")->trigger();
+    EXPECT_EQ(dialogs.record.questions.back(), "This will clear your results!\n\rAre you sure?");
+    EXPECT_EQ(results.size(), 1u);
     // Clearing the results asks first.
     dialogs.record.answers.push_back(true);
     Find<QAction>("btnClearResults")->trigger();

@@ -7,10 +7,10 @@
 #include <QTextDocument>
 #include <sys/stat.h>
 
+#include "LibraryFileEdit.h"
 #include "ReaderFixture.h"
 #include "RunProcess.h"
 #include "app/viewer/ViewerController.h"
-#include "core/library/LibraryItem.h"
 
 using namespace vlmtest;
 
@@ -117,7 +117,7 @@ TEST_F(ReaderFixture, OffersFavouriteOnTheTwentyFifthOpen) {
     auto& w = StartWindow({QString::fromStdString(vlm)});
     w.FlushSaves(); // then another program changes the library
     ASSERT_EQ(w.State().Library.rows.size(), 1u);
-    ASSERT_TRUE(vlm::SetLibraryItemValue(vlm, "OpenCount", "24", folders.libraryFile));
+    ASSERT_TRUE(vlmtest::SetLibraryItem(vlm, "OpenCount", "24", folders.libraryFile));
     dialogs.record.answers.push_back(true);
     OpenBook(vlm);
     ASSERT_FALSE(dialogs.record.questions.empty());
@@ -263,7 +263,7 @@ TEST_F(ReaderFixture, AHandOverDuringAnOpenWaitsForIt) {
     const std::string notes = Book("Notes.stxt", BookText("Notes", 2));
     auto& w = StartWindow({QString::fromStdString(saga)});
     w.FlushSaves(); // then another program changes the library
-    ASSERT_TRUE(vlm::SetLibraryItemValue(saga, "OpenCount", "24", folders.libraryFile));
+    ASSERT_TRUE(vlmtest::SetLibraryItem(saga, "OpenCount", "24", folders.libraryFile));
     std::string openDuringQuestion;
     dialogs.duringQuestion = [&] {
         w.OnFilesHandedOver(1, {QString::fromStdString(notes)});
@@ -321,7 +321,7 @@ TEST_F(ReaderFixture, TheStartUpDocumentWaitsForTheLibraryReadBehindTheWindow) {
     const std::string saga = Book("Saga.vlm", BookText("Saga"));
     std::filesystem::create_directories(folders.dataFolder);
     ASSERT_EQ(vlmtest::RunProcess(VLMTOOL_FOR_TESTS, {"library", "add", folders.libraryFile, saga}).exitCode, 0);
-    ASSERT_TRUE(vlm::SetLibraryItemValue(saga, "LastChapter", "Three", folders.libraryFile));
+    ASSERT_TRUE(vlmtest::SetLibraryItem(saga, "LastChapter", "Three", folders.libraryFile));
     auto& w = StartWindow({QString::fromStdString(saga)});
     w.FlushSaves();
     EXPECT_EQ(w.State().Library.rows.size(), 1u) << "listed once, not added again";

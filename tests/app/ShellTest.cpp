@@ -17,11 +17,11 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 
+#include "LibraryFileEdit.h"
 #include "ReaderFixture.h"
 #include "RunProcess.h"
 #include "app/shell/SingleInstance.h"
 #include "app/viewer/PagePanel.h"
-#include "core/library/LibraryItem.h"
 #include <QTimer>
 
 using namespace vlmtest;
@@ -268,7 +268,7 @@ TEST_F(ReaderFixture, AStatusIsKeptWhileTheReaderIsBusy) {
     auto& w = StartWindow({QString::fromStdString(a)});
     auto* page = Find<vlmapp::PagePanel>("pnlReader");
     w.FlushSaves(); // then another program changes the library
-    ASSERT_TRUE(vlm::SetLibraryItemValue(a, "OpenCount", "24", folders.libraryFile));
+    ASSERT_TRUE(vlmtest::SetLibraryItem(a, "OpenCount", "24", folders.libraryFile));
     bool keptWhileBusy = false;
     dialogs.duringQuestion = [&] {
         page->ShowStatus("Working");

@@ -3,6 +3,7 @@
 #include "DocumentFixture.h"
 #include "ScriptedDialogs.h"
 #include "core/bookmarks/Bookmarks.h"
+#include "core/document/DocumentAccess.h"
 #include "core/document/DocumentLoader.h"
 #include "core/ini/IniFile.h"
 #include "core/platform/FileIo.h"
@@ -22,14 +23,23 @@ protected:
         dir.BecomeHome();
         path = dir.File(std::string("book") + GetParam());
     }
-    // Opens the document as the reader does, with `section` on show.
+    // Opens the document as the reader does, with `section` on show, and holds it in a
+    // session whose changes the window's bookmark commands make.
     DocumentState Open(std::int32_t section) {
         DocumentState state;
         EXPECT_TRUE(ReadDocumentIntoState(state, path, 0, files, dialogs));
         state.CurrentSection = section;
+        auto opened = FileSession::Open(path, FileSession::FormOf(path), writer);
+        EXPECT_TRUE(opened) << opened.error().message;
+        if (opened) session = std::move(*opened);
         return state;
     }
+    DocumentChanger Change() { return SessionChanger(*session); }
+    // The document as it is on disk once the session's saves are done.
     std::unique_ptr<IniFile> StoredIni() {
+        if (session) {
+            EXPECT_TRUE(session->Flush());
+        }
         auto ini = std::make_unique<IniFile>();
         ini->LoadText(vlmtest::DocumentText(path));
         return ini;
@@ -50,21 +60,23 @@ protected:
     // or parallel test processes would share one.
     DocumentFiles files = (dir.BecomeHome(), vlmtest::MakeFiles(dialogs));
     std::string path;
+    BackgroundWriter writer; // outlives the session
+    std::unique_ptr<FileSession> session;
 };
 } // namespace
 
 TEST_P(BookmarksTest, AddTwiceKeepsOneEntryAndRefreshesThePosition) {
     vlmtest::WriteDocument(path, kBook);
     DocumentState state = Open(1);
-    EXPECT_EQ(*AddBookmark(state, files, 120, 32, dialogs), BookmarkChange::Added);
+    EXPECT_EQ(*AddBookmark(state, Change(), 120, 32, dialogs), BookmarkChange::Added);
     EXPECT_EQ(dialogs.statuses.back(), "Bookmark added for (Two) At Position: (120)");
-    EXPECT_EQ(*AddBookmark(state, files, 480, 20, dialogs), BookmarkChange::Refreshed);
+    EXPECT_EQ(*AddBookmark(state, Change(), 480, 20, dialogs), BookmarkChange::Refreshed);
     EXPECT_EQ(state.BookmarkList, std::vector<std::string>{"Two"});
     EXPECT_EQ(StoredList(), state.BookmarkList);
     EXPECT_EQ(Stored().ReadInteger("Favorite_Two", "Pos", -1), 480);
     EXPECT_EQ(Stored().ReadInteger("Favorite_Two", "FontSize", -1), 20);
-    EXPECT_EQ(*ReadBookmarkPosition(files, path, "two"), 480);
-    EXPECT_EQ(*ReadBookmarkPosition(files, path, "Three"), -1);
+    EXPECT_EQ(BookmarkPosition(Stored(), "two"), 480);
+    EXPECT_EQ(BookmarkPosition(Stored(), "Three"), -1);
     EXPECT_EQ(state.DocumentPath, path);
     EXPECT_TRUE(vlmtest::Leftovers(*PrivateRuntimeFolder()).empty());
 }
@@ -72,27 +84,27 @@ TEST_P(BookmarksTest, AddTwiceKeepsOneEntryAndRefreshesThePosition) {
 TEST_P(BookmarksTest, RemoveKeepsTheSectionForALaterAdd) {
     vlmtest::WriteDocument(path, kBook);
     DocumentState state = Open(0);
-    ASSERT_TRUE(AddBookmark(state, files, 10, 32, dialogs));
+    ASSERT_TRUE(AddBookmark(state, Change(), 10, 32, dialogs));
     state.CurrentSection = 2;
-    ASSERT_TRUE(AddBookmark(state, files, 30, 32, dialogs));
+    ASSERT_TRUE(AddBookmark(state, Change(), 30, 32, dialogs));
 
     // No row selected: the bookmark of the section on show goes.
-    EXPECT_EQ(*RemoveBookmark(state, files, "", dialogs), BookmarkChange::Removed);
+    EXPECT_EQ(*RemoveBookmark(state, Change(), "", dialogs), BookmarkChange::Removed);
     EXPECT_EQ(dialogs.warnings.back().message, "Bookmark removed! For: Three");
     EXPECT_EQ(StoredList(), std::vector<std::string>{"One"});
     EXPECT_EQ(Stored().ReadInteger("Favorite_Three", "Pos", -1), 30) << "section kept";
 
-    EXPECT_EQ(*AddBookmark(state, files, 99, 32, dialogs), BookmarkChange::Added);
+    EXPECT_EQ(*AddBookmark(state, Change(), 99, 32, dialogs), BookmarkChange::Added);
     EXPECT_EQ(Stored().ReadInteger("Favorite_Three", "Pos", -1), 99);
     EXPECT_EQ(StoredList(), (std::vector<std::string>{"One", "Three"}));
 
     // A selected row is removed whatever is on show; nothing selected, nothing on show:
     // nothing happens.
     state.CurrentSection = -1;
-    EXPECT_EQ(*RemoveBookmark(state, files, "One", dialogs), BookmarkChange::Removed);
+    EXPECT_EQ(*RemoveBookmark(state, Change(), "One", dialogs), BookmarkChange::Removed);
     EXPECT_EQ(dialogs.warnings.back().message, "Bookmark removed!");
-    EXPECT_EQ(*RemoveBookmark(state, files, "", dialogs), BookmarkChange::Nothing);
-    EXPECT_EQ(*AddBookmark(state, files, 5, 32, dialogs), BookmarkChange::Nothing);
+    EXPECT_EQ(*RemoveBookmark(state, Change(), "", dialogs), BookmarkChange::Nothing);
+    EXPECT_EQ(*AddBookmark(state, Change(), 5, 32, dialogs), BookmarkChange::Nothing);
     EXPECT_EQ(StoredList(), std::vector<std::string>{"Three"});
 }
 
@@ -101,26 +113,36 @@ TEST_P(BookmarksTest, CheckDropsBookmarksOfVanishedSections) {
                                      "[Favorites]\nCount=3\n1=Two\n2=Old Name\n3=three\n"
                                      "[Favorite_Two]\nPos=5\n[Favorite_Old Name]\nPos=7\n");
     DocumentState state = Open(-1);
-    EXPECT_EQ(*CheckBookmarks(state, files), BookmarkChange::Removed);
+    EXPECT_EQ(*CheckBookmarks(state, Change()), BookmarkChange::Removed);
     EXPECT_EQ(state.BookmarkList, (std::vector<std::string>{"Two", "three"}));
     EXPECT_EQ(StoredList(), state.BookmarkList);
     EXPECT_FALSE(Stored().SectionExists("Favorite_Old Name"));
     EXPECT_TRUE(Stored().SectionExists("Favorite_Two"));
-    EXPECT_EQ(*CheckBookmarks(state, files), BookmarkChange::Kept);
+    EXPECT_EQ(*CheckBookmarks(state, Change()), BookmarkChange::Kept);
 
     DocumentState none;
-    EXPECT_EQ(*CheckBookmarks(none, files), BookmarkChange::Nothing);
+    EXPECT_EQ(*CheckBookmarks(none, Change()), BookmarkChange::Nothing);
 }
 
+// A change that fails leaves the list and the path as they were. Written back through the
+// document's working copy, as a change made in one go is, a vanished document fails the
+// change and is never made again.
 TEST_P(BookmarksTest, VanishedDocumentIsNeverRecreated) {
     vlmtest::WriteDocument(path, kBook);
     DocumentState state = Open(1);
     ASSERT_TRUE(RemoveFile(path));
-    auto added = AddBookmark(state, files, 1, 32, dialogs);
+    const DocumentChanger writeBack = [&](const std::function<void(IniFile&)>& change) -> Result<std::string> {
+        auto editor = WorkingCopyEditor::Open(files, path);
+        if (!editor) return std::unexpected(editor.error());
+        change((*editor)->Ini());
+        return (*editor)->WriteBack();
+    };
+    auto added = AddBookmark(state, writeBack, 1, 32, dialogs);
     ASSERT_FALSE(added);
     EXPECT_EQ(added.error().code, ErrorCode::NotFound);
     EXPECT_FALSE(FileExists(path));
     EXPECT_TRUE(state.BookmarkList.empty());
+    EXPECT_EQ(state.DocumentPath, path);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, BookmarksTest, ::testing::Values(".vlm", ".stxt"),

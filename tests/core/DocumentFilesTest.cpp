@@ -164,12 +164,10 @@ TEST(DocumentFiles, MissingAndForeignFiles) {
     EXPECT_EQ(f.files.DecompressDocument(text).value(), "");
 
     // A working copy that vanished is a failure, never a success with nothing written.
-    for (const auto& result : {f.files.CompressDocument(f.dir.File("work/none.~vlm"), missing),
-                               f.files.CompressDocumentTo(missing, f.dir.File("work/none.~vlm"))}) {
-        ASSERT_FALSE(result);
-        EXPECT_EQ(result.error().code, ErrorCode::NotFound);
-        EXPECT_EQ(result.error().message, "Unable to find file! - Compress");
-    }
+    const auto result = f.files.CompressDocument(f.dir.File("work/none.~vlm"), missing);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().code, ErrorCode::NotFound);
+    EXPECT_EQ(result.error().message, "Unable to find file! - Compress");
     EXPECT_FALSE(FileExists(missing));
 }
 
@@ -202,7 +200,7 @@ TEST(DocumentFiles, FailedWriteKeepsDocumentAndWorkingCopy) {
 
     chmod(doc.c_str(), 0644);
     const std::string elsewhere = f.dir.File("no/folder/Kept.vlm");
-    auto moved = f.files.CompressDocumentTo(elsewhere, *copy);
+    auto moved = f.files.CompressDocument(*copy, elsewhere);
     ASSERT_FALSE(moved);
     EXPECT_EQ(moved.error().code, ErrorCode::WriteFailed);
     EXPECT_TRUE(FileExists(*copy)) << "the working copy survives a failed write";

@@ -169,13 +169,15 @@ TEST(FileLock, ReadsOfAFileAnotherProcessHoldsForChangeAnswerAtOnce) {
         ASSERT_TRUE(content) << path << ": " << content.error().message;
         EXPECT_EQ((*content)->ReadString("Sections", "1", ""), "One") << path;
     }
-    EXPECT_EQ(GetLibraryItemValue(packed, "Author", library), "Tess");
     LibraryState state;
     auto loaded = LoadLibrary(state, library, dialogs);
     ASSERT_TRUE(loaded) << loaded.error().message;
     EXPECT_EQ(state.rows.size(), 1u);
 
     BackgroundWriter writer;
+    auto librarySession = FileSession::Open(library, FileSession::Form::Plain, writer);
+    ASSERT_TRUE(librarySession) << librarySession.error().message;
+    EXPECT_EQ(LibraryItemValue((*librarySession)->Store(), packed, "Author", library), "Tess");
     auto session = FileSession::Open(packed, FileSession::Form::Compressed, writer);
     ASSERT_TRUE(session) << session.error().message;
     EXPECT_EQ((*session)->Store().ReadString("Header", "Title", ""), "Saga");

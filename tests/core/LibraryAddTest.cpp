@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "LibraryFileEdit.h"
 #include "LibraryTestSupport.h"
 #include "core/ini/IniFactory.h"
 #include "core/library/LibraryAdd.h"
@@ -189,8 +190,8 @@ TEST(LibraryRefresh, NewIdentityTitleAndCountsReachFileAndRow) {
     WriteDocument(path, shape);
     ASSERT_EQ(*AddToLibrary(f.state, path, f.documents, f.dialogs), AddOutcome::Added);
     const std::string lib = f.state.libraryFile;
-    ASSERT_TRUE(SetLibraryItemValue(path, "LastChapter", "Two", lib, PathMode::Posix));
-    ASSERT_TRUE(SetLibraryItemInteger(path, "OpenCount", 7, lib, PathMode::Posix));
+    ASSERT_TRUE(SetLibraryItem(path, "LastChapter", "Two", lib, PathMode::Posix));
+    ASSERT_TRUE(SetLibraryItem(path, "OpenCount", "7", lib, PathMode::Posix));
     EXPECT_EQ(f.state.rows[0].Cell(colGuid), "");
 
     shape.properties[0].second = "A New Title";

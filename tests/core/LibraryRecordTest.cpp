@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <random>
 
 #include "LibraryTestSupport.h"
+#include "core/document/FileSession.h"
 #include "core/ini/IniFactory.h"
 #include "core/library/LibraryItem.h"
 #include "core/library/LibraryLoad.h"
@@ -20,44 +22,72 @@ std::string Read(const std::string& file, const std::string& section, const std:
 }
 } // namespace
 
-TEST(LibraryRecord, SetAndGetGoToTheItemSectionOfTheKey) {
+// The record operations on the library held in a session, as the window holds it: each
+// change is made in memory and reaches the file with the session's save.
+class LibraryRecordTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(CreateLibraryFile(lib));
+        auto opened = FileSession::Open(lib, FileSession::Form::Plain, writer);
+        ASSERT_TRUE(opened) << opened.error().message;
+        session = std::move(*opened);
+    }
+    Result<void> Set(const std::string& path, std::string_view key, std::string_view text) {
+        Result<void> set;
+        session->Edit([&](IniFile& library) { set = SetLibraryItemValue(library, path, key, text, lib, PathMode::Posix); });
+        session->Save(std::chrono::milliseconds(0));
+        return set;
+    }
+    std::string Get(const std::string& path, std::string_view key) {
+        return LibraryItemValue(session->Store(), path, key, lib, PathMode::Posix);
+    }
+    std::int32_t GetInteger(const std::string& path, std::string_view key) {
+        return LibraryItemInteger(session->Store(), path, key, lib, PathMode::Posix);
+    }
+    // The file on disk once the session's saves are done.
+    std::string OnDisk(const std::string& section, const std::string& key) {
+        EXPECT_TRUE(session->Flush());
+        return Read(lib, section, key);
+    }
+
     LibraryFixture f;
     const std::string lib = f.state.libraryFile;
+    BackgroundWriter writer; // outlives the session
+    std::unique_ptr<FileSession> session;
+};
+
+TEST_F(LibraryRecordTest, SetAndGetGoToTheItemSectionOfTheKey) {
     const std::string other = f.dir.File("Other/C.stxt");
 
-    EXPECT_EQ(GetLibraryItemInteger(other, "OpenCount", lib, PathMode::Posix), -1);
-    EXPECT_EQ(GetLibraryItemValue(other, "LastChapter", lib, PathMode::Posix), "");
-    ASSERT_TRUE(SetLibraryItemInteger(other, "OpenCount", 3, lib, PathMode::Posix));
-    EXPECT_EQ(Read(lib, "Item_Other/C.stxt", "OpenCount"), "3");
-    EXPECT_NE(Read(lib, "Item_Other/C.stxt", "DateModified"), "<absent>");
-    EXPECT_EQ(Read(lib, "Item_Other/C.stxt", "ModifiedBy"), CurrentUserName());
-    EXPECT_EQ(GetLibraryItemInteger(other, "OpenCount", lib, PathMode::Posix), 3);
+    EXPECT_EQ(GetInteger(other, "OpenCount"), -1);
+    EXPECT_EQ(Get(other, "LastChapter"), "");
+    ASSERT_TRUE(Set(other, "OpenCount", "3"));
+    EXPECT_EQ(OnDisk("Item_Other/C.stxt", "OpenCount"), "3");
+    EXPECT_NE(OnDisk("Item_Other/C.stxt", "DateModified"), "<absent>");
+    EXPECT_EQ(OnDisk("Item_Other/C.stxt", "ModifiedBy"), CurrentUserName());
+    EXPECT_EQ(GetInteger(other, "OpenCount"), 3);
 
     // A value that is not a number reads as -1; section names ignore case.
-    ASSERT_TRUE(SetLibraryItemValue(f.dir.File("other/c.STXT"), "OpenCount", "many", lib,
-                                    PathMode::Posix));
-    EXPECT_EQ(GetLibraryItemInteger(other, "OpenCount", lib, PathMode::Posix), -1);
-    EXPECT_EQ(GetLibraryItemValue(other, "OPENCOUNT", lib, PathMode::Posix), "many");
+    ASSERT_TRUE(Set(f.dir.File("other/c.STXT"), "OpenCount", "many"));
+    EXPECT_EQ(GetInteger(other, "OpenCount"), -1);
+    EXPECT_EQ(Get(other, "OPENCOUNT"), "many");
 }
 
-TEST(LibraryRecord, SetRefusesWhatWouldDamageTheFile) {
-    LibraryFixture f;
-    const std::string lib = f.state.libraryFile;
+TEST_F(LibraryRecordTest, SetRefusesWhatWouldDamageTheFile) {
     const std::string book = f.dir.File("Book.vlm");
-    ASSERT_TRUE(SetLibraryItemValue(book, "LastChapter", "One", lib, PathMode::Posix));
+    ASSERT_TRUE(Set(book, "LastChapter", "One"));
+    ASSERT_TRUE(session->Flush());
     const std::string before = ReadFile(lib);
-    EXPECT_FALSE(SetLibraryItemValue(book, "", "x", lib, PathMode::Posix)); // would erase
-    EXPECT_FALSE(SetLibraryItemValue(book, "LastChapter", "a\r\nb", lib, PathMode::Posix));
-    EXPECT_FALSE(SetLibraryItemValue(f.dir.File("x\ny.vlm"), "LastPos", "1", lib, PathMode::Posix));
+    EXPECT_FALSE(Set(book, "", "x")); // would erase
+    EXPECT_FALSE(Set(book, "LastChapter", "a\r\nb"));
+    EXPECT_FALSE(Set(f.dir.File("x\ny.vlm"), "LastPos", "1"));
+    ASSERT_TRUE(session->Flush());
     EXPECT_EQ(ReadFile(lib), before);
-    // No library set: nothing happens, and nothing is wrong.
-    EXPECT_TRUE(SetLibraryItemValue(book, "LastPos", "1", "", PathMode::Posix));
 }
 
-TEST(LibraryRecord, UnlistedSectionGivesNoRow) {
-    LibraryFixture f;
-    ASSERT_TRUE(SetLibraryItemValue(f.dir.File("Loose.vlm"), "LastChapter", "Two",
-                                    f.state.libraryFile, PathMode::Posix));
+TEST_F(LibraryRecordTest, UnlistedSectionGivesNoRow) {
+    ASSERT_TRUE(Set(f.dir.File("Loose.vlm"), "LastChapter", "Two"));
+    ASSERT_TRUE(session->Flush());
     ASSERT_TRUE(LoadLibrary(f.state, f.state.libraryFile, f.dialogs));
     EXPECT_TRUE(f.state.rows.empty());
     EXPECT_EQ(Read(f.state.libraryFile, "Item_Loose.vlm", "LastChapter"), "Two");

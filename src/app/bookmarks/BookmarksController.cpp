@@ -19,11 +19,7 @@ BookmarksController::BookmarksController(ReaderState& state, BusyState& busy, Co
 vlm::DocumentChanger BookmarksController::SessionChanger() {
     // Bookmarks change the open document in memory; its session saves them behind the
     // window (a document that cannot be written is said once, by the window).
-    return [this](const std::function<void(vlm::IniFile&)>& change) -> vlm::Result<std::string> {
-        vlm::FileSession& session = *m_state.DocumentSession;
-        session.Change(change);
-        return session.Path();
-    };
+    return vlm::SessionChanger(*m_state.DocumentSession);
 }
 
 void BookmarksController::AddBookmark() {

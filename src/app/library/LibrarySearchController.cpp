@@ -1,4 +1,5 @@
 #include "app/library/LibrarySearchController.h"
+#include "core/library/LibraryClouds.h"
 
 #include <functional>
 
@@ -63,9 +64,7 @@ void LibrarySearchController::SearchIndexValue(int kind, const QString& value) {
             "This will clear your current search results!\n\rIs it okay to continue?"))
         return;
     if (kind < 0 || kind > 4) return;
-    // Categories, subjects and genres are whole values; tags and authors are found in part.
-    const bool wholeField = kind <= 2;
-    Search(value.toStdString(), kind, true, true, wholeField);
+    Search(value.toStdString(), kind, true, true, vlm::CloudSearchIsWholeField(kind));
 }
 
 } // namespace vlmapp

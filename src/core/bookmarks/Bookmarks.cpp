@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/document/DocumentAccess.h"
 
 namespace vlm {
 
@@ -11,25 +10,11 @@ constexpr const char* kListSection = "Favorites";
 std::string BookmarkSection(const std::string& name) { return "Favorite_" + name; }
 } // namespace
 
-DocumentChanger WriteBackChanger(const DocumentFiles& files, const DocumentState& state) {
-    return [&files, path = state.DocumentPath](const std::function<void(IniFile&)>& change) {
-        return ChangeDocumentStore(files, path, change);
+DocumentChanger SessionChanger(FileSession& session) {
+    return [&session](const std::function<void(IniFile&)>& change) -> Result<std::string> {
+        session.Change(change);
+        return session.Path();
     };
-}
-
-Result<BookmarkChange> AddBookmark(DocumentState& state, const DocumentFiles& files,
-                                   std::int32_t scrollPosition, std::int32_t fontSize,
-                                   UserDialogs& dialogs) {
-    return AddBookmark(state, WriteBackChanger(files, state), scrollPosition, fontSize, dialogs);
-}
-
-Result<BookmarkChange> RemoveBookmark(DocumentState& state, const DocumentFiles& files,
-                                      const std::string& selected, UserDialogs& dialogs) {
-    return RemoveBookmark(state, WriteBackChanger(files, state), selected, dialogs);
-}
-
-Result<BookmarkChange> CheckBookmarks(DocumentState& state, const DocumentFiles& files) {
-    return CheckBookmarks(state, WriteBackChanger(files, state));
 }
 
 Result<BookmarkChange> AddBookmark(DocumentState& state, const DocumentChanger& change,
@@ -107,17 +92,6 @@ Result<BookmarkChange> CheckBookmarks(DocumentState& state, const DocumentChange
 
 std::int32_t BookmarkPosition(const IniFile& document, const std::string& name) {
     return document.ReadInteger(BookmarkSection(name), "Pos", -1);
-}
-
-Result<std::int32_t> ReadBookmarkPosition(const DocumentFiles& files,
-                                          const std::string& documentPath,
-                                          const std::string& name) {
-    std::int32_t position = -1;
-    auto read = ReadDocumentStore(files, documentPath, [&](const IniFile& ini) {
-        position = ini.ReadInteger(BookmarkSection(name), "Pos", -1);
-    });
-    if (!read) return std::unexpected(read.error());
-    return position;
 }
 
 std::string BookmarkLoadedMessage(const std::string& name, std::int32_t position) {

@@ -7,16 +7,16 @@
 //
 // A section has at most one bookmark. Removing a bookmark keeps its "Favorite_" section
 // (adding it again reuses it); checking erases the sections of bookmarks whose section
-// is gone. Every change goes through a DocumentChanger (the open document's session in
-// the window, the working-copy write-back elsewhere) and keeps the window's BookmarkList
-// equal to the stored list; DocumentPath takes the path that the change returns.
+// is gone. Every change goes through a DocumentChanger (the open document's session) and
+// keeps the window's BookmarkList equal to the stored list; DocumentPath takes the path
+// that the change returns, and neither changes when the change fails.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
-#include "core/document/DocumentFiles.h"
 #include "core/document/DocumentModel.h"
+#include "core/document/FileSession.h"
 #include "core/ini/IniFile.h"
 #include "core/platform/Error.h"
 #include "core/platform/UserDialogs.h"
@@ -34,15 +34,13 @@ enum class BookmarkChange {
 // Runs a change on the document's content and returns the document's path afterwards.
 using DocumentChanger =
     std::function<Result<std::string>(const std::function<void(IniFile&)>& change)>;
-// The working-copy write-back of the document at `state.DocumentPath`.
-DocumentChanger WriteBackChanger(const DocumentFiles& files, const DocumentState& state);
+// The change of the open document held by `session` (which outlives the changer): made
+// in memory and saved behind the caller; it returns the session's path.
+DocumentChanger SessionChanger(FileSession& session);
 
 // Adds (or refreshes) the bookmark of the section on show at `scrollPosition` and says
 // so in the status line. Nothing happens without a document or a section on show.
 Result<BookmarkChange> AddBookmark(DocumentState& state, const DocumentChanger& change,
-                                   std::int32_t scrollPosition, std::int32_t fontSize,
-                                   UserDialogs& dialogs);
-Result<BookmarkChange> AddBookmark(DocumentState& state, const DocumentFiles& files,
                                    std::int32_t scrollPosition, std::int32_t fontSize,
                                    UserDialogs& dialogs);
 
@@ -52,20 +50,14 @@ Result<BookmarkChange> AddBookmark(DocumentState& state, const DocumentFiles& fi
 // is written back even when nothing was removed.
 Result<BookmarkChange> RemoveBookmark(DocumentState& state, const DocumentChanger& change,
                                       const std::string& selected, UserDialogs& dialogs);
-Result<BookmarkChange> RemoveBookmark(DocumentState& state, const DocumentFiles& files,
-                                      const std::string& selected, UserDialogs& dialogs);
 
 // Drops the bookmarks whose section is not in SectionList, erasing their "Favorite_"
 // sections. Does nothing without a document, sections or bookmarks; otherwise the list
-// is written back (a ".vlm" is recompressed) even when nothing was dropped.
+// is written back even when nothing was dropped.
 Result<BookmarkChange> CheckBookmarks(DocumentState& state, const DocumentChanger& change);
-Result<BookmarkChange> CheckBookmarks(DocumentState& state, const DocumentFiles& files);
 
 // The stored position of the bookmark of section `name`; -1 when none is stored.
 std::int32_t BookmarkPosition(const IniFile& document, const std::string& name);
-Result<std::int32_t> ReadBookmarkPosition(const DocumentFiles& files,
-                                          const std::string& documentPath,
-                                          const std::string& name);
 // The status text after jumping to a bookmark.
 std::string BookmarkLoadedMessage(const std::string& name, std::int32_t position);
 

@@ -55,30 +55,45 @@ Result<void> ReadDocumentStore(const DocumentFiles& files, const std::string& do
     return {};
 }
 
-Result<std::string> ChangeDocumentStore(const DocumentFiles& files,
-                                        const std::string& documentPath,
-                                        const std::function<void(IniFile&)>& change) {
-    // Held from reading the document to replacing it: a second writer waits, and reads
-    // what this one wrote instead of overwriting it with its own older copy.
+Result<std::unique_ptr<WorkingCopyEditor>> WorkingCopyEditor::Open(const DocumentFiles& files,
+                                                                   const std::string& documentPath) {
+    if (auto present = CheckRegularFile(documentPath); !present) return std::unexpected(present.error());
+    std::unique_ptr<WorkingCopyEditor> editor(new WorkingCopyEditor(files, documentPath));
     auto lock = LockFileForChange(documentPath);
     if (!lock) return std::unexpected(lock.error());
+    editor->m_lock = std::move(*lock);
     auto copy = MakeWorkingCopy(files, documentPath);
-    if (!copy) return copy;
-    auto ini = OpenIniFile(*copy, IfMissing::Fail);
-    if (!ini) {
-        files.DiscardWorkingCopy(*copy);
-        return std::unexpected(ini.error());
-    }
-    change(**ini);
-    auto saved = (*ini)->UpdateFile();
+    if (!copy) return std::unexpected(copy.error());
+    editor->m_workingCopy = std::move(*copy);
+    auto ini = OpenIniFile(editor->m_workingCopy, IfMissing::Fail);
+    if (!ini) return std::unexpected(ini.error()); // the editor discards the copy
+    editor->m_ini = std::move(*ini);
+    return editor;
+}
+
+WorkingCopyEditor::~WorkingCopyEditor() { Discard(); }
+
+void WorkingCopyEditor::Discard() {
+    m_ini.reset(); // closed first: a store that goes saves what it holds
+    if (!m_workingCopy.empty()) m_files.DiscardWorkingCopy(m_workingCopy);
+    m_workingCopy.clear();
+}
+
+Result<std::string> WorkingCopyEditor::WriteBack() {
+    auto saved = m_ini->UpdateFile();
     if (!saved) {
-        ini->reset();
-        files.DiscardWorkingCopy(*copy);
+        Discard();
         return std::unexpected(saved.error());
     }
-    ini->reset();
-    auto packed = files.CompressDocument(*copy, documentPath);
-    if (!packed) files.DiscardWorkingCopy(*copy);
+    m_ini.reset();
+    auto packed = m_files.CompressDocument(m_workingCopy, m_documentPath);
+    if (!packed) {
+        Discard();
+        return packed;
+    }
+    // Written back, and the copy with it: nothing is left to discard. (A document kept
+    // in the work folder under its copy's name is the copy's destination, not a copy.)
+    m_workingCopy.clear();
     return packed;
 }
 

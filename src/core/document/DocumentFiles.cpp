@@ -90,17 +90,7 @@ Result<std::string> DocumentFiles::DecompressDocument(const std::string& path) c
 }
 
 Result<std::string> DocumentFiles::CompressDocument(const std::string& workingCopy,
-                                                    const std::string& documentPath) const {
-    return CompressInto(documentPath, workingCopy);
-}
-
-Result<std::string> DocumentFiles::CompressDocumentTo(const std::string& destination,
-                                                      const std::string& workingCopy) const {
-    return CompressInto(destination, workingCopy);
-}
-
-Result<std::string> DocumentFiles::CompressInto(const std::string& destination,
-                                                const std::string& workingCopy) const {
+                                                    const std::string& destination) const {
     // A copy that vanished must not pass for success: the change it held is lost.
     if (!FileExists(workingCopy)) return Fail(ErrorCode::NotFound, "Unable to find file! - Compress");
     if (IsPlainDocumentExt(workingCopy)) return workingCopy;

@@ -41,9 +41,6 @@ public:
     // the old document and the working copy stay as they were.
     Result<std::string> CompressDocument(const std::string& workingCopy,
                                          const std::string& documentPath) const;
-    // The same into `destination`.
-    Result<std::string> CompressDocumentTo(const std::string& destination,
-                                           const std::string& workingCopy) const;
 
     // Removes a ".~vlm" working copy; anything else (a ".stxt" document) is left alone.
     void DiscardWorkingCopy(const std::string& workingCopy) const;
@@ -54,9 +51,6 @@ public:
     int RemoveStaleWorkingCopies() const;
 
 private:
-    Result<std::string> CompressInto(const std::string& destination,
-                                     const std::string& workingCopy) const;
-
     std::string m_workFolder;
     UserDialogs& m_dialogs;
 };

@@ -63,13 +63,6 @@ bool ReplaceFrom(std::string& text, std::size_t hit, std::string_view oldText,
 }
 } // namespace
 
-bool ReplaceAllInPlace(std::string& text, std::string_view oldText, std::string_view newText,
-                       std::string& scratch) {
-    const std::size_t hit = FindText(text, oldText);
-    if (hit == std::string_view::npos) return false;
-    return ReplaceFrom(text, hit, oldText, newText, scratch, std::string::npos);
-}
-
 bool ReplaceAllBounded(std::string& text, std::string_view oldText, std::string_view newText,
                        std::string& scratch, std::size_t maxSize) {
     const std::size_t hit = FindText(text, oldText);

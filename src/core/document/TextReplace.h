@@ -14,13 +14,10 @@ namespace vlm {
 // case; npos when there is none (and for an empty needle).
 std::size_t FindText(std::string_view text, std::string_view needle, std::size_t from = 0);
 
-// Replaces every match of `oldText` in `text` by `newText`; returns whether anything
-// matched. `scratch` is working memory that a caller may reuse between calls.
-bool ReplaceAllInPlace(std::string& text, std::string_view oldText, std::string_view newText,
-                       std::string& scratch);
-
-// The same, unless the result would be longer than `maxSize` bytes: then `text` is left
-// as it was and the result is false. Nothing larger than `maxSize` is ever allocated.
+// Replaces every match of `oldText` in `text` by `newText` and returns true, matched or
+// not, unless the result would be longer than `maxSize` bytes: then `text` is left as it
+// was and the result is false. Nothing larger than `maxSize` is ever allocated.
+// `scratch` is working memory that a caller may reuse between calls.
 bool ReplaceAllBounded(std::string& text, std::string_view oldText, std::string_view newText,
                        std::string& scratch, std::size_t maxSize);
 

@@ -56,87 +56,6 @@ Result<std::string> CopyIntoLibraryFolder(const std::string& file, const std::st
     return target;
 }
 
-AddFilesReport AddFilesToLibrary(LibraryState& state, const std::vector<std::string>& files,
-                                 const LibraryCopyOptions& options,
-                                 const DocumentFiles& documents, UserDialogs& dialogs) {
-    AddFilesReport report;
-    const bool copy =
-        options.askToMove && dialogs.AskQuestion("Copy these \"" + std::to_string(files.size()) +
-                                                 "\" files to library directory?");
-    const int maximum = static_cast<int>(files.size()) - 1;
-    dialogs.SetProgress(0, maximum, true);
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        std::string path = files[i];
-        bool handOver = true;
-        if (copy) {
-            const std::string target =
-                IncludeTrailingSeparator(options.libraryDir) + ExtractFileName(path);
-            if (!FileExists(target)) {
-                auto copied = CopyIntoLibraryFolder(path, options.libraryDir);
-                if (copied) {
-                    path = *copied;
-                } else {
-                    handOver = false;
-                    ++report.failed;
-                    report.files.push_back({path, std::unexpected(copied.error())});
-                }
-            }
-        }
-        if (handOver) {
-            ++report.added;
-            report.files.push_back({path, AddToLibrary(state, path, documents, dialogs)});
-        }
-        dialogs.SetProgress(static_cast<int>(i), maximum, true);
-    }
-    dialogs.ShowStatus("Added \"" + std::to_string(report.added) +
-                       "\" Files to Library. Failed to Add \"" + std::to_string(report.failed) +
-                       "\" files!");
-    return report;
-}
-
-Result<std::vector<AddedFile>> ImportRecentFiles(LibraryState& state,
-                                                 const std::string& configFile,
-                                                 const DocumentFiles& documents,
-                                                 UserDialogs& dialogs) {
-    std::vector<AddedFile> added;
-    if (!dialogs.AskQuestion("Are you sure you with to add all recently opened files to library?"))
-        return added;
-    std::vector<std::string> recent;
-    {
-        auto config = ReadIniFile(configFile);
-        if (!config) return std::unexpected(config.error());
-        (*config)->ReadList("FileMRU", recent, "");
-    }
-    for (const std::string& path : recent)
-        added.push_back({path, AddToLibrary(state, path, documents, dialogs)});
-    SortLibrary(state);
-    BuildCloudLists(state);
-    BuildCloudTree(state, dialogs);
-    return added;
-}
-
-std::vector<RefreshedFile> RefreshMarkedRows(LibraryState& state, const DocumentFiles& documents,
-                                             UserDialogs& dialogs) {
-    std::vector<RefreshedFile> refreshed;
-    if (!dialogs.AskQuestion("Are you sure?")) return refreshed;
-    // The paths are taken first: a refresh rewrites the row it works on.
-    std::vector<std::string> paths;
-    const KeyResolver resolver(state.libraryFile, state.pathMode);
-    for (const LibraryRow& row : state.rows)
-        if (row.selected || row.checked) paths.push_back(resolver.Expand(row.Key()));
-    const int maximum = static_cast<int>(state.rows.size()) - 1;
-    dialogs.SetProgress(0, maximum, true);
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        refreshed.push_back({paths[i], RefreshLibraryItem(state, paths[i], documents, dialogs)});
-        dialogs.SetProgress(static_cast<int>(i), maximum, true);
-    }
-    FinishBatch(state, dialogs);
-    dialogs.ShowStatus("Re-Indexing and creating clouds...");
-    BuildCloudLists(state);
-    BuildCloudTree(state, dialogs);
-    return refreshed;
-}
-
 Result<std::vector<std::string>> CheckMissingEntries(LibraryState& state, UserDialogs& dialogs) {
     if (!FileExists(state.libraryFile)) {
         ShowMissingLibrary(state, dialogs);
@@ -157,31 +76,6 @@ Result<std::vector<std::string>> CheckMissingEntries(LibraryState& state, UserDi
     auto removed = RemoveRowsFromFile(state, doomed);
     FinishBatch(state, dialogs);
     return removed;
-}
-
-Result<std::vector<std::string>> DeleteCheckedEntries(LibraryState& state, UserDialogs& dialogs) {
-    if (!FileExists(state.libraryFile)) {
-        ShowMissingLibrary(state, dialogs);
-        return std::vector<std::string>{};
-    }
-    Result<std::vector<std::string>> removed = std::vector<std::string>{};
-    if (dialogs.AskQuestion("Are you sure?")) {
-        std::vector<std::size_t> doomed;
-        for (std::size_t i = 0; i < state.rows.size(); ++i)
-            if (state.rows[i].checked) doomed.push_back(i);
-        removed = RemoveRowsFromFile(state, doomed);
-    }
-    SortLibrary(state);
-    return removed;
-}
-
-bool ClearLibrary(LibraryState& state, UserDialogs& dialogs) {
-    if (!dialogs.AskQuestion("Are you sure this will delete the library file too!")) return false;
-    state.rows.clear();
-    const bool deleted = FileExists(state.libraryFile) && RemoveFile(state.libraryFile).has_value();
-    dialogs.ShowWarning("VLMReader", deleted ? "Library cleared and file deleted!"
-                                             : "Failed to delete the library file!");
-    return deleted;
 }
 
 std::vector<std::string> RemoveRows(LibraryState& state, IniFile& library,
@@ -220,16 +114,6 @@ std::vector<std::string> RemoveRows(LibraryState& state, IniFile& library,
     }
     state.rows.resize(out);
     return removed;
-}
-
-std::vector<std::size_t> MissingDocuments(const std::vector<std::string>& paths,
-                                          const std::function<bool(std::size_t)>& keepGoing) {
-    std::vector<std::size_t> missing;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (keepGoing && i % 256 == 0 && !keepGoing(i)) break;
-        if (!FileExists(paths[i])) missing.push_back(i);
-    }
-    return missing;
 }
 
 void ChangeChecks(LibraryState& state, CheckChange change) {

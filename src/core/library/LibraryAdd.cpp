@@ -1,12 +1,10 @@
 #include "core/library/LibraryAdd.h"
 
 #include <array>
-#include <memory>
 
 #include "core/document/DocumentAccess.h"
 #include "core/document/WordCounter.h"
 #include "core/ini/IniFactory.h"
-#include "core/platform/FileLock.h"
 #include "core/library/LibraryItem.h"
 #include "core/library/LibraryRows.h"
 #include "core/library/ItemKey.h"
@@ -27,54 +25,6 @@ constexpr std::array<std::pair<std::string_view, LibraryColumn>, 7> kCopiedPrope
     {item::kRating, colRating},
     {item::kTags, colTags},
 }};
-
-// The working copy of a document, discarded when this goes out of scope (a ".stxt"
-// document is its own working copy and is never removed).
-class WorkingCopy {
-public:
-    WorkingCopy(const DocumentFiles& documents, std::string path)
-        : m_documents(documents), m_path(std::move(path)) {}
-    ~WorkingCopy() {
-        m_ini.reset();
-        if (!m_path.empty()) m_documents.DiscardWorkingCopy(m_path);
-    }
-    WorkingCopy(const WorkingCopy&) = delete;
-    WorkingCopy& operator=(const WorkingCopy&) = delete;
-
-    Result<void> Open(FileLock documentLock) {
-        m_documentLock = std::move(documentLock);
-        auto ini = OpenIniFile(m_path, IfMissing::Fail);
-        if (!ini) return std::unexpected(ini.error());
-        m_ini = std::move(*ini);
-        return {};
-    }
-    IniFile& Ini() { return *m_ini; }
-    const std::string& Path() const { return m_path; }
-    // Closes the store and writes the copy back into `document`; the copy is gone after.
-    Result<void> CompressInto(const std::string& document) {
-        m_ini.reset();
-        auto written = m_documents.CompressDocumentTo(document, m_path);
-        if (!written) return std::unexpected(written.error());
-        return {};
-    }
-
-private:
-    const DocumentFiles& m_documents;
-    std::string m_path;
-    FileLock m_documentLock; // released last: after the copy is written back or discarded
-    std::unique_ptr<IniFile> m_ini;
-};
-
-Result<std::unique_ptr<WorkingCopy>> OpenWorkingCopy(const DocumentFiles& documents,
-                                                     const std::string& path) {
-    auto lock = LockFileForChange(path);
-    if (!lock) return std::unexpected(lock.error());
-    auto copyPath = documents.DecompressDocument(path);
-    if (!copyPath) return std::unexpected(copyPath.error());
-    auto copy = std::make_unique<WorkingCopy>(documents, *copyPath);
-    if (auto opened = copy->Open(std::move(*lock)); !opened) return std::unexpected(opened.error());
-    return copy;
-}
 
 // A failure of the library file itself, named as such: the caller reports it beside the
 // document it was adding, which is not the file that failed.
@@ -170,17 +120,16 @@ Result<DocumentRecord> ReadDocumentRecord(const std::string& path, RecordPurpose
         if (!read) return std::unexpected(read.error());
         return record;
     }
-    auto copy = OpenWorkingCopy(documents, path);
-    if (!copy) return std::unexpected(copy.error());
-    IniFile& document = (*copy)->Ini();
+    auto editor = WorkingCopyEditor::Open(documents, path);
+    if (!editor) return std::unexpected(editor.error());
+    IniFile& document = (*editor)->Ini();
     auto record = GatherRecord(document, path, afterSection);
     if (!record) return record;
     if (record->guid.find('}') == std::string::npos) {
         record->guid = NewGuidText();
         document.WriteString("Header", "GUIID", record->guid);
-        if (auto saved = document.UpdateFile(); !saved) return std::unexpected(saved.error());
     }
-    if (auto written = (*copy)->CompressInto(path); !written) return std::unexpected(written.error());
+    if (auto written = (*editor)->WriteBack(); !written) return std::unexpected(written.error());
     return record;
 }
 
@@ -373,9 +322,9 @@ Result<RefreshOutcome> RefreshLibraryItem(LibraryState& state, const std::string
 
     if (!FileExists(state.libraryFile)) {
         // Nothing to record into; the document is still rewritten from its working copy.
-        auto copy = OpenWorkingCopy(documents, path);
-        if (!copy) return std::unexpected(copy.error());
-        if (auto written = (*copy)->CompressInto(path); !written) return std::unexpected(written.error());
+        auto editor = WorkingCopyEditor::Open(documents, path);
+        if (!editor) return std::unexpected(editor.error());
+        if (auto written = (*editor)->WriteBack(); !written) return std::unexpected(written.error());
         return RefreshOutcome::LibraryMissing;
     }
     dialogs.ShowStatus("Counting words in...\n\r" + path);

@@ -2,7 +2,6 @@
 
 #include <unordered_set>
 
-#include "core/library/LibrarySearch.h"
 #include "core/library/LibraryState.h"
 #include "core/text/TextFunctions.h"
 
@@ -138,14 +137,8 @@ void BuildCloudTree(LibraryState& state, UserDialogs& dialogs) {
     dialogs.SetProgress(0, 5, false);
 }
 
-bool SearchCloudEntry(LibraryState& state, int kind, const std::string& text,
-                      UserDialogs& dialogs) {
-    if (!dialogs.AskQuestion("This will clear your current search results!\n\r"
-                             "Is it okay to continue?"))
-        return false;
-    if (kind < ckCategory || kind > ckAuthor) return false;
-    const bool wholeField = kind == ckCategory || kind == ckSubject || kind == ckGenre;
-    return SearchLibrary(state, text, kind, true, true, wholeField, dialogs);
+bool CloudSearchIsWholeField(int kind) {
+    return kind == ckCategory || kind == ckSubject || kind == ckGenre;
 }
 
 } // namespace vlm

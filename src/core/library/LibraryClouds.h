@@ -54,12 +54,10 @@ void BuildCloudLists(LibraryState& state);
 // keeps what it had.
 void BuildCloudTree(LibraryState& state, UserDialogs& dialogs);
 
-// A click on a child of the tree: after the user agrees to lose the current results,
-// searches the library for the child's text in the field of `kind`, ignoring case and
-// clearing the results first; categories, subjects and genres must match the whole
-// field, tags and authors merely contain it. Returns true when the results are not
-// empty (the results page comes to the front); false otherwise, also after No.
-bool SearchCloudEntry(LibraryState& state, int kind, const std::string& text,
-                      UserDialogs& dialogs);
+// A click on a child of the tree searches the library for the child's text in the field
+// of `kind` (ignoring case, the results cleared first, after the user agrees to lose
+// them). Whether the text must match the whole field: so for categories, subjects and
+// genres; tags and authors merely contain it.
+bool CloudSearchIsWholeField(int kind);
 
 } // namespace vlm

@@ -2,7 +2,6 @@
 
 #include <ctime>
 
-#include "core/ini/IniFactory.h"
 #include "core/platform/OsFacts.h"
 
 namespace vlm {
@@ -40,41 +39,6 @@ Result<void> SetLibraryItemValue(IniFile& library, const std::string& path, std:
     library.WriteString(section, item::kDateModified, NowText());
     library.WriteString(section, item::kModifiedBy, CurrentUserName());
     return {};
-}
-
-std::string GetLibraryItemValue(const std::string& path, std::string_view key,
-                                const std::string& libraryFile, PathMode mode) {
-    if (libraryFile.empty()) return {};
-    auto ini = ReadIniFile(libraryFile);
-    if (!ini) return {};
-    return LibraryItemValue(**ini, path, key, libraryFile, mode);
-}
-
-std::int32_t GetLibraryItemInteger(const std::string& path, std::string_view key,
-                                   const std::string& libraryFile, PathMode mode) {
-    if (libraryFile.empty()) return -1;
-    auto ini = ReadIniFile(libraryFile);
-    if (!ini) return -1;
-    return LibraryItemInteger(**ini, path, key, libraryFile, mode);
-}
-
-Result<void> SetLibraryItemValue(const std::string& path, std::string_view key,
-                                 std::string_view text, const std::string& libraryFile,
-                                 PathMode mode) {
-    if (libraryFile.empty()) return {};
-    if (key.empty()) return Fail(ErrorCode::BadArgument, "an item key must not be empty");
-    if (HasLineBreak(path) || HasLineBreak(key) || HasLineBreak(text))
-        return Fail(ErrorCode::BadArgument, "a library value must be a single line");
-    auto ini = OpenIniFile(libraryFile);
-    if (!ini) return std::unexpected(ini.error());
-    if (auto set = SetLibraryItemValue(**ini, path, key, text, libraryFile, mode); !set) return set;
-    return (*ini)->UpdateFile();
-}
-
-Result<void> SetLibraryItemInteger(const std::string& path, std::string_view key,
-                                   std::int32_t value, const std::string& libraryFile,
-                                   PathMode mode) {
-    return SetLibraryItemValue(path, key, std::to_string(value), libraryFile, mode);
 }
 
 } // namespace vlm

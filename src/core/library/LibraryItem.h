@@ -13,8 +13,8 @@
 // An item section may exist without its key in "Contents" (the set operations write the
 // reading position of any document); such a section is not a listed document.
 //
-// The path-based operations open the file, do their work and release it, saving a change
-// at once; the store-based ones work on a library the caller holds in memory.
+// The record operations work on a library the caller holds in memory (the window's
+// session on the library file) and leave saving it to the caller.
 
 #include <cstdint>
 #include <string>
@@ -64,34 +64,19 @@ bool HasLineBreak(std::string_view text);
 // The current date and time as the program's date-time text.
 std::string NowText();
 
-// The key's text in the document's item section; empty when the file, the section or
-// the key is missing (or the file cannot be read).
-std::string GetLibraryItemValue(const std::string& path, std::string_view key,
-                                const std::string& libraryFile, PathMode mode = NativePathMode());
-// The key's value as an integer; -1 when absent or not a number.
-std::int32_t GetLibraryItemInteger(const std::string& path, std::string_view key,
-                                   const std::string& libraryFile,
-                                   PathMode mode = NativePathMode());
-
-// Store the key in the document's item section (created when missing, listed or not) and
-// stamp the change with "DateModified" and "ModifiedBy"; the file is saved before the
-// call returns. An empty library file name does nothing. An empty key is refused (the
-// store would take it as "erase the section"), and so is a text or path with a line
-// break. A file that cannot be read is not written over.
-Result<void> SetLibraryItemValue(const std::string& path, std::string_view key,
-                                 std::string_view text, const std::string& libraryFile,
-                                 PathMode mode = NativePathMode());
-Result<void> SetLibraryItemInteger(const std::string& path, std::string_view key,
-                                   std::int32_t value, const std::string& libraryFile,
-                                   PathMode mode = NativePathMode());
-
-// The same three on a library already in memory (`library`, the content of the file
-// `libraryFile`, which names the folder keys are relative to); the set does not save.
+// The key's text in the document's item section of `library` (the content of the file
+// `libraryFile`, which names the folder keys are relative to); empty when the section or
+// the key is missing.
 std::string LibraryItemValue(const IniFile& library, const std::string& path, std::string_view key,
                              const std::string& libraryFile, PathMode mode = NativePathMode());
+// The key's value as an integer; -1 when absent or not a number.
 std::int32_t LibraryItemInteger(const IniFile& library, const std::string& path,
                                 std::string_view key, const std::string& libraryFile,
                                 PathMode mode = NativePathMode());
+// Stores the key in the document's item section (created when missing, listed or not) and
+// stamps the change with "DateModified" and "ModifiedBy"; the caller saves. An empty key
+// is refused (the store would take it as "erase the section"), and so is a text or path
+// with a line break; nothing changes then.
 Result<void> SetLibraryItemValue(IniFile& library, const std::string& path, std::string_view key,
                                  std::string_view text, const std::string& libraryFile,
                                  PathMode mode = NativePathMode());

@@ -171,9 +171,4 @@ Result<void> SimpleSearch(LibraryState& state, std::string& searchBox, UserDialo
     return remembered;
 }
 
-void ClearResults(LibraryState& state, UserDialogs& dialogs) {
-    if (dialogs.AskQuestion("This will clear your results!\n\rAre you sure?"))
-        state.results.clear();
-}
-
 } // namespace vlm

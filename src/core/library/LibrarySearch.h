@@ -72,7 +72,4 @@ std::vector<std::string> ReadSimpleSearchHistory(const std::string& libraryFile)
 // the error returned.
 Result<void> SimpleSearch(LibraryState& state, std::string& searchBox, UserDialogs& dialogs);
 
-// The clear button of the results: asks first, empties the results on Yes.
-void ClearResults(LibraryState& state, UserDialogs& dialogs);
-
 } // namespace vlm
