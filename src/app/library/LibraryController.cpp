@@ -46,7 +46,7 @@ LibraryController::LibraryController(ReaderState& state, BusyState& busy, Librar
 
 void LibraryController::FlushSaves() {
     if (m_saveTimer.isActive()) m_saveTimer.stop();
-    if (m_session) (void)m_session->Flush();
+    if (m_session) (void)m_session->Flush(); // a failed save went to the writer's error handler
 }
 
 void LibraryController::ScheduleSave() {
@@ -152,7 +152,7 @@ void LibraryController::LoadLibraryBehind(const std::string& path) {
     }
     FinishWork();
     if (m_session) {
-        (void)m_session->Flush();
+        (void)m_session->Flush(); // a failed save went to the writer's error handler
         m_session.reset();
     }
     const unsigned generation = ++m_loadGeneration;
