@@ -195,7 +195,7 @@ TEST(IniFile, FilesAreCreatedAndReplacedWhole) {
     EXPECT_EQ(saved.error().code, ErrorCode::WriteFailed);
     EXPECT_TRUE(orphan.Dirty());
     EXPECT_EQ(orphan.ReadString("S", "k", ""), "v");
-    (void)orphan.SetFileName("");
+    (void)orphan.SetFileName(""); // the destructor must not try again; this save fails too
 }
 
 TEST(IniFile, ReadOnlyFileIsRefusedAndKept) {

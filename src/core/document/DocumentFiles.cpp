@@ -106,11 +106,14 @@ Result<std::string> DocumentFiles::CompressDocument(const std::string& workingCo
         return std::unexpected(written.error());
     // A document that lives in the work folder under its working copy's name has just
     // been replaced by its own compressed form; it must not be deleted as a copy.
+    // The document is written; a copy that will not go is removed at a later start, once
+    // this process has ended.
     if (workingCopy != destination) (void)RemoveFile(workingCopy);
     return FileExists(destination) ? destination : std::string();
 }
 
 void DocumentFiles::DiscardWorkingCopy(const std::string& workingCopy) const {
+    // A copy that will not go is removed at a later start, once this process has ended.
     if (LowerExt(workingCopy) == ".~vlm") (void)RemoveFile(workingCopy);
 }
 

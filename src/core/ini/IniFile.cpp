@@ -64,8 +64,10 @@ void IniFile::Line::Free() noexcept {
     m_owned = false;
 }
 
+// A new store has nothing to save, and a failed load is kept for LoadError().
 IniFile::IniFile(const std::string& fileName) { (void)SetFileName(fileName); }
 
+// Nobody is left to hear of a failed save here; callers that must know save first.
 IniFile::~IniFile() { (void)UpdateFile(); }
 
 Result<void> IniFile::SetFileName(const std::string& fileName) {
@@ -424,7 +426,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key,
         if (!section.empty() || !value.empty())
             EraseSection(section);
         else
-            (void)UpdateFile();
+            (void)UpdateFile(); // a failed write keeps Dirty set for the next save
         return;
     }
     if (m_log) m_log->Set(section, key, value);

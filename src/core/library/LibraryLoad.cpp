@@ -11,7 +11,7 @@ namespace vlm {
 
 namespace {
 std::string ColumnKey(int column) {
-    char text[8];
+    char text[12]; // room for any int, sign included
     std::snprintf(text, sizeof text, "%02d", column);
     return text;
 }

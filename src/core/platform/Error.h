@@ -26,7 +26,17 @@ struct Error {
     std::string message;
 };
 
-template <typename T> using Result = std::expected<T, Error>;
+// std::expected that must not be dropped: a call whose Result nobody looks at is a
+// warning, and the build treats warnings as errors. Where dropping one is right, say so
+// with `(void)` and, when it is not obvious, why. Being a type of its own, the check also
+// covers lambdas, std::function jobs and every function written later.
+template <typename T> class [[nodiscard]] Result : public std::expected<T, Error> {
+public:
+    using std::expected<T, Error>::expected;
+    Result() = default;
+    // A plain std::expected, as the standard library gives one back, is taken as it is.
+    Result(std::expected<T, Error> plain) : std::expected<T, Error>(std::move(plain)) {}
+};
 
 inline std::unexpected<Error> Fail(ErrorCode code, std::string message) {
     return std::unexpected<Error>(Error{code, std::move(message)});

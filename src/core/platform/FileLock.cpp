@@ -93,7 +93,16 @@ Result<FileLock> LockFileForChange(const std::string& path, std::chrono::millise
     RegisterForkHandlers();
     const auto deadline = std::chrono::steady_clock::now() + wait;
     std::string folder = ExtractFileDir(path);
+    // GCC 12 sees an overlapping copy of impossible size in this assignment once inlined
+    // (its bug 105329, a false -Wrestrict); nothing here can overlap.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     if (folder.empty()) folder = ".";
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     while (true) {
         // O_NONBLOCK: a named pipe at the path must not hang us before fstat tells.
         bool onFolder = false;

@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
                         std::chrono::milliseconds(0));
         (*shelf)->Change(
             [&](vlm::IniFile& ini) {
+                // Single-line keys and values: these never fail.
                 (void)vlm::SetLibraryItemValue(ini, document, "LastChapter", chapter, library);
                 (void)vlm::SetLibraryItemValue(ini, document, "LastPos", std::to_string(turn), library);
             },
