@@ -1,6 +1,7 @@
 #pragma once
-// The user of the window benchmarks and the private home they run in: says no to every question unless told otherwise,
-// chooses the files it is given, and prints warnings so a failing run is seen.
+// The user of the window benchmarks and the private home they run in: says no to every question
+// unless told otherwise, chooses the files it is given, and prints warnings so a failing run is
+// seen.
 
 #include <QStringList>
 #include <cstdio>
@@ -36,11 +37,14 @@ public:
     }
     bool AskQuestion(const std::string& question) override { return answer && answer(question); }
     void ShowStatus(const std::string&) override {}
-    QString ChooseOpenFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString ChooseOpenFile(QWidget*, const QString&, const QString&, const QString&) override {
+        return {};
+    }
     QStringList ChooseOpenFiles(QWidget*, const QString&, const QString&, const QString&) override {
         return std::exchange(chosen, {});
     }
-    QString ChooseSaveFile(QWidget*, const QString&, const QString&, const QString&, const QString&) override {
+    QString ChooseSaveFile(QWidget*, const QString&, const QString&, const QString&,
+                           const QString&) override {
         return {};
     }
     QString ChooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
@@ -50,7 +54,7 @@ public:
     }
 
     std::function<bool(const std::string&)> answer; // none: every answer is No
-    QStringList chosen;                              // the next files chosen
+    QStringList chosen;                             // the next files chosen
 };
 
 } // namespace vlmbench

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <functional>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,13 +31,14 @@ inline double MedianMs(int runs, const std::function<void()>& work) {
 // A book as the reader stores it: header, properties, the "Sections" list and one
 // numbered list per section. Words are drawn from a fixed vocabulary with some markup.
 inline std::string GenerateBook(int sections, int wordsPerSection, unsigned seed = 42) {
-    static const char* kWords[] = {"the", "lamp", "keeper", "walked", "along", "harbour",
-                                   "wall,", "while", "storm", "rose", "over", "grey",
-                                   "water.", "She", "said:", "\"Hold", "fast!\"", "and",
-                                   "light", "burned", "through", "night;", "boats", "came"};
+    static const char* kWords[] = {"the",    "lamp",   "keeper",  "walked", "along",   "harbour",
+                                   "wall,",  "while",  "storm",   "rose",   "over",    "grey",
+                                   "water.", "She",    "said:",   "\"Hold", "fast!\"", "and",
+                                   "light",  "burned", "through", "night;", "boats",   "came"};
     std::mt19937 random(seed);
-    std::string text = "[Header]\r\nTitle=Generated Book\r\nGUIID={00000000-0000-4000-8000-000000000000}\r\n\r\n"
-                       "[Properties]\r\nAuthor=Bench\r\n\r\n[Sections]\r\n";
+    std::string text =
+        "[Header]\r\nTitle=Generated Book\r\nGUIID={00000000-0000-4000-8000-000000000000}\r\n\r\n"
+        "[Properties]\r\nAuthor=Bench\r\n\r\n[Sections]\r\n";
     text += "Count=" + std::to_string(sections) + "\r\n";
     for (int s = 1; s <= sections; ++s)
         text += std::to_string(s) + "=Chapter " + std::to_string(s) + "\r\n";
@@ -56,8 +57,8 @@ inline std::string GenerateBook(int sections, int wordsPerSection, unsigned seed
             }
         }
         if (!line.empty()) lines.push_back(line);
-        text += "[Section_Chapter " + std::to_string(s) + "]\r\nCount=" +
-                std::to_string(lines.size()) + "\r\n";
+        text += "[Section_Chapter " + std::to_string(s) +
+                "]\r\nCount=" + std::to_string(lines.size()) + "\r\n";
         for (std::size_t i = 0; i < lines.size(); ++i)
             text += std::to_string(i + 1) + "=" + lines[i] + "\r\n";
         text += "\r\n";
@@ -82,15 +83,15 @@ private:
 };
 
 inline const std::vector<const char*> kWords = {
-    "river", "stone", "night", "garden", "winter", "silver", "dragon", "harbour", "forest",
-    "letter", "mirror", "shadow", "crown", "island", "storm", "lantern", "orchard", "tower",
-    "voyage", "ember", "meadow", "falcon", "secret", "glass"};
-inline const std::vector<const char*> kNames = {"Ann", "Bob", "Clara", "Dmitri", "Eve", "Farid",
-                                         "Grace", "Hiro", "Ines", "Jon"};
-inline const std::vector<const char*> kSurnames = {"Smith", "Okafor", "Lindqvist", "Moreau", "Tanaka",
-                                            "Rossi", "Novak", "Silva", "Brown", "Kaur"};
-inline const std::vector<const char*> kCategories = {"Fantasy", "Science Fiction", "Mystery",
-                                              "History", "Poetry", "Romance", "Essays"};
+    "river",   "stone",  "night",  "garden", "winter", "silver", "dragon", "harbour",
+    "forest",  "letter", "mirror", "shadow", "crown",  "island", "storm",  "lantern",
+    "orchard", "tower",  "voyage", "ember",  "meadow", "falcon", "secret", "glass"};
+inline const std::vector<const char*> kNames = {"Ann",   "Bob",   "Clara", "Dmitri", "Eve",
+                                                "Farid", "Grace", "Hiro",  "Ines",   "Jon"};
+inline const std::vector<const char*> kSurnames = {
+    "Smith", "Okafor", "Lindqvist", "Moreau", "Tanaka", "Rossi", "Novak", "Silva", "Brown", "Kaur"};
+inline const std::vector<const char*> kCategories = {
+    "Fantasy", "Science Fiction", "Mystery", "History", "Poetry", "Romance", "Essays"};
 inline const std::vector<const char*> kGenres = {"Adventure", "Drama", "Comedy", "Thriller", ""};
 
 // A library of `items` documents as a large collection looks: a small document file for
@@ -129,7 +130,8 @@ inline std::string GenerateLibrary(const std::string& folder, int items) {
                 g.Pick(kWords) + "\r\n";
         text += "Modified=02/28/24 10:15:00\r\nSize=" + std::to_string(1000 + g.Number(900000)) +
                 "\r\nLastRead=03/01/24 21:40:12\r\nDateAdded=01/03/24 12:00:00\r\n"
-                "AddedBy=bench\r\nChapterCount=" + std::to_string(1 + g.Number(60)) +
+                "AddedBy=bench\r\nChapterCount=" +
+                std::to_string(1 + g.Number(60)) +
                 "\r\nWordCount=" + vlm::FormatThousands(1000 + g.Number(400000)) + "\r\n";
         char guid[48];
         std::snprintf(guid, sizeof guid, "{%08X-0000-4000-8000-%012X}", g.Number(0xFFFFFFFFu), i);
@@ -137,8 +139,8 @@ inline std::string GenerateLibrary(const std::string& folder, int items) {
         text += std::string("Subject=") + g.Pick(kWords) + "\r\n";
         text += "DateModified=03/01/24 21:40:12\r\nModifiedBy=bench\r\nOpenCount=" +
                 std::to_string(g.Number(40)) + "\r\nLastChapter=Chapter " +
-                std::to_string(1 + g.Number(40)) + "\r\nLastPos=" + std::to_string(g.Number(90000)) +
-                "\r\nLastFontSize=12\r\n\r\n";
+                std::to_string(1 + g.Number(40)) +
+                "\r\nLastPos=" + std::to_string(g.Number(90000)) + "\r\nLastFontSize=12\r\n\r\n";
     }
     text += "[Columns]\r\n03=120\r\n\r\n[Options]\r\nSortColumn=1\r\n\r\n";
     const std::string library = folder + "/Library.vlmLIB";

@@ -14,13 +14,13 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "BenchDialogs.h"
 #include "BenchSupport.h"
+#include "app/shell/MainWindow.h"
 #include "core/document/Container.h"
 #include "core/platform/FileIo.h"
 #include "core/platform/OsFacts.h"
 #include "core/settings/Configuration.h"
-#include "BenchDialogs.h"
-#include "app/shell/MainWindow.h"
 
 namespace {
 // The longest gap between two turns of the event loop while it runs.
@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
     window.resize(1000, 800);
     StallProbe probe;
     window.show();
-    if (!QTest::qWaitFor([&] { return window.State().Document.CurrentSection == 0; }, 60000)) return 1;
+    if (!QTest::qWaitFor([&] { return window.State().Document.CurrentSection == 0; }, 60000))
+        return 1;
 
     // Typed at once, while the book is still being indexed.
     window.findChild<QAction*>("actFind")->trigger();
@@ -85,7 +86,8 @@ int main(int argc, char** argv) {
         while (hits->count() == 0 && !count->text().startsWith("Not") && clock.elapsed() < 20000)
             QApplication::processEvents();
         firstMs = double(clock.nsecsElapsed()) / 1e6;
-        while (count->text().contains("so far") && clock.elapsed() < 20000) QApplication::processEvents();
+        while (count->text().contains("so far") && clock.elapsed() < 20000)
+            QApplication::processEvents();
         allMs = double(clock.nsecsElapsed()) / 1e6;
         QApplication::processEvents();
         stallMs = probe.LongestMs();
@@ -116,19 +118,22 @@ int main(int argc, char** argv) {
         }
         std::sort(firsts.begin(), firsts.end());
         std::sort(alls.begin(), alls.end());
-        std::printf("%-50s first hits %6.2f ms, all %7.2f ms, longest stall %5.2f ms (medians; worst stall)\n",
+        std::printf("%-50s first hits %6.2f ms, all %7.2f ms, longest stall %5.2f ms (medians; "
+                    "worst stall)\n",
                     q.label, firsts[2], alls[2], *std::max_element(stalls.begin(), stalls.end()));
     }
 
     // Going to a hit in another chapter: the chapter shown, the words marked.
     type("keeper walked along", first, stall, all);
     const int last = hits->count() - 1;
-    const double go = vlmbench::MedianMs(9, [&] {
-        hits->setCurrentRow(last);
-        emit hits->itemActivated(hits->item(last));
-        hits->setCurrentRow(0);
-        emit hits->itemActivated(hits->item(0));
-    }) / 2;
+    const double go = vlmbench::MedianMs(9,
+                                         [&] {
+                                             hits->setCurrentRow(last);
+                                             emit hits->itemActivated(hits->item(last));
+                                             hits->setCurrentRow(0);
+                                             emit hits->itemActivated(hits->item(0));
+                                         }) /
+                      2;
     std::printf("%-50s %6.2f ms\n", "go to a hit (chapter shown, hit marked)", go);
     window.close();
     std::filesystem::remove_all(root);

@@ -27,7 +27,9 @@
 #include <fstream>
 #include <string>
 
+#include "BenchDialogs.h"
 #include "BenchSupport.h"
+#include "app/shell/MainWindow.h"
 #include "core/document/Container.h"
 #include "core/document/DocumentFiles.h"
 #include "core/library/LibraryAdd.h"
@@ -35,8 +37,6 @@
 #include "core/platform/OsFacts.h"
 #include "core/platform/PrivateFolder.h"
 #include "core/settings/Configuration.h"
-#include "BenchDialogs.h"
-#include "app/shell/MainWindow.h"
 
 namespace {
 // The process's peak resident memory so far, in MB (VmHWM).
@@ -112,22 +112,25 @@ int main(int argc, char** argv) {
         char home[] = "/tmp/vlmbench-XXXXXX";
         if (!mkdtemp(home)) return 1;
         const std::string root = home;
-        std::printf("generating %d items, a 4.6 MB book and 1,000 small documents in %s ...\n", items,
-                    root.c_str());
+        std::printf("generating %d items, a 4.6 MB book and 1,000 small documents in %s ...\n",
+                    items, root.c_str());
         const auto folders = vlm::LocateDataFolders(root + "/program", root + "/data");
         std::filesystem::create_directories(folders.dataFolder);
         const std::string generated = vlmbench::GenerateLibrary(root + "/lib", items);
         std::filesystem::rename(generated, folders.libraryFile);
         const std::string plain = vlmbench::GenerateBook(1189, 650);
-        if (!vlm::WriteFileAtomically(root + "/Book.vlm", vlm::DeflateDocument(plain).value())) return 1;
+        if (!vlm::WriteFileAtomically(root + "/Book.vlm", vlm::DeflateDocument(plain).value()))
+            return 1;
         std::filesystem::create_directories(root + "/new");
         for (int i = 0; i < 1000; ++i) {
             const std::string path = root + "/new/small" + std::to_string(i) + ".vlm";
             if (!vlm::WriteFileAtomically(
-                    path, vlm::DeflateDocument(vlmbench::GenerateBook(5, 300, unsigned(i))).value()))
+                    path,
+                    vlm::DeflateDocument(vlmbench::GenerateBook(5, 300, unsigned(i))).value()))
                 return 1;
         }
-        std::printf("library file: %.1f MB\n\n", double(std::filesystem::file_size(folders.libraryFile)) / 1e6);
+        std::printf("library file: %.1f MB\n\n",
+                    double(std::filesystem::file_size(folders.libraryFile)) / 1e6);
         std::fflush(stdout);
         char run[] = "--run";
         char* again[] = {argv[0], run, home, nullptr};
@@ -154,7 +157,8 @@ int main(int argc, char** argv) {
     // No reload of a last file and no copies into the library folder (the documents are
     // added where they are); yes to everything else the library asks.
     dialogs.answer = [](const std::string& question) {
-        return question.find("reload") == std::string::npos && question.find("Copy these") == std::string::npos;
+        return question.find("reload") == std::string::npos &&
+               question.find("Copy these") == std::string::npos;
     };
     Stalls stalls;
     const auto start = Clock::now();
@@ -163,8 +167,10 @@ int main(int argc, char** argv) {
     window.show();
     double answers = -1;
     QTimer::singleShot(0, [&] { answers = MsSince(start); });
-    while (answers < 0) QTest::qWait(1);
-    while (!window.IsStarted() || window.State().Document.CurrentSection < 0) QTest::qWait(1);
+    while (answers < 0)
+        QTest::qWait(1);
+    while (!window.IsStarted() || window.State().Document.CurrentSection < 0)
+        QTest::qWait(1);
     const double firstPage = MsSince(start);
     window.FlushSaves();
     const double peakStarted = PeakMb();
@@ -207,9 +213,8 @@ int main(int argc, char** argv) {
     // A click on a column header, alternating between two columns.
     auto* header = window.findChild<QTreeView*>("lvLibrary")->header();
     int column = 0;
-    const double sort = vlmbench::MedianMs(6, [&] {
-        emit header->sectionClicked(column++ % 2 == 0 ? 2 : 1);
-    });
+    const double sort =
+        vlmbench::MedianMs(6, [&] { emit header->sectionClicked(column++ % 2 == 0 ? 2 : 1); });
     // A click on a value of the index tree.
     auto* tree = window.findChild<QTreeWidget*>("tvQuick");
     QTreeWidgetItem* category = tree->topLevelItem(0)->child(0);
@@ -219,8 +224,9 @@ int main(int argc, char** argv) {
     window.findChild<QAction*>("actFind")->trigger();
     window.findChild<QLineEdit*>("findText")->setText("storm rose");
     auto* findCount = window.findChild<QLabel*>("findCount");
-    if (!QTest::qWaitFor([&] { return !findCount->text().isEmpty() && !findCount->text().contains("so far"); },
-                         20000))
+    if (!QTest::qWaitFor(
+            [&] { return !findCount->text().isEmpty() && !findCount->text().contains("so far"); },
+            20000))
         std::fprintf(stderr, "the find did not end within 20 s\n");
     const QString found = findCount->text();
 
@@ -238,7 +244,8 @@ int main(int argc, char** argv) {
     const auto [addStall, addWhole] = Measure(
         stalls, [&] { add->trigger(); },
         [&] {
-            std::fprintf(stderr, "\r%zu rows added, command %s   ", window.State().Library.rows.size() - before,
+            std::fprintf(stderr, "\r%zu rows added, command %s   ",
+                         window.State().Library.rows.size() - before,
                          add->isEnabled() ? "enabled" : "disabled");
             return window.State().Library.rows.size() >= before + 1000 && add->isEnabled();
         });
@@ -248,7 +255,8 @@ int main(int argc, char** argv) {
     getrusage(RUSAGE_SELF, &usage);
     std::printf("%-52s %9.1f ms\n", "start: window answers input", answers);
     std::printf("%-52s %9.1f ms\n", "start: library loaded and first page shown", firstPage);
-    std::printf("%-52s %9.1f ms  (max %.1f ms)\n", "Next, whole handler (median of 15)", sorted[7], sorted.back());
+    std::printf("%-52s %9.1f ms  (max %.1f ms)\n", "Next, whole handler (median of 15)", sorted[7],
+                sorted.back());
     std::printf("%-52s %9.1f ms\n", "reading 3 s with saves: window blocked at most", readingStall);
     std::printf("%-52s %9.1f ms\n", "search box \"dragon\", any field (median)", search);
     std::printf("%-52s %9.1f ms\n", "header click re-sorts (median)", sort);
@@ -258,10 +266,12 @@ int main(int argc, char** argv) {
     std::printf("%-52s %9.1f ms  %5.2fx floor, window blocked at most %.1f ms\n",
                 "add 1,000 small documents", addWhole, addWhole / floor, addStall);
     std::printf("%-52s %9.1f MB\n", "peak memory (max RSS)", double(usage.ru_maxrss) / 1024.0);
-    std::printf("  %-50s %9.1f MB\n", "by the end of the start (loaded, shown, saved)", peakStarted);
+    std::printf("  %-50s %9.1f MB\n", "by the end of the start (loaded, shown, saved)",
+                peakStarted);
     std::printf("  %-50s %9.1f MB\n", "by the end of the page turns and reading", peakRead);
     std::printf("  %-50s %9.1f MB\n", "by the end of search, sort, index, book find", peakLooked);
-    std::printf("(process start to window constructed: %.1f ms; the start figures above count from there)\n",
+    std::printf("(process start to window constructed: %.1f ms; the start figures above count from "
+                "there)\n",
                 std::chrono::duration<double, std::milli>(start - g_processStart).count());
     window.close();
     std::filesystem::remove_all(root);

@@ -77,8 +77,9 @@ int main(int argc, char** argv) {
     }
     std::sort(gaps.begin(), gaps.end());
     std::sort(totals.begin(), totals.end());
-    std::printf("%-52s %8.1f ms (min %.1f, max %.1f)\n", "longest gap between window events (median)",
-                gaps[runs / 2], gaps.front(), gaps.back());
+    std::printf("%-52s %8.1f ms (min %.1f, max %.1f)\n",
+                "longest gap between window events (median)", gaps[runs / 2], gaps.front(),
+                gaps.back());
     std::printf("%-52s %8.1f ms\n", "open to first chapter shown (median)", totals[runs / 2]);
     window.close();
     std::filesystem::remove_all(root);

@@ -8,7 +8,10 @@
 #include <QTest>
 #include <cstdio>
 
+#include "BenchDialogs.h"
 #include "BenchSupport.h"
+#include "app/shell/MainWindow.h"
+#include "app/viewer/PagePanel.h"
 #include "core/document/Container.h"
 #include "core/document/PageBuilder.h"
 #include "core/ini/IniFactory.h"
@@ -19,9 +22,6 @@
 #include "core/platform/FileIo.h"
 #include "core/platform/OsFacts.h"
 #include "core/settings/Configuration.h"
-#include "BenchDialogs.h"
-#include "app/shell/MainWindow.h"
-#include "app/viewer/PagePanel.h"
 
 int main(int argc, char** argv) {
     vlm::ReturnLargeBlocksToTheSystem(); // as the reader's main does
@@ -47,9 +47,7 @@ int main(int argc, char** argv) {
     auto* pagePanel = window.findChild<vlmapp::PagePanel*>("pnlReader");
 
     const int runs = 15;
-    const double turn = vlmbench::MedianMs(runs, [&] {
-        next->trigger();
-    });
+    const double turn = vlmbench::MedianMs(runs, [&] { next->trigger(); });
 
     // The parts, on the same book and section size.
     std::string compressed = vlm::ReadWholeFile(book).value();
@@ -72,8 +70,8 @@ int main(int argc, char** argv) {
     const double build = vlmbench::MedianMs(runs, [&] {
         std::vector<std::string> copy = lines;
         page.clear();
-        const vlm::PageContext context{state.Document, state.Options,
-                                       vlm::CurrentPlaceholderFacts(), {}};
+        const vlm::PageContext context{
+            state.Document, state.Options, vlm::CurrentPlaceholderFacts(), {}};
         vlm::BuildSectionPage(copy, page, context);
     });
     const QString html = QString::fromStdString(vlm::JoinPage(page));

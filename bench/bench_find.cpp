@@ -21,7 +21,9 @@ using Clock = BookIndex::Clock;
 namespace {
 constexpr auto kSlice = std::chrono::milliseconds(8); // as FindController runs them
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 struct SlicedRun {
     double totalMs = 0, longestSliceMs = 0, firstHitsMs = -1;
@@ -75,11 +77,13 @@ int main() {
     {
         SlicedRun ignored;
         const BookIndex index = BuildIndex(store, names, ignored);
-        for (const auto& section : index.Sections()) whole += section.text;
+        for (const auto& section : index.Sections())
+            whole += section.text;
     }
     std::size_t sink = 0;
     const double floor = vlmbench::MedianMs(9, [&] {
-        for (std::size_t at = whole.find("zebra"); at != std::string::npos; at = whole.find("zebra", at + 1))
+        for (std::size_t at = whole.find("zebra"); at != std::string::npos;
+             at = whole.find("zebra", at + 1))
             ++sink;
         sink += whole.size() & 1;
     });
@@ -100,7 +104,8 @@ int main() {
         {"word in no chapter \"zebra\"", "zebra", {}},
         {"match case \"She\"", "She", {true, false}},
     };
-    std::printf("%-44s %9.2f ms   (one plain scan of the text)\n", "floor: find a rare word", floor);
+    std::printf("%-44s %9.2f ms   (one plain scan of the text)\n", "floor: find a rare word",
+                floor);
     for (const auto& q : queries) {
         std::vector<double> totals;
         SlicedRun last;
@@ -110,10 +115,12 @@ int main() {
         }
         std::sort(totals.begin(), totals.end());
         const double median = totals[totals.size() / 2];
-        std::printf("%-44s %9.2f ms  %5.2fx floor, %d slices, longest %.2f ms, first hits %s, %zu hits\n",
-                    q.label, median, median / floor, last.slices, last.longestSliceMs,
-                    last.firstHitsMs < 0 ? "-" : (std::to_string(last.firstHitsMs).substr(0, 5) + " ms").c_str(),
-                    last.hits);
+        std::printf(
+            "%-44s %9.2f ms  %5.2fx floor, %d slices, longest %.2f ms, first hits %s, %zu hits\n",
+            q.label, median, median / floor, last.slices, last.longestSliceMs,
+            last.firstHitsMs < 0 ? "-"
+                                 : (std::to_string(last.firstHitsMs).substr(0, 5) + " ms").c_str(),
+            last.hits);
     }
 
     // Typed at once after the book opened: each slice gives half its time to the index

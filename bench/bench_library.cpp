@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "core/ini/IniFactory.h"
 #include "core/library/LibraryItem.h"
 #include "core/library/LibraryLoad.h"
@@ -25,7 +26,6 @@
 #include "core/platform/FileIo.h"
 #include "core/platform/UserDialogs.h"
 #include "core/text/TextFunctions.h"
-#include "BenchSupport.h"
 
 namespace {
 
@@ -105,7 +105,8 @@ int main(int argc, char** argv) {
     const double set = BestOf(3, [&] {
         auto store = vlm::OpenIniFile(library);
         if (!store ||
-            !vlm::SetLibraryItemValue(**store, document, "LastPos", std::to_string(++counter), library) ||
+            !vlm::SetLibraryItemValue(**store, document, "LastPos", std::to_string(++counter),
+                                      library) ||
             !(*store)->UpdateFile())
             std::abort();
     });
@@ -115,15 +116,15 @@ int main(int argc, char** argv) {
     std::printf("%-52s %9.1f ms  %5.2fx floor  (%zu rows)\n",
                 "LoadLibrary, with every document's time and size", load, load / floor,
                 state.rows.size());
-    std::printf("%-52s %9.1f ms  %5.2fx floor\n", "  of which: the INI store (OpenIniFile, release)", store,
-                store / floor);
+    std::printf("%-52s %9.1f ms  %5.2fx floor\n",
+                "  of which: the INI store (OpenIniFile, release)", store, store / floor);
     std::printf("%-52s %9.1f ms  %5.2fx floor  (%zu found)\n",
                 "SearchLibrary any field \"dragon\", case ignored", search, search / floor, found);
     std::printf("%-52s %9.1f ms  %5.2fx floor  (%zu found)\n",
                 "SearchLibrary any field \"e\" (nearly every row)", searchAll, searchAll / floor,
                 foundAll);
-    std::printf("%-52s %9.1f ms  %5.2fx floor\n", "SetLibraryItemValue (parse, change, rewrite)", set,
-                set / floor);
+    std::printf("%-52s %9.1f ms  %5.2fx floor\n", "SetLibraryItemValue (parse, change, rewrite)",
+                set, set / floor);
 
     if (keep) {
         std::printf("\nkept %s\n", folder.c_str());

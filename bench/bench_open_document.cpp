@@ -36,11 +36,11 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr const char* kWords[] = {
-    "the",  "sea",   "was",    "grey",   "and",   "cold",    "under",  "a",     "low",
-    "sky",  "she",   "walked", "along",  "harbour", "wall", "counting", "ships", "that",
-    "had",  "not",   "come",   "home",   "yet",   "wind",    "carried", "salt", "voices",
-    "from", "far",   "off",    "boats",  "old",   "captain", "said",   "nothing", "tide",
-    "turned", "lantern", "rope", "deck", "morning", "evening", "storm", "quiet", "gull",
+    "the",    "sea",     "was",    "grey",  "and",     "cold",    "under",    "a",       "low",
+    "sky",    "she",     "walked", "along", "harbour", "wall",    "counting", "ships",   "that",
+    "had",    "not",     "come",   "home",  "yet",     "wind",    "carried",  "salt",    "voices",
+    "from",   "far",     "off",    "boats", "old",     "captain", "said",     "nothing", "tide",
+    "turned", "lantern", "rope",   "deck",  "morning", "evening", "storm",    "quiet",   "gull",
 };
 
 class Prose {
@@ -53,10 +53,17 @@ public:
             if (i) text += (m_random() % 9 == 0) ? ", " : " ";
             const char* word = kWords[m_random() % std::size(kWords)];
             switch (m_random() % 40) {
-            case 0: text += std::string("[B]") + word + "[/B]"; break;
-            case 1: text += std::string("[I]") + word + "[/I]"; break;
-            case 2: text += std::string("[SPEECH]\"") + word + "\"[/SPEECH]"; break;
-            default: text += word;
+            case 0:
+                text += std::string("[B]") + word + "[/B]";
+                break;
+            case 1:
+                text += std::string("[I]") + word + "[/I]";
+                break;
+            case 2:
+                text += std::string("[SPEECH]\"") + word + "\"[/SPEECH]";
+                break;
+            default:
+                text += word;
             }
         }
         return text + ".";
@@ -91,8 +98,8 @@ std::string BookText(int totalWords, int sections) {
     text += "\r\n";
     for (int s = 1; s <= sections; ++s) {
         const std::vector<std::string> lines = SectionLines(prose, s, totalWords / sections);
-        text += "[Section_Chapter " + std::to_string(s) + "]\r\nCount=" +
-                std::to_string(lines.size()) + "\r\n";
+        text += "[Section_Chapter " + std::to_string(s) +
+                "]\r\nCount=" + std::to_string(lines.size()) + "\r\n";
         for (std::size_t i = 0; i < lines.size(); ++i)
             text += std::to_string(i + 1) + "=" + lines[i] + "\r\n";
         text += "\r\n";
@@ -109,7 +116,8 @@ long FloorCount(const std::string& path) {
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
     stream.avail_in = static_cast<uInt>(compressed.size());
     static bool delimiter[256];
-    for (unsigned char c : std::string("\t\n\r !\"'(),.:;?[]{}")) delimiter[c] = true;
+    for (unsigned char c : std::string("\t\n\r !\"'(),.:;?[]{}"))
+        delimiter[c] = true;
     std::vector<unsigned char> chunk(1 << 16);
     long words = 0;
     bool inWord = false;
@@ -136,7 +144,8 @@ double BestMs(int runs, const std::function<void()>& work) {
     for (int i = 0; i < runs; ++i) {
         const auto start = Clock::now();
         work();
-        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        best =
+            std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     return best;
 }
@@ -165,9 +174,10 @@ int main(int argc, char** argv) {
     double floorMs = 1e300, openMs = 1e300;
     for (int i = 0; i < runs; ++i) {
         floorMs = std::min(floorMs, BestMs(1, [&] { floorWords = FloorCount(path); }));
-        openMs = std::min(openMs, BestMs(1, [&] {
-            (void)ReadDocumentIntoState(state, path, std::nullopt, files, dialogs);
-        }));
+        openMs =
+            std::min(openMs, BestMs(1, [&] {
+                         (void)ReadDocumentIntoState(state, path, std::nullopt, files, dialogs);
+                     }));
     }
     std::printf("words counted: %d (floor pass saw %ld tokens in the whole file)\n",
                 state.Properties.TotalCount, floorWords);
@@ -192,18 +202,21 @@ int main(int argc, char** argv) {
     long counted = 0;
     const double countMs = BestMs(runs, [&] {
         counted = 0;
-        for (const auto& lines : lists) counted += CountSectionWords(lines);
+        for (const auto& lines : lists)
+            counted += CountSectionWords(lines);
     });
     WordCounter counter;
     const double fastCountMs = BestMs(runs, [&] {
         counted = 0;
-        for (const auto& lines : lists) counted += counter.CountSection(lines);
+        for (const auto& lines : lists)
+            counted += counter.CountSection(lines);
     });
     std::string joined;
     const double stripMs = BestMs(runs, [&] {
         for (const auto& lines : lists) {
             joined.clear();
-            for (const auto& line : lines) joined.append(line).append("\r\n");
+            for (const auto& line : lines)
+                joined.append(line).append("\r\n");
             StripMarkup(joined);
         }
     });
@@ -224,18 +237,22 @@ int main(int argc, char** argv) {
         fresh.reset();
         auto t3 = Clock::now();
         loadMs = std::min(loadMs, std::chrono::duration<double, std::milli>(t1 - t0).count());
-        firstListsMs = std::min(firstListsMs, std::chrono::duration<double, std::milli>(t2 - t1).count());
+        firstListsMs =
+            std::min(firstListsMs, std::chrono::duration<double, std::milli>(t2 - t1).count());
         freeMs = std::min(freeMs, std::chrono::duration<double, std::milli>(t3 - t2).count());
     }
     std::printf("  InflateDocument alone (in memory):            %8.2f ms\n", inflateMs);
     std::printf("  inflate to working copy (DecompressDocument): %8.2f ms\n", decompressMs);
     std::printf("  read + parse working copy (OpenIniFile):      %8.2f ms\n", parseMs);
-    std::printf("  ReadList of every section:                    %8.2f ms (%.2f ms on a fresh store)\n",
-                listsMs, firstListsMs);
-    std::printf("  parse in memory (LoadText):                   %8.2f ms; freeing the store %.2f ms\n",
-                loadMs, freeMs);
-    std::printf("  CountSectionWords of every section:           %8.2f ms (join+strip alone %.2f ms)\n",
-                countMs, stripMs);
+    std::printf(
+        "  ReadList of every section:                    %8.2f ms (%.2f ms on a fresh store)\n",
+        listsMs, firstListsMs);
+    std::printf(
+        "  parse in memory (LoadText):                   %8.2f ms; freeing the store %.2f ms\n",
+        loadMs, freeMs);
+    std::printf(
+        "  CountSectionWords of every section:           %8.2f ms (join+strip alone %.2f ms)\n",
+        countMs, stripMs);
     std::printf("  WordCounter of every section:                 %8.2f ms\n", fastCountMs);
 
     // The page of one long section.
@@ -250,7 +267,8 @@ int main(int argc, char** argv) {
     const double pageMs = BestMs(runs, [&] {
         std::vector<std::string> lines = longSection;
         std::vector<std::string> page;
-        BuildSectionPage(lines, page, PageContext{pageState, options, CurrentPlaceholderFacts(), {}});
+        BuildSectionPage(lines, page,
+                         PageContext{pageState, options, CurrentPlaceholderFacts(), {}});
         pageBytes = JoinPage(page).size();
     });
     std::printf("page of a %d-word section (BuildSectionPage + join): %.2f ms, %zu bytes\n",

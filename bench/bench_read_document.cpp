@@ -38,9 +38,8 @@ int main() {
         const std::string text = InflateDocument(bytes).value();
         sink += SplitLines(text).size();
     });
-    const double inflate = vlmbench::MedianMs(runs, [&] {
-        sink += InflateDocument(ReadWholeFile(doc).value()).value().size();
-    });
+    const double inflate = vlmbench::MedianMs(
+        runs, [&] { sink += InflateDocument(ReadWholeFile(doc).value()).value().size(); });
     const double read = vlmbench::MedianMs(runs, [&] {
         const std::string copy = files.DecompressDocument(doc).value();
         auto ini = OpenIniFile(copy).value();

@@ -43,9 +43,9 @@ std::string Mutate(std::string input, const std::vector<std::string>& seeds, std
             }
             break;
         default: {
-            static const char* kTokens[] = {"[", "]", "=", "\r\n", "\n", "\r", "\x1A",
-                                            "[H1]", "%title%", "Count=", "\x78\xDA",
-                                            "#TITLE#", "#AUTHOR#", "##", "[SCENE]", "Title=#"};
+            static const char* kTokens[] = {
+                "[",       "]",      "=",        "\r\n",    "\n",       "\r", "\x1A",    "[H1]",
+                "%title%", "Count=", "\x78\xDA", "#TITLE#", "#AUTHOR#", "##", "[SCENE]", "Title=#"};
             input.insert(pick(input.size() + 1), kTokens[pick(std::size(kTokens))]);
         }
         }

@@ -19,11 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vlm::DocumentState state;
     state.DocumentPath = "/books/fuzz.vlm";
     vlm::DocumentProperties& p = state.Properties;
-    std::string* fields[] = {&p.Title, &p.Author, &p.Website, &p.EMail,  &p.Subject, &p.Category,
-                             &p.Tags,  &p.Notes,  &p.Genre,   &p.Summary, &p.Rating, &p.GUIID};
+    std::string* fields[] = {&p.Title, &p.Author, &p.Website, &p.EMail,   &p.Subject, &p.Category,
+                             &p.Tags,  &p.Notes,  &p.Genre,   &p.Summary, &p.Rating,  &p.GUIID};
     const char* keys[] = {"Title", "Author", "Website", "EMail",   "Subject", "Category",
                           "Tags",  "Notes",  "Genre",   "Summary", "Rating",  "GUIID"};
-    for (int i = 0; i < 12; ++i) *fields[i] = ini.ReadString("Properties", keys[i], "");
+    for (int i = 0; i < 12; ++i)
+        *fields[i] = ini.ReadString("Properties", keys[i], "");
     ini.ReadList("Sections", state.SectionList, "");
     const vlm::PlaceholderFacts facts{0, "HOST", "reader"};
     const vlm::ReaderOptions options;
@@ -32,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<std::string> lines;
         ini.ReadList("Section_" + state.SectionList[s], lines, "");
         std::string text;
-        for (const std::string& line : lines) text += line + "\r\n";
+        for (const std::string& line : lines)
+            text += line + "\r\n";
         if (text.size() > kCap) continue;
         if (!vlm::ConvertMarkup(text, options, {}, kCap)) continue;
         if (text.size() > kCap) std::abort();

@@ -34,15 +34,13 @@ vlm::Result<OpenedForTool> OpenForTool(const std::string& path, vlm::UserDialogs
 }
 
 // Reads a section's lines again, as showing it does.
-vlm::Result<std::vector<std::string>> ReadSectionLines(const std::string& path,
-                                                       const std::string& name,
-                                                       vlm::UserDialogs& dialogs) {
+vlm::Result<std::vector<std::string>>
+ReadSectionLines(const std::string& path, const std::string& name, vlm::UserDialogs& dialogs) {
     auto files = MakeDocumentFiles(dialogs);
     if (!files) return std::unexpected(files.error());
     std::vector<std::string> lines;
-    auto read = vlm::ReadDocumentStore(*files, path, [&](const vlm::IniFile& ini) {
-        ini.ReadList("Section_" + name, lines, "");
-    });
+    auto read = vlm::ReadDocumentStore(
+        *files, path, [&](const vlm::IniFile& ini) { ini.ReadList("Section_" + name, lines, ""); });
     if (!read) return std::unexpected(read.error());
     return lines;
 }
@@ -73,7 +71,8 @@ int RunInfo(const Args& args) {
         {"Bookmarks", std::to_string(opened->doc.bookmarkList.size())},
         {"LastChapter", opened->lastChapter},
     };
-    for (const auto& [field, value] : fields) std::cout << field << ": " << value << "\n";
+    for (const auto& [field, value] : fields)
+        std::cout << field << ": " << value << "\n";
     return kExitOk;
 }
 
@@ -82,7 +81,8 @@ int RunSections(const Args& args) {
     ConsoleDialogs dialogs;
     auto opened = OpenForTool(args[0], dialogs);
     if (!opened) return FailInput(args[0], opened.error().message);
-    for (const std::string& name : opened->doc.sectionList) std::cout << name << "\n";
+    for (const std::string& name : opened->doc.sectionList)
+        std::cout << name << "\n";
     return kExitOk;
 }
 

@@ -23,7 +23,8 @@ constexpr IniCommand kCommands[] = {
 };
 
 void PrintLines(const std::vector<std::string>& lines) {
-    for (const auto& line : lines) std::cout << line << "\n";
+    for (const auto& line : lines)
+        std::cout << line << "\n";
 }
 
 // The commands that only read: get, sections, keys, list.

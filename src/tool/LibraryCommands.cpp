@@ -37,7 +37,8 @@ std::string FullPath(const std::string& path) {
 
 void PrintRow(const vlm::LibraryRow& row) {
     std::cout << row.Key();
-    for (int column = 1; column < vlm::kColumnCount; ++column) std::cout << '\t' << row.Cell(column);
+    for (int column = 1; column < vlm::kColumnCount; ++column)
+        std::cout << '\t' << row.Cell(column);
     std::cout << '\n';
 }
 
@@ -69,7 +70,8 @@ int RunAdd(const Args& args) {
     if (!documents) return FailInput(args[0], documents.error().message);
     int status = kExitOk;
     for (std::size_t i = 1; i < args.size(); ++i) {
-        auto outcome = vlm::AddToLibrary(loaded.state, FullPath(args[i]), *documents, loaded.dialogs);
+        auto outcome =
+            vlm::AddToLibrary(loaded.state, FullPath(args[i]), *documents, loaded.dialogs);
         if (!outcome)
             status = FailInput(args[i], outcome.error().message);
         else if (*outcome == vlm::AddOutcome::Added)
@@ -95,7 +97,8 @@ int RunRefresh(const Args& args) {
             status = FailInput(args[i], outcome.error().message);
         else if (*outcome == vlm::RefreshOutcome::Refreshed)
             std::cout << "refreshed "
-                      << vlm::ItemKey(path, loaded.state.libraryFile, loaded.state.pathMode) << '\n';
+                      << vlm::ItemKey(path, loaded.state.libraryFile, loaded.state.pathMode)
+                      << '\n';
         else
             std::cout << args[i] << ": " << vlm::OutcomeText(*outcome) << '\n';
     }
@@ -109,7 +112,8 @@ int RunList(const Args& args) {
     for (int column = 0; column < vlm::kColumnCount; ++column)
         std::cout << (column ? "\t" : "") << vlm::kLibraryColumns[column].caption;
     std::cout << '\n';
-    for (const auto& row : loaded.state.rows) PrintRow(row);
+    for (const auto& row : loaded.state.rows)
+        PrintRow(row);
     return kExitOk;
 }
 
@@ -151,7 +155,8 @@ int RunSearch(const Args& args) {
     } else {
         vlm::SearchLibrary(loaded.state, term, *type, !matchCase, true, whole, loaded.dialogs);
     }
-    for (const auto& row : loaded.state.results) PrintRow(row);
+    for (const auto& row : loaded.state.results)
+        PrintRow(row);
     std::cout << loaded.state.resultsLine << '\n';
     return kExitOk;
 }
@@ -162,7 +167,8 @@ int RunClouds(const Args& args) {
     if (int failed = Load(loaded, args[0], true, false)) return failed;
     for (const auto& node : loaded.state.cloudTree) {
         std::cout << node.text << '\n';
-        for (const auto& child : node.children) std::cout << "  " << child << '\n';
+        for (const auto& child : node.children)
+            std::cout << "  " << child << '\n';
     }
     return kExitOk;
 }
@@ -174,7 +180,8 @@ int RunCheck(const Args& args) {
     loaded.dialogs.answer = true;
     auto removed = vlm::CheckMissingEntries(loaded.state, loaded.dialogs);
     if (!removed) return FailInput(args[0], removed.error().message);
-    for (const auto& key : *removed) std::cout << key << '\n';
+    for (const auto& key : *removed)
+        std::cout << key << '\n';
     return kExitOk;
 }
 

@@ -34,7 +34,11 @@ int Convert(const Args& args, const char* command, const std::string& defaultExt
 }
 } // namespace
 
-int RunPack(const Args& args) { return Convert(args, "pack", ".vlm", true); }
-int RunUnpack(const Args& args) { return Convert(args, "unpack", ".stxt", false); }
+int RunPack(const Args& args) {
+    return Convert(args, "pack", ".vlm", true);
+}
+int RunUnpack(const Args& args) {
+    return Convert(args, "unpack", ".stxt", false);
+}
 
 } // namespace vlmtool

@@ -23,7 +23,9 @@ void ConsoleDialogs::ShowWarning(const std::string& title, const std::string& me
     std::cerr << "vlmtool: " << title << ": " << message << "\n";
 }
 
-bool ConsoleDialogs::AskQuestion(const std::string&) { return answer; }
+bool ConsoleDialogs::AskQuestion(const std::string&) {
+    return answer;
+}
 
 void ConsoleDialogs::ShowStatus(const std::string&) {}
 

@@ -50,7 +50,7 @@ public:
 
 private:
     explicit IniTarget(vlm::DocumentFiles files) : m_files(std::move(files)) {}
-    vlm::DocumentFiles m_files; // outlives the editor
+    vlm::DocumentFiles m_files;                       // outlives the editor
     std::unique_ptr<vlm::WorkingCopyEditor> m_editor; // a compressed document
     std::unique_ptr<vlm::IniFile> m_plain;            // any other file
 };

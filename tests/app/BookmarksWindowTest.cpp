@@ -17,7 +17,8 @@ std::string DocumentList(const std::string& text, const char* section) {
     std::vector<std::string> lines;
     ini.ReadSectionValues(section, lines);
     std::string joined;
-    for (const auto& line : lines) joined += line + ";";
+    for (const auto& line : lines)
+        joined += line + ";";
     return joined;
 }
 
@@ -165,5 +166,6 @@ TEST_F(ReaderFixture, AboutAndHelpOpenFromTheWindow) {
         help.accept();
     });
     Trigger("actHelpContents");
-    EXPECT_TRUE(helpText.contains(QString::fromStdString(folders.configFile))) << helpText.toStdString();
+    EXPECT_TRUE(helpText.contains(QString::fromStdString(folders.configFile)))
+        << helpText.toStdString();
 }

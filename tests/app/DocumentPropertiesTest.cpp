@@ -19,16 +19,19 @@ namespace {
 std::string TenSectionBook() {
     std::string text =
         "[Header]\r\nGUIID={0E2B6A52-8D44-4C61-9A53-7B1F0C3E9D21}\r\n\r\n"
-        "[Properties]\r\nTitle=Long Road\r\nAuthor=Tess Oakes\r\nWebsite=https://example.org/road\r\nEMail=tess@example.org\r\n"
+        "[Properties]\r\nTitle=Long Road\r\nAuthor=Tess "
+        "Oakes\r\nWebsite=https://example.org/road\r\nEMail=tess@example.org\r\n"
         "Subject=Travel\r\nCategory=Novel\r\nSummary=A walk\r\nGenre=Fantasy\r\nRating=T\r\n"
         "Tags=road, trip\r\n\r\n"
         "[Properties_Notes]\r\nCount=2\r\n1=First note\r\n2=Second note\r\n\r\n"
         "[Sections]\r\nCount=10\r\n";
-    for (int i = 1; i <= 10; ++i) text += std::to_string(i) + "=S" + std::to_string(i) + "\r\n";
+    for (int i = 1; i <= 10; ++i)
+        text += std::to_string(i) + "=S" + std::to_string(i) + "\r\n";
     text += "\r\n";
     for (int i = 1; i <= 10; ++i) {
         std::string words = "word";
-        for (int w = 1; w < (i == 1 ? 1239 : 1234); ++w) words += " word";
+        for (int w = 1; w < (i == 1 ? 1239 : 1234); ++w)
+            words += " word";
         text += "[Section_S" + std::to_string(i) + "]\r\nCount=1\r\n1=" + words + "\r\n\r\n";
     }
     return text;
@@ -48,14 +51,16 @@ protected:
         Shown shown;
         bool opened = false;
         QTimer::singleShot(0, window.get(), [&] {
-            auto* dialog = qobject_cast<vlmapp::DocumentPropertiesDialog*>(QApplication::activeModalWidget());
+            auto* dialog =
+                qobject_cast<vlmapp::DocumentPropertiesDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             opened = true;
             shown.title = dialog->windowTitle();
             shown.page = dialog->findChild<QTabWidget*>("pcProperties")->currentIndex();
             shown.autoScrolling = window->IsAutoScrolling();
             for (auto* line : dialog->findChildren<QLineEdit*>())
-                if (!line->objectName().isEmpty()) shown.fields[line->objectName().toStdString()] = line->text();
+                if (!line->objectName().isEmpty())
+                    shown.fields[line->objectName().toStdString()] = line->text();
             for (auto* combo : dialog->findChildren<QComboBox*>()) {
                 shown.fields[combo->objectName().toStdString()] = combo->currentText();
                 EXPECT_FALSE(combo->isEnabled());
@@ -114,7 +119,8 @@ TEST_F(DocumentPropertiesWindowTest, ShowsPropertiesCountsAndTheLibraryItem) {
         {"txtOpenCount", "3"},
         {"txtLastRead", QString::fromStdString(LibraryValue(item, "LastRead"))},
         {"txtAddedToLibrary", QString::fromStdString(LibraryValue(item, "DateAdded"))},
-        {"txtLastModified", QString::fromStdString(std::string(w.State().Library.rows[0].Cell(vlm::colLastRead)))},
+        {"txtLastModified",
+         QString::fromStdString(std::string(w.State().Library.rows[0].Cell(vlm::colLastRead)))},
     };
     for (const auto& [name, text] : expected) {
         ASSERT_TRUE(shown.fields.contains(name)) << name;
@@ -141,6 +147,7 @@ TEST_F(DocumentPropertiesWindowTest, AnUnlistedDocumentShowsItIsNotInTheLibrary)
     const Shown shown = ShowProperties();
     for (const char* field : {"txtLastRead", "txtAddedToLibrary", "txtLastModified"})
         EXPECT_EQ(shown.fields.at(field), "Unknown - Not Found In Library") << field;
-    EXPECT_EQ(shown.fields.at("txtOpenCount"), "1") << "opening counts in the item even when unlisted";
+    EXPECT_EQ(shown.fields.at("txtOpenCount"), "1")
+        << "opening counts in the item even when unlisted";
     EXPECT_EQ(shown.fields.at("txtTotalChapters"), "3");
 }

@@ -2,15 +2,15 @@
 // toolbar's actions, clicks on the header, the index tree and the search box, with the
 // scripted user answering the questions. What counts is the library file written after.
 
+#include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QTimer>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
-#include <QAbstractItemModelTester>
 
 #include <algorithm>
 #include <chrono>
@@ -26,13 +26,15 @@ namespace vlmtest {
 namespace {
 
 // A book with its own properties, for the columns and the index.
-std::string PropertyBook(const std::string& title, const std::string& author, const std::string& category,
-                         const std::string& tags, int sections = 2) {
-    std::string text = "[Header]\r\nGUIID={8A1B2C3D-0000-4000-8000-00000000000" + std::to_string(sections) +
-                       "}\r\n\r\n[Properties]\r\nTitle=" + title + "\r\nAuthor=" + author +
-                       "\r\nCategory=" + category + "\r\nTags=" + tags + "\r\nRating=T\r\n\r\n";
+std::string PropertyBook(const std::string& title, const std::string& author,
+                         const std::string& category, const std::string& tags, int sections = 2) {
+    std::string text = "[Header]\r\nGUIID={8A1B2C3D-0000-4000-8000-00000000000" +
+                       std::to_string(sections) + "}\r\n\r\n[Properties]\r\nTitle=" + title +
+                       "\r\nAuthor=" + author + "\r\nCategory=" + category + "\r\nTags=" + tags +
+                       "\r\nRating=T\r\n\r\n";
     text += "[Sections]\r\nCount=" + std::to_string(sections) + "\r\n";
-    for (int i = 1; i <= sections; ++i) text += std::to_string(i) + "=S" + std::to_string(i) + "\r\n";
+    for (int i = 1; i <= sections; ++i)
+        text += std::to_string(i) + "=S" + std::to_string(i) + "\r\n";
     text += "\r\n";
     for (int i = 1; i <= sections; ++i)
         text += "[Section_S" + std::to_string(i) + "]\r\nCount=1\r\n1=three words here\r\n\r\n";
@@ -44,7 +46,8 @@ protected:
     // The window on an empty library, with these books chosen in the add dialog.
     vlmapp::MainWindow& StartWithAdded(const std::vector<std::string>& books) {
         auto& w = StartWindow();
-        for (const auto& book : books) dialogs.chosenFiles << QString::fromStdString(book);
+        for (const auto& book : books)
+            dialogs.chosenFiles << QString::fromStdString(book);
         Trigger("actLibraryAdd");
         w.FlushSaves();
         return w;
@@ -58,7 +61,8 @@ protected:
     }
     std::vector<std::string> Column(int column) {
         std::vector<std::string> cells;
-        for (const auto& row : window->State().Library.rows) cells.emplace_back(row.Cell(column));
+        for (const auto& row : window->State().Library.rows)
+            cells.emplace_back(row.Cell(column));
         return cells;
     }
     int RowOf(const std::string& title) {
@@ -69,13 +73,16 @@ protected:
     }
     void Check(const std::string& title) {
         auto* list = Find<QTreeView>("lvLibrary");
-        list->model()->setData(list->model()->index(RowOf(title), 0), Qt::Checked, Qt::CheckStateRole);
+        list->model()->setData(list->model()->index(RowOf(title), 0), Qt::Checked,
+                               Qt::CheckStateRole);
     }
 };
 
 TEST_F(LibraryWindowTest, AddingChosenFilesRecordsEveryReadableOneAndNamesTheOthersOnce) {
-    const std::string a = Book("Ash.vlm", PropertyBook("Ash", "Ann Smith", "Fantasy", "magic, quest"));
-    const std::string b = Book("Birch.stxt", PropertyBook("Birch", "Bo Lind", "fantasy", "Dragons", 3));
+    const std::string a =
+        Book("Ash.vlm", PropertyBook("Ash", "Ann Smith", "Fantasy", "magic, quest"));
+    const std::string b =
+        Book("Birch.stxt", PropertyBook("Birch", "Bo Lind", "fantasy", "Dragons", 3));
     const std::string bad = dir.File("books/Broken.vlm");
     WriteFile(bad, "not a zlib stream");
     const std::string other = Book("Notes.txt", "plain");
@@ -85,7 +92,8 @@ TEST_F(LibraryWindowTest, AddingChosenFilesRecordsEveryReadableOneAndNamesTheOth
     EXPECT_TRUE(dialogs.Warned("Can only add .vlm and .stxt files to library!"));
     EXPECT_TRUE(dialogs.Warned("Broken.vlm")) << "the unreadable file is named";
     ASSERT_EQ(w.State().Library.rows.size(), 2u);
-    EXPECT_EQ(Column(vlm::colTitle), (std::vector<std::string>{"Ash", "Birch"})) << "sorted by title";
+    EXPECT_EQ(Column(vlm::colTitle), (std::vector<std::string>{"Ash", "Birch"}))
+        << "sorted by title";
     EXPECT_EQ(Contents().size(), 2u);
     const std::string item = "Item_" + std::string(w.State().Library.rows[1].Key());
     EXPECT_EQ(LibraryValue(item, "WordCount"), "9");
@@ -126,10 +134,12 @@ TEST_F(LibraryWindowTest, AddingWithCopiesIntoTheLibraryFolder) {
 
     dialogs.record.answers.push_back(true);
     auto& w = StartWithAdded({a, b, c});
-    EXPECT_EQ(dialogs.record.questions, std::vector<std::string>{"Copy these \"3\" files to library directory?"});
-    EXPECT_EQ(Contents(), (std::vector<std::string>{vlm::ItemKey(lib + "/Ash.stxt", folders.libraryFile),
-                                                    vlm::ItemKey(b, folders.libraryFile),
-                                                    vlm::ItemKey(lib + "/Cedar.stxt", folders.libraryFile)}));
+    EXPECT_EQ(dialogs.record.questions,
+              std::vector<std::string>{"Copy these \"3\" files to library directory?"});
+    EXPECT_EQ(Contents(),
+              (std::vector<std::string>{vlm::ItemKey(lib + "/Ash.stxt", folders.libraryFile),
+                                        vlm::ItemKey(b, folders.libraryFile),
+                                        vlm::ItemKey(lib + "/Cedar.stxt", folders.libraryFile)}));
     EXPECT_EQ(ReadFile(lib + "/Ash.stxt"), ReadFile(a));
     EXPECT_EQ(std::filesystem::last_write_time(lib + "/Ash.stxt"), old);
     EXPECT_EQ(ReadFile(lib + "/Birch.stxt"), olderBirch) << "a name taken there is not copied over";
@@ -148,7 +158,8 @@ TEST_F(LibraryWindowTest, AddingWithCopiesIntoTheLibraryFolder) {
 
     // A library folder that cannot take the copy: the file is named and counted as failed.
     CloseWindow();
-    WriteFile(folders.configFile, "[Options]\r\nAskToMove=1\r\nLibraryDir=" + dir.File("nowhere") + "\r\n\r\n");
+    WriteFile(folders.configFile,
+              "[Options]\r\nAskToMove=1\r\nLibraryDir=" + dir.File("nowhere") + "\r\n\r\n");
     const std::string e = Book("Elm.stxt", PropertyBook("Elm", "El", "C", "t"));
     dialogs.record.answers.push_back(true);
     auto& again = StartWithAdded({e});
@@ -170,16 +181,19 @@ TEST_F(LibraryWindowTest, ChecksDeleteMissingEntriesAndClear) {
     // Check all, then invert: nothing checked; two checked by hand and another selected.
     Trigger("actLibraryCheckAll");
     Trigger("actLibraryCheckInvert");
-    for (const auto& row : w.State().Library.rows) EXPECT_FALSE(row.checked);
+    for (const auto& row : w.State().Library.rows)
+        EXPECT_FALSE(row.checked);
     Check("Ash");
     Check("Cedar");
-    Find<QTreeView>("lvLibrary")->selectionModel()->select(
-        Find<QTreeView>("lvLibrary")->model()->index(RowOf("Birch"), 0),
-        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    Find<QTreeView>("lvLibrary")
+        ->selectionModel()
+        ->select(Find<QTreeView>("lvLibrary")->model()->index(RowOf("Birch"), 0),
+                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
     w.UpdateCommandStates();
     dialogs.record.answers.push_back(true);
     Trigger("actLibraryDelete");
-    EXPECT_EQ(Column(vlm::colTitle), (std::vector<std::string>{"Birch", "Doom"})) << "only the checked rows go";
+    EXPECT_EQ(Column(vlm::colTitle), (std::vector<std::string>{"Birch", "Doom"}))
+        << "only the checked rows go";
     EXPECT_EQ(Contents().size(), 2u);
     EXPECT_TRUE(LibraryValue("Item_" + vlm::ItemKey(a, folders.libraryFile), "Title").empty());
     EXPECT_TRUE(std::filesystem::exists(a)) << "documents are never touched";
@@ -219,24 +233,29 @@ TEST_F(LibraryWindowTest, WithoutItsFileTheListCommandsWarnAndClearSaysSo) {
 
     dialogs.record.answers.push_back(false);
     Trigger("actLibraryClear");
-    EXPECT_EQ(dialogs.record.questions.back(), "Are you sure this will delete the library file too!");
+    EXPECT_EQ(dialogs.record.questions.back(),
+              "Are you sure this will delete the library file too!");
     EXPECT_EQ(library.rows.size(), 2u) << "No keeps the library";
     EXPECT_TRUE(std::filesystem::exists(folders.libraryFile));
 
     w.FlushSaves(); // the search history is in the file before it goes
     std::filesystem::remove(folders.libraryFile);
     Check("Ash");
-    Find<QTreeView>("lvLibrary")->selectionModel()->select(
-        Find<QTreeView>("lvLibrary")->model()->index(RowOf("Ash"), 0),
-        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    Find<QTreeView>("lvLibrary")
+        ->selectionModel()
+        ->select(Find<QTreeView>("lvLibrary")->model()->index(RowOf("Ash"), 0),
+                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
     w.UpdateCommandStates();
     const std::size_t asked = dialogs.record.questions.size();
     Trigger("actLibraryDelete");
     Trigger("actLibraryCheck");
     EXPECT_EQ(dialogs.record.questions.size(), asked) << "nothing is asked";
-    const std::string warning = "Cannot operate on that file! \"" + folders.libraryFile + "\" It's Missing!";
+    const std::string warning =
+        "Cannot operate on that file! \"" + folders.libraryFile + "\" It's Missing!";
     EXPECT_EQ(std::count_if(dialogs.record.warnings.begin(), dialogs.record.warnings.end(),
-                            [&](const auto& shown) { return shown.title == "VLMReader" && shown.message == warning; }),
+                            [&](const auto& shown) {
+                                return shown.title == "VLMReader" && shown.message == warning;
+                            }),
               2);
     EXPECT_EQ(library.rows.size(), 2u);
 
@@ -250,7 +269,8 @@ TEST_F(LibraryWindowTest, WithoutItsFileTheListCommandsWarnAndClearSaysSo) {
 
 TEST_F(LibraryWindowTest, RefreshRereadsMarkedRowsAndGivesADocumentItsIdentity) {
     std::string text = PropertyBook("Old Title", "Ann", "C", "t");
-    text.replace(text.find("GUIID="), text.find("\r\n", text.find("GUIID=")) - text.find("GUIID="), "GUIID=");
+    text.replace(text.find("GUIID="), text.find("\r\n", text.find("GUIID=")) - text.find("GUIID="),
+                 "GUIID=");
     const std::string a = Book("Ash.vlm", text);
     const std::string b = Book("Birch.vlm", PropertyBook("Birch", "Bo", "C", "t"));
     const std::string c = Book("Cedar.vlm", PropertyBook("Cedar", "Cy", "C", "t"));
@@ -264,9 +284,10 @@ TEST_F(LibraryWindowTest, RefreshRereadsMarkedRowsAndGivesADocumentItsIdentity) 
 
     // The checked row and the selected one are refreshed; the other stays as it was.
     Check("Old Title");
-    Find<QTreeView>("lvLibrary")->selectionModel()->select(
-        Find<QTreeView>("lvLibrary")->model()->index(RowOf("Cedar"), 0),
-        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    Find<QTreeView>("lvLibrary")
+        ->selectionModel()
+        ->select(Find<QTreeView>("lvLibrary")->model()->index(RowOf("Cedar"), 0),
+                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
     dialogs.record.answers.push_back(true);
     Trigger("actLibraryRefresh");
     w.FlushSaves();
@@ -274,8 +295,10 @@ TEST_F(LibraryWindowTest, RefreshRereadsMarkedRowsAndGivesADocumentItsIdentity) 
     EXPECT_EQ(Column(vlm::colTitle), (std::vector<std::string>{"Birch", "Cedar2", "New Title"}));
     std::set<QString> categories;
     QTreeWidgetItem* categoryNode = Find<QTreeWidget>("tvQuick")->topLevelItem(0);
-    for (int i = 0; i < categoryNode->childCount(); ++i) categories.insert(categoryNode->child(i)->text(0));
-    EXPECT_EQ(categories, (std::set<QString>{"C", "Cat A2", "Cat C2"})) << "the index is built anew";
+    for (int i = 0; i < categoryNode->childCount(); ++i)
+        categories.insert(categoryNode->child(i)->text(0));
+    EXPECT_EQ(categories, (std::set<QString>{"C", "Cat A2", "Cat C2"}))
+        << "the index is built anew";
     ASSERT_GE(RowOf("New Title"), 0) << "the row shows the new title at once";
     const std::string guid = DocumentValue(a, "Header", "GUIID");
     EXPECT_EQ(guid.size(), 38u) << guid;
@@ -304,7 +327,8 @@ TEST_F(LibraryWindowTest, ImportingTheRecentFiles) {
     dialogs.record.answers.push_back(true);
     Trigger("actLibraryImportMRU");
     w.FlushSaves();
-    EXPECT_EQ(dialogs.record.questions.back(), "Are you sure you with to add all recently opened files to library?");
+    EXPECT_EQ(dialogs.record.questions.back(),
+              "Are you sure you with to add all recently opened files to library?");
     EXPECT_EQ(Contents().size(), 3u);
     EXPECT_EQ(Column(vlm::colTitle), (std::vector<std::string>{"Ash", "Birch", "Dune"}));
 }
@@ -316,7 +340,8 @@ TEST_F(LibraryWindowTest, HeaderClickSortsAndTheSortColumnIsKept) {
     StartWithAdded({a, b, c});
     auto* header = Find<QTreeView>("lvLibrary")->header();
     emit header->sectionClicked(vlm::colAuthor);
-    EXPECT_EQ(Column(vlm::colAuthor), (std::vector<std::string>{"Amy", "bob", "zed"})) << "case ignored";
+    EXPECT_EQ(Column(vlm::colAuthor), (std::vector<std::string>{"Amy", "bob", "zed"}))
+        << "case ignored";
     EXPECT_EQ(header->sortIndicatorSection(), vlm::colAuthor);
     CloseWindow();
     EXPECT_EQ(LibraryValue("Options", "SortColumn"), std::to_string(vlm::colAuthor));
@@ -326,8 +351,10 @@ TEST_F(LibraryWindowTest, HeaderClickSortsAndTheSortColumnIsKept) {
 }
 
 TEST_F(LibraryWindowTest, SearchBoxIndexTreeAndResults) {
-    const std::string a = Book("Ash.vlm", PropertyBook("Dragon Road", "John Smith", "Fantasy", "magic"));
-    const std::string b = Book("Birch.vlm", PropertyBook("Birch", "Ann Smithers", "FANTASY", "Dragons"));
+    const std::string a =
+        Book("Ash.vlm", PropertyBook("Dragon Road", "John Smith", "Fantasy", "magic"));
+    const std::string b =
+        Book("Birch.vlm", PropertyBook("Birch", "Ann Smithers", "FANTASY", "Dragons"));
     const std::string c = Book("Cedar.vlm", PropertyBook("Cedar", "Cy", "History", "war"));
     auto& w = StartWithAdded({a, b, c});
     const auto& results = w.State().Library.results;
@@ -356,14 +383,17 @@ TEST_F(LibraryWindowTest, SearchBoxIndexTreeAndResults) {
     ASSERT_NE(fantasy, nullptr);
     dialogs.record.answers.push_back(true);
     emit tree->itemClicked(fantasy, 0);
-    EXPECT_EQ(dialogs.record.questions.back(), "This will clear your current search results!\n\rIs it okay to continue?");
+    EXPECT_EQ(dialogs.record.questions.back(),
+              "This will clear your current search results!\n\rIs it okay to continue?");
     std::set<std::string> titles;
-    for (const auto& row : results) titles.emplace(row.Cell(vlm::colTitle));
+    for (const auto& row : results)
+        titles.emplace(row.Cell(vlm::colTitle));
     EXPECT_EQ(titles, (std::set<std::string>{"Dragon Road", "Birch"}));
     QTreeWidgetItem* authors = tree->topLevelItem(2);
     dialogs.record.answers.push_back(true);
     for (int i = 0; i < authors->childCount(); ++i)
-        if (authors->child(i)->text(0) == "John Smith") emit tree->itemClicked(authors->child(i), 0);
+        if (authors->child(i)->text(0) == "John Smith")
+            emit tree->itemClicked(authors->child(i), 0);
     EXPECT_EQ(results.size(), 1u);
 
     // No keeps the results, for a click on the index as for the clear button.
@@ -414,16 +444,19 @@ TEST_F(LibraryWindowTest, PageTurnsDuringAnAddAreNotLost) {
     const std::string saga = Book("Saga.vlm", BookText("Saga"));
     std::vector<std::string> many;
     for (int i = 0; i < 12; ++i)
-        many.push_back(Book("Many" + std::to_string(i) + ".vlm", PropertyBook("Many" + std::to_string(i), "A", "C", "t", 40)));
+        many.push_back(Book("Many" + std::to_string(i) + ".vlm",
+                            PropertyBook("Many" + std::to_string(i), "A", "C", "t", 40)));
     auto& w = StartWindow({QString::fromStdString(saga)});
     w.FlushSaves();
-    for (const auto& book : many) dialogs.chosenFiles << QString::fromStdString(book);
+    for (const auto& book : many)
+        dialogs.chosenFiles << QString::fromStdString(book);
     Trigger("actLibraryAdd");
     Trigger("actNavForward"); // while the documents are being read
     Trigger("actNavForward");
     w.FlushSaves();
     EXPECT_EQ(Contents().size(), 13u);
-    EXPECT_EQ(LibraryValue("Item_" + vlm::ItemKey(saga, folders.libraryFile), "LastChapter"), "Three");
+    EXPECT_EQ(LibraryValue("Item_" + vlm::ItemKey(saga, folders.libraryFile), "LastChapter"),
+              "Three");
     EXPECT_FALSE(w.State().Library.rows.empty());
 }
 
@@ -432,14 +465,17 @@ TEST_F(LibraryWindowTest, PageTurnsDuringAnAddAreNotLost) {
 TEST_F(LibraryWindowTest, ClosingDuringAnAddKeepsWhatWasDone) {
     std::vector<std::string> many;
     for (int i = 0; i < 40; ++i)
-        many.push_back(Book("Many" + std::to_string(i) + ".vlm", PropertyBook("Many" + std::to_string(i), "A", "C", "t", 60)));
+        many.push_back(Book("Many" + std::to_string(i) + ".vlm",
+                            PropertyBook("Many" + std::to_string(i), "A", "C", "t", 60)));
     StartWindow();
-    for (const auto& book : many) dialogs.chosenFiles << QString::fromStdString(book);
+    for (const auto& book : many)
+        dialogs.chosenFiles << QString::fromStdString(book);
     Trigger("actLibraryAdd");
     CloseWindow();
     const std::vector<std::string> keys = Contents();
     EXPECT_LE(keys.size(), many.size());
-    for (const auto& key : keys) EXPECT_EQ(LibraryValue("Item_" + key, "ChapterCount"), "60") << key;
+    for (const auto& key : keys)
+        EXPECT_EQ(LibraryValue("Item_" + key, "ChapterCount"), "60") << key;
 }
 
 // A book opened while the library refreshes is added once the refresh is over, and a
@@ -447,7 +483,8 @@ TEST_F(LibraryWindowTest, ClosingDuringAnAddKeepsWhatWasDone) {
 TEST_F(LibraryWindowTest, AnOpenedBookIsAddedAfterARefreshThatRanMeanwhile) {
     std::vector<std::string> many;
     for (int i = 0; i < 12; ++i)
-        many.push_back(Book("Many" + std::to_string(i) + ".vlm", PropertyBook("Many " + std::to_string(i), "A", "C", "t", 60)));
+        many.push_back(Book("Many" + std::to_string(i) + ".vlm",
+                            PropertyBook("Many " + std::to_string(i), "A", "C", "t", 60)));
     const std::string saga = Book("Saga.vlm", BookText("Saga"));
     for (bool closeAtOnce : {false, true}) {
         SCOPED_TRACE(closeAtOnce ? "closed during the refresh" : "left to finish");
@@ -461,10 +498,12 @@ TEST_F(LibraryWindowTest, AnOpenedBookIsAddedAfterARefreshThatRanMeanwhile) {
         if (closeAtOnce) {
             CloseWindow();
         } else {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !w.IsLibraryWorking() && RowOf("Saga") >= 0; }, 20000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !w.IsLibraryWorking() && RowOf("Saga") >= 0; },
+                                        20000));
         }
         const auto keys = Contents();
-        EXPECT_NE(std::find(keys.begin(), keys.end(), vlm::ItemKey(saga, folders.libraryFile)), keys.end());
+        EXPECT_NE(std::find(keys.begin(), keys.end(), vlm::ItemKey(saga, folders.libraryFile)),
+                  keys.end());
         CloseWindow();
     }
 }
@@ -475,25 +514,31 @@ TEST_F(LibraryWindowTest, AnOpenedBookIsAddedAfterARefreshThatRanMeanwhile) {
 TEST_F(LibraryWindowTest, TheListModelsKeepQtsContractThroughAddsRefreshesSortsSearchesAndDeletes) {
     static QStringList failures;
     failures.clear();
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
-        if (text.contains("FAIL")) failures << text;
-    });
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+            if (text.contains("FAIL")) failures << text;
+        });
     std::vector<std::string> books;
     for (int i = 0; i < 30; ++i)
         books.push_back(Book("Many" + std::to_string(i) + ".vlm",
-                             PropertyBook("Many " + std::to_string(i), "Author " + std::to_string(i % 4), "C", "t", 20)));
+                             PropertyBook("Many " + std::to_string(i),
+                                          "Author " + std::to_string(i % 4), "C", "t", 20)));
     auto& w = StartWindow();
     auto* libraryModel = Find<QTreeView>("lvLibrary")->model();
     auto* resultsModel = Find<QTreeView>("lvResults")->model();
-    QAbstractItemModelTester libraryTester(libraryModel, QAbstractItemModelTester::FailureReportingMode::Warning);
-    QAbstractItemModelTester resultsTester(resultsModel, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester libraryTester(libraryModel,
+                                           QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester resultsTester(resultsModel,
+                                           QAbstractItemModelTester::FailureReportingMode::Warning);
     const auto rows = [&] { return w.State().Library.rows.size(); };
 
     // Added in two batches, the second handed over while the first is still being read.
-    for (int i = 0; i < 20; ++i) dialogs.chosenFiles << QString::fromStdString(books[std::size_t(i)]);
+    for (int i = 0; i < 20; ++i)
+        dialogs.chosenFiles << QString::fromStdString(books[std::size_t(i)]);
     Trigger("actLibraryAdd");
     QStringList handedOver;
-    for (int i = 20; i < 30; ++i) handedOver << QString::fromStdString(books[std::size_t(i)]);
+    for (int i = 20; i < 30; ++i)
+        handedOver << QString::fromStdString(books[std::size_t(i)]);
     w.OnFilesHandedOver(int(handedOver.size()), handedOver);
     ASSERT_TRUE(QTest::qWaitFor([&] { return rows() == 30u && !w.IsLibraryWorking(); }, 20000));
     EXPECT_EQ(libraryModel->rowCount(), 30);
@@ -504,7 +549,8 @@ TEST_F(LibraryWindowTest, TheListModelsKeepQtsContractThroughAddsRefreshesSortsS
     Check("Many 7");
     dialogs.record.answers.push_back(true);
     Trigger("actLibraryRefresh");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return RowOf("Many 3 revised") >= 0 && !w.IsLibraryWorking(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return RowOf("Many 3 revised") >= 0 && !w.IsLibraryWorking(); }, 20000));
 
     emit Find<QTreeView>("lvLibrary")->header()->sectionClicked(vlm::colAuthor);
     auto* box = Find<QLineEdit>("txtSearch");
@@ -517,8 +563,10 @@ TEST_F(LibraryWindowTest, TheListModelsKeepQtsContractThroughAddsRefreshesSortsS
     Trigger("actLibraryCheckInvert");
     Check("Many 1");
     Check("Many 2");
-    Find<QTreeView>("lvLibrary")->selectionModel()->select(libraryModel->index(RowOf("Many 1"), 0),
-                                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    Find<QTreeView>("lvLibrary")
+        ->selectionModel()
+        ->select(libraryModel->index(RowOf("Many 1"), 0),
+                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
     w.UpdateCommandStates();
     dialogs.record.answers.push_back(true);
     Trigger("actLibraryDelete");

@@ -13,14 +13,18 @@ namespace {
 // A book large enough that reading and counting it takes a good number of event-loop
 // turns: `sections` chapters of a few hundred words each.
 std::string LargeBook(int sections) {
-    std::string text = "[Header]\r\nTitle=Large\r\n\r\n[Sections]\r\nCount=" + std::to_string(sections) + "\r\n";
-    for (int i = 1; i <= sections; ++i) text += std::to_string(i) + "=C" + std::to_string(i) + "\r\n";
+    std::string text =
+        "[Header]\r\nTitle=Large\r\n\r\n[Sections]\r\nCount=" + std::to_string(sections) + "\r\n";
+    for (int i = 1; i <= sections; ++i)
+        text += std::to_string(i) + "=C" + std::to_string(i) + "\r\n";
     text += "\r\n";
     std::string line;
-    for (int w = 0; w < 60; ++w) line += "lantern road word ";
+    for (int w = 0; w < 60; ++w)
+        line += "lantern road word ";
     for (int i = 1; i <= sections; ++i) {
         text += "[Section_C" + std::to_string(i) + "]\r\nCount=5\r\n";
-        for (int l = 1; l <= 5; ++l) text += std::to_string(l) + "=" + line + "\r\n";
+        for (int l = 1; l <= 5; ++l)
+            text += std::to_string(l) + "=" + line + "\r\n";
         text += "\r\n";
     }
     return text;
@@ -28,8 +32,10 @@ std::string LargeBook(int sections) {
 
 std::vector<std::string> Said(const RecordingDialogs& record) {
     std::vector<std::string> said;
-    for (const auto& warning : record.warnings) said.push_back(warning.message);
-    for (const auto& question : record.questions) said.push_back(question);
+    for (const auto& warning : record.warnings)
+        said.push_back(warning.message);
+    for (const auto& question : record.questions)
+        said.push_back(question);
     return said;
 }
 
@@ -45,7 +51,8 @@ TEST_F(ReaderFixture, AFirstStartWithABookShowsTheBookWithNothingInFront) {
     EXPECT_TRUE(PageText().contains("word word"));
     // The empty library was said in the status line, not in a box.
     const auto& statuses = dialogs.record.statuses;
-    EXPECT_NE(std::find(statuses.begin(), statuses.end(), vlm::kEmptyLibraryMessage), statuses.end());
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(), vlm::kEmptyLibraryMessage),
+              statuses.end());
     w.FlushSaves();
     EXPECT_EQ(w.State().Library.rows.size(), 1u) << "the book was added to the library";
     EXPECT_TRUE(Find<QLabel>("lblLibraryEmpty")->isHidden());
@@ -89,7 +96,8 @@ TEST_F(ReaderFixture, ClosingWhileABookOpensKeepsAConsistentState) {
         std::vector<std::string> keys;
         (*library)->ReadList("Contents", keys, "");
         const auto listed = [&](const std::string& path) {
-            return std::find(keys.begin(), keys.end(), vlm::ItemKey(path, folders.libraryFile)) != keys.end();
+            return std::find(keys.begin(), keys.end(), vlm::ItemKey(path, folders.libraryFile)) !=
+                   keys.end();
         };
         EXPECT_TRUE(listed(small));
         if (last == large) {
@@ -104,7 +112,8 @@ TEST_F(ReaderFixture, TheWindowAnswersWhileABookOpensAndANewerOpenReplacesIt) {
     auto& w = StartWindow({QString::fromStdString(small)});
     w.LoadDocument(QString::fromStdString(large));
     EXPECT_TRUE(w.IsOpening()) << "the read runs behind the window";
-    EXPECT_EQ(w.State().Document.DocumentPath, small) << "the book on show stays until the new one is read";
+    EXPECT_EQ(w.State().Document.DocumentPath, small)
+        << "the book on show stays until the new one is read";
     // A second open while the first still reads replaces it.
     w.LoadDocument(QString::fromStdString(small));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.IsOpening(); }, 10000));

@@ -67,7 +67,9 @@ private:
 } // namespace
 
 // Readable failure messages for the values the tables compare.
-static void PrintTo(const QSize& size, std::ostream* out) { *out << size.width() << "x" << size.height(); }
+static void PrintTo(const QSize& size, std::ostream* out) {
+    *out << size.width() << "x" << size.height();
+}
 static void PrintTo(const QImage& image, std::ostream* out) {
     *out << "image " << image.width() << "x" << image.height();
 }
@@ -151,15 +153,21 @@ TEST_F(ReaderFixture, PicturesComeOnlyFromRegularFilesInTheBooksFolder) {
 
     // Style sheets are never loaded, not even from the book's folder, nor is any other
     // kind of resource; each request still gets an answer, so Qt does not read it either.
-    Find<PageView>("htmPreview")->ShowPage("<html><head><link rel=\"stylesheet\" href=\"" + books + "/style.css\">"
-                           "<link rel=\"stylesheet\" href=\"" + books + "/fifo.png\"></head>"
-                           "<body><p>plain</p></body></html>");
+    Find<PageView>("htmPreview")
+        ->ShowPage("<html><head><link rel=\"stylesheet\" href=\"" + books +
+                   "/style.css\">"
+                   "<link rel=\"stylesheet\" href=\"" +
+                   books +
+                   "/fifo.png\"></head>"
+                   "<body><p>plain</p></body></html>");
     QTextCursor cursor(Find<PageView>("htmPreview")->document());
     cursor.movePosition(QTextCursor::NextCharacter);
     EXPECT_NE(cursor.charFormat().foreground().color(), QColor(Qt::red));
-    for (const int type : {int(QTextDocument::StyleSheetResource), int(QTextDocument::HtmlResource),
-                           int(QTextDocument::MarkdownResource), int(QTextDocument::UserResource)}) {
-        const QVariant answer = Find<PageView>("htmPreview")->document()->resource(type, QUrl("style.css"));
+    for (const int type :
+         {int(QTextDocument::StyleSheetResource), int(QTextDocument::HtmlResource),
+          int(QTextDocument::MarkdownResource), int(QTextDocument::UserResource)}) {
+        const QVariant answer =
+            Find<PageView>("htmPreview")->document()->resource(type, QUrl("style.css"));
         EXPECT_TRUE(answer.isValid()) << type;
         EXPECT_TRUE(answer.toByteArray().isEmpty()) << type;
     }
@@ -170,11 +178,13 @@ TEST_F(ReaderFixture, WelcomePageShowsTheProgramsLogoAndNoFiles) {
     WriteFile(dir.File("picture.png"), Png(4, 4).toStdString());
     auto& w = StartWindow();
     ASSERT_FALSE(w.State().Document.HasDocument());
-    EXPECT_EQ(vlmapp::PageImagePath("help\\img\\VLMLogo.png", w.State().Document.DocumentPath), ":/logo/VLMLogo.png");
+    EXPECT_EQ(vlmapp::PageImagePath("help\\img\\VLMLogo.png", w.State().Document.DocumentPath),
+              ":/logo/VLMLogo.png");
     const QImage logo = PictureOnPage(*Find<PageView>("htmPreview"), "help/img/VLMLogo.png");
     EXPECT_FALSE(logo.isNull());
     EXPECT_NE(logo, PageView::BlankImage());
-    EXPECT_EQ(PictureOnPage(*Find<PageView>("htmPreview"), QString::fromStdString(dir.File("picture.png"))),
+    EXPECT_EQ(PictureOnPage(*Find<PageView>("htmPreview"),
+                            QString::fromStdString(dir.File("picture.png"))),
               PageView::BlankImage());
 }
 

@@ -17,12 +17,12 @@
 
 #include "RecordingDialogs.h"
 #include "TempDir.h"
-#include "core/document/Container.h"
-#include "core/ini/IniFactory.h"
-#include "core/settings/Configuration.h"
 #include "app/common/AppDialogs.h"
 #include "app/shell/MainWindow.h"
 #include "app/viewer/PageView.h"
+#include "core/document/Container.h"
+#include "core/ini/IniFactory.h"
+#include "core/settings/Configuration.h"
 
 namespace vlmtest {
 
@@ -36,7 +36,8 @@ public:
         return record.AskQuestion(question);
     }
     void ShowStatus(const std::string& message) override { record.ShowStatus(message); }
-    QString ChooseOpenFile(QWidget*, const QString&, const QString& folder, const QString&) override {
+    QString ChooseOpenFile(QWidget*, const QString&, const QString& folder,
+                           const QString&) override {
         chooserFolders << folder;
         if (files.empty()) return {};
         const QString file = files.front();
@@ -53,7 +54,8 @@ public:
     QString ChooseFolder(QWidget*, const QString&, const QString& folder) override {
         return ChooseOpenFile(nullptr, {}, folder, {});
     }
-    QString InputText(QWidget*, const QString& title, const QString& label, const QString&, bool& ok) override {
+    QString InputText(QWidget*, const QString& title, const QString& label, const QString&,
+                      bool& ok) override {
         inputPrompts << title + ": " + label;
         ok = !inputs.empty(); // nothing scripted: the user cancels
         if (!ok) return {};
@@ -67,7 +69,7 @@ public:
     // program does while the reader waits for an answer.
     std::function<void()> duringQuestion;
     std::deque<QString> files; // the next chosen files, folders and files to save
-    QStringList chosenFiles; // the next multiple choice
+    QStringList chosenFiles;   // the next multiple choice
     QStringList chooserFolders;
     std::deque<QString> inputs; // the next answers to text input
     QStringList inputPrompts;   // "title: label" of each text input asked
@@ -83,16 +85,20 @@ public:
 inline std::string BookText(const std::string& title, int sections = 3,
                             const std::string& extraLine = "") {
     static const char* kNames[] = {"One", "Two", "Three", "Four", "Five"};
-    std::string text = "[Header]\r\nTitle=" + title + "\r\n\r\n[Properties]\r\nAuthor=Tess Oakes\r\n\r\n";
+    std::string text =
+        "[Header]\r\nTitle=" + title + "\r\n\r\n[Properties]\r\nAuthor=Tess Oakes\r\n\r\n";
     text += "[Sections]\r\nCount=" + std::to_string(sections) + "\r\n";
-    for (int i = 0; i < sections; ++i) text += std::to_string(i + 1) + "=" + kNames[i] + "\r\n";
+    for (int i = 0; i < sections; ++i)
+        text += std::to_string(i + 1) + "=" + kNames[i] + "\r\n";
     text += "\r\n";
     for (int i = 0; i < sections; ++i) {
         // Section i has i + 2 words of text after its heading.
         std::string words;
-        for (int w = 0; w < i + 2; ++w) words += (w ? " word" : "word");
-        text += std::string("[Section_") + kNames[i] + "]\r\nCount=" + (extraLine.empty() ? "2" : "3") +
-                "\r\n1=[H1]" + kNames[i] + "[/H1]\r\n2=" + words + "\r\n" +
+        for (int w = 0; w < i + 2; ++w)
+            words += (w ? " word" : "word");
+        text += std::string("[Section_") + kNames[i] +
+                "]\r\nCount=" + (extraLine.empty() ? "2" : "3") + "\r\n1=[H1]" + kNames[i] +
+                "[/H1]\r\n2=" + words + "\r\n" +
                 (extraLine.empty() ? "" : "3=" + extraLine + "\r\n") + "\r\n";
     }
     return text;
@@ -132,7 +138,9 @@ protected:
     }
     // After a command that opens a book (a menu, a hand-over): until it is shown, or the
     // reader gave up on it.
-    void WaitUntilOpened() { EXPECT_TRUE(QTest::qWaitFor([&] { return !window->IsOpening(); }, 10000)); }
+    void WaitUntilOpened() {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->IsOpening(); }, 10000));
+    }
 
     void CloseWindow() {
         if (!window) return;
@@ -150,7 +158,9 @@ protected:
     QString Text(const char* label) { return Find<QLabel>(label)->text(); }
     QString PageText() { return Find<QTextBrowser>("htmPreview")->toPlainText(); }
     int ScrollPosition() { return Find<vlmapp::PageView>("htmPreview")->ScrollPosition(); }
-    void ClickLink(const QString& target) { emit Find<vlmapp::PageView>("htmPreview")->LinkClicked(target); }
+    void ClickLink(const QString& target) {
+        emit Find<vlmapp::PageView>("htmPreview")->LinkClicked(target);
+    }
     // A click on a row of the table of contents ("lvTOC") or the bookmark list ("lvFav").
     void ClickRow(const char* list, int row) {
         auto* view = Find<QListWidget>(list);

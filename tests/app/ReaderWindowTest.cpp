@@ -122,7 +122,8 @@ TEST_F(ReaderFixture, OffersFavouriteOnTheTwentyFifthOpen) {
     OpenBook(vlm);
     ASSERT_FALSE(dialogs.record.questions.empty());
     EXPECT_EQ(dialogs.record.questions.back(),
-              "You have now opened this document 25 times.\n\rWould you like to add it to your favorites?");
+              "You have now opened this document 25 times.\n\rWould you like to add it to your "
+              "favorites?");
     EXPECT_EQ(w.State().FileFavList, std::vector<std::string>{vlm});
     EXPECT_EQ(ConfigValue("FileFav", "1"), vlm);
 }
@@ -136,12 +137,13 @@ TEST_F(ReaderFixture, ConfigurationIsWrittenAtCloseWithEveryKey) {
     std::vector<std::string> keys;
     (*config)->ReadSection("Options", keys);
     for (const char* key :
-         {"FontFace", "TypeFace", "FontSize", "ScrollDist", "BG", "Fore", "Link", "ALink", "VLink",
-          "UnderLineLinks", "HeaderLeft", "HeaderCenter", "HeaderRight", "FooterLeft",
-          "FooterCenter", "FooterRight", "AutoScroll", "ASInterval", "ShowHeader", "ShowFooter",
-          "AutoCull", "CullCount", "LastFile", "CurrentDir", "LibraryFile", "LibraryDir",
-          "LibraryAutoAdd", "AskToMove", "LibraryHeight", "TOCWidth", "ShowToolbar", "ShowTOC",
-          "ShowLibrary", "QuickWidth"})
+         {"FontFace",    "TypeFace",       "FontSize",    "ScrollDist",    "BG",
+          "Fore",        "Link",           "ALink",       "VLink",         "UnderLineLinks",
+          "HeaderLeft",  "HeaderCenter",   "HeaderRight", "FooterLeft",    "FooterCenter",
+          "FooterRight", "AutoScroll",     "ASInterval",  "ShowHeader",    "ShowFooter",
+          "AutoCull",    "CullCount",      "LastFile",    "CurrentDir",    "LibraryFile",
+          "LibraryDir",  "LibraryAutoAdd", "AskToMove",   "LibraryHeight", "TOCWidth",
+          "ShowToolbar", "ShowTOC",        "ShowLibrary", "QuickWidth"})
         EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << key;
     EXPECT_EQ((*config)->ReadString("Options", "ShowToolbar", ""), "0");
     EXPECT_EQ((*config)->ReadString("FileFav", "Count", ""), "0");
@@ -178,7 +180,8 @@ TEST_F(ReaderFixture, ReadOnlyDocumentIsReadButNotChanged) {
     auto& w = StartWindow({QString::fromStdString(vlm)});
     EXPECT_TRUE(PageText().contains("word word"));
     w.FlushSaves();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.Warned("reading position cannot be saved"); }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return dialogs.Warned("reading position cannot be saved"); }, 5000));
     const std::size_t warnings = dialogs.record.warnings.size();
     Trigger("actNavForward");
     EXPECT_EQ(w.State().Document.CurrentSection, 1);
@@ -189,16 +192,19 @@ TEST_F(ReaderFixture, ReadOnlyDocumentIsReadButNotChanged) {
 }
 
 TEST_F(ReaderFixture, PageLinksAndPictures) {
-    const std::string stxt = Book(
-        "Linked.stxt", BookText("Linked", 2, "<a href=\"toc:\">contents</a> <img src=\"img/map.png\">"));
+    const std::string stxt =
+        Book("Linked.stxt",
+             BookText("Linked", 2, "<a href=\"toc:\">contents</a> <img src=\"img/map.png\">"));
     std::filesystem::create_directories(dir.File("books/img"));
     QImage picture(4, 4, QImage::Format_RGB32);
     picture.fill(Qt::red);
     picture.save(QString::fromStdString(dir.File("books/img/map.png")));
     auto& w = StartWindow({QString::fromStdString(stxt)});
     const std::string path = w.State().Document.DocumentPath;
-    EXPECT_EQ(vlmapp::PageImagePath("img/map.png", path).toStdString(), dir.File("books/img/map.png"));
-    EXPECT_EQ(vlmapp::PageImagePath("img\\map.png", path).toStdString(), dir.File("books/img/map.png"));
+    EXPECT_EQ(vlmapp::PageImagePath("img/map.png", path).toStdString(),
+              dir.File("books/img/map.png"));
+    EXPECT_EQ(vlmapp::PageImagePath("img\\map.png", path).toStdString(),
+              dir.File("books/img/map.png"));
     EXPECT_TRUE(vlmapp::PageImagePath("img/none.png", path).isEmpty());
     const QVariant loaded = Find<QTextBrowser>("htmPreview")
                                 ->document()
@@ -221,9 +227,11 @@ TEST_F(ReaderFixture, SelectionFollowsTheDocument) {
     const std::string locked = Book("Locked.stxt", text);
     const std::string open = Book("Open.stxt", BookText("Open"));
     StartWindow({QString::fromStdString(locked)});
-    EXPECT_FALSE(Find<QTextBrowser>("htmPreview")->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_FALSE(Find<QTextBrowser>("htmPreview")->textInteractionFlags() &
+                 Qt::TextSelectableByMouse);
     OpenBook(open);
-    EXPECT_TRUE(Find<QTextBrowser>("htmPreview")->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_TRUE(Find<QTextBrowser>("htmPreview")->textInteractionFlags() &
+                Qt::TextSelectableByMouse);
 }
 
 TEST_F(ReaderFixture, StartsWithALibraryNamedOnTheCommandLine) {
@@ -235,19 +243,22 @@ TEST_F(ReaderFixture, StartsWithALibraryNamedOnTheCommandLine) {
     EXPECT_TRUE(PageText().contains("Welcome to VLMReader"));
     CloseWindow();
     // The library in use is the one the configuration keeps for the next start.
-    EXPECT_EQ((*vlm::OpenIniFile(folders.configFile))->ReadString("Options", "LibraryFile", ""), other);
+    EXPECT_EQ((*vlm::OpenIniFile(folders.configFile))->ReadString("Options", "LibraryFile", ""),
+              other);
 }
 
 TEST_F(ReaderFixture, TheScrollPositionIsRestoredOnALongChapter) {
     std::string longLine;
-    for (int i = 0; i < 400; ++i) longLine += "Line " + std::to_string(i) + "[BR]";
+    for (int i = 0; i < 400; ++i)
+        longLine += "Line " + std::to_string(i) + "[BR]";
     const std::string vlm = Book("Long.vlm", BookText("Long", 2, longLine));
     auto& w = StartWindow({QString::fromStdString(vlm)});
     w.resize(800, 600);
     Find<vlmapp::PageView>("htmPreview")->SetScrollPosition(1292);
     ASSERT_EQ(ScrollPosition(), 1292);
     CloseWindow();
-    const std::string item = "Item_" + vlm::ItemKey(vlm, folders.libraryFile, vlm::NativePathMode());
+    const std::string item =
+        "Item_" + vlm::ItemKey(vlm, folders.libraryFile, vlm::NativePathMode());
     EXPECT_EQ(LibraryValue(item, "LastPos"), "1292");
 
     dialogs.record.answers.push_back(true);
@@ -283,7 +294,8 @@ TEST_F(ReaderFixture, NoPrivateFolderIsSaidOnceAndReadingGoesOn) {
     vlmtest::WriteFile(dir.File("runtime/vlmreader"), "in the way");
     const std::string vlm = Book("Saga.vlm", BookText("Saga"));
     auto& w = StartWindow({QString::fromStdString(vlm)});
-    EXPECT_TRUE(dialogs.Warned("Documents cannot be added to the library")) << "the user is told why";
+    EXPECT_TRUE(dialogs.Warned("Documents cannot be added to the library"))
+        << "the user is told why";
     EXPECT_TRUE(PageText().contains("word word")) << "the book is still read";
     Trigger("actNavForward");
     EXPECT_EQ(w.State().Document.CurrentSection, 1);
@@ -297,14 +309,20 @@ TEST_F(ReaderFixture, LibraryRowsComeFirstTheirFileFactsBehind) {
     const std::string saga = Book("Saga.vlm", BookText("Saga"));
     const std::string gone = Book("Gone.stxt", BookText("Gone", 2));
     std::filesystem::create_directories(folders.dataFolder);
-    ASSERT_EQ(vlmtest::RunProcess(VLMTOOL_FOR_TESTS, {"library", "add", folders.libraryFile, saga, gone}).exitCode, 0);
+    ASSERT_EQ(
+        vlmtest::RunProcess(VLMTOOL_FOR_TESTS, {"library", "add", folders.libraryFile, saga, gone})
+            .exitCode,
+        0);
     std::filesystem::remove(gone);
     auto& w = StartWindow();
     const auto& rows = w.State().Library.rows;
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        return !rows[0].Cell(vlm::colModified).empty() && !rows[1].Cell(vlm::colModified).empty();
-    }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !rows[0].Cell(vlm::colModified).empty() &&
+                   !rows[1].Cell(vlm::colModified).empty();
+        },
+        5000));
     for (const auto& row : rows) {
         if (row.Key().find("Saga") != std::string::npos) {
             EXPECT_EQ(row.Cell(vlm::colSize), std::to_string(std::filesystem::file_size(saga)));
@@ -320,7 +338,9 @@ TEST_F(ReaderFixture, LibraryRowsComeFirstTheirFileFactsBehind) {
 TEST_F(ReaderFixture, TheStartUpDocumentWaitsForTheLibraryReadBehindTheWindow) {
     const std::string saga = Book("Saga.vlm", BookText("Saga"));
     std::filesystem::create_directories(folders.dataFolder);
-    ASSERT_EQ(vlmtest::RunProcess(VLMTOOL_FOR_TESTS, {"library", "add", folders.libraryFile, saga}).exitCode, 0);
+    ASSERT_EQ(vlmtest::RunProcess(VLMTOOL_FOR_TESTS, {"library", "add", folders.libraryFile, saga})
+                  .exitCode,
+              0);
     ASSERT_TRUE(vlmtest::SetLibraryItem(saga, "LastChapter", "Three", folders.libraryFile));
     auto& w = StartWindow({QString::fromStdString(saga)});
     w.FlushSaves();

@@ -2,12 +2,12 @@
 // keys, the text size, find in the book, the progress items, the short contents menu of
 // a long book and the window's place kept across starts.
 
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QScrollBar>
-#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QWheelEvent>
 
@@ -21,15 +21,19 @@ namespace {
 // A book of `sections` chapters "C1", "C2", ... each with `lines` numbered lines of
 // `wordsPerLine` words (plus its heading).
 std::string LongBook(int sections, int lines, int wordsPerLine = 8, const std::string& extra = "") {
-    std::string text = "[Header]\r\nTitle=Long\r\n\r\n[Properties]\r\nAuthor=Tess Oakes\r\n\r\n[Sections]\r\nCount=" +
+    std::string text = "[Header]\r\nTitle=Long\r\n\r\n[Properties]\r\nAuthor=Tess "
+                       "Oakes\r\n\r\n[Sections]\r\nCount=" +
                        std::to_string(sections) + "\r\n";
-    for (int s = 1; s <= sections; ++s) text += std::to_string(s) + "=C" + std::to_string(s) + "\r\n";
+    for (int s = 1; s <= sections; ++s)
+        text += std::to_string(s) + "=C" + std::to_string(s) + "\r\n";
     for (int s = 1; s <= sections; ++s) {
-        text += "\r\n[Section_C" + std::to_string(s) + "]\r\nCount=" +
-                std::to_string(lines + 1 + (extra.empty() ? 0 : 1)) + "\r\n1=[H1]C" + std::to_string(s) + "[/H1]\r\n";
+        text += "\r\n[Section_C" + std::to_string(s) +
+                "]\r\nCount=" + std::to_string(lines + 1 + (extra.empty() ? 0 : 1)) +
+                "\r\n1=[H1]C" + std::to_string(s) + "[/H1]\r\n";
         for (int l = 1; l <= lines; ++l) {
             std::string line = "Line" + std::to_string(l) + "of" + std::to_string(s);
-            for (int w = 1; w < wordsPerLine; ++w) line += " text";
+            for (int w = 1; w < wordsPerLine; ++w)
+                line += " text";
             text += std::to_string(l + 1) + "=" + line + "\r\n";
         }
         if (!extra.empty()) text += std::to_string(lines + 2) + "=" + extra + "\r\n";
@@ -77,7 +81,8 @@ TEST_F(ReadingComforts, TheSameLineComesBackAfterReopeningAndRestarting) {
     const QString top = TopLine();
     ASSERT_TRUE(top.startsWith("Line")) << top.toStdString();
     CloseWindow();
-    const std::string item = "Item_" + vlm::ItemKey(book, folders.libraryFile, vlm::NativePathMode());
+    const std::string item =
+        "Item_" + vlm::ItemKey(book, folders.libraryFile, vlm::NativePathMode());
     EXPECT_EQ(LibraryValue(item, "LastPos"), "1292");
 
     dialogs.record.answers.push_back(true); // "reload last file?"
@@ -110,10 +115,10 @@ TEST_F(ReadingComforts, ReadingKeys) {
         {Qt::Key_PageDown, Qt::NoModifier, 0, 2 * screen},
         {Qt::Key_PageUp, Qt::NoModifier, 0, screen},
         {Qt::Key_Home, Qt::NoModifier, 0, 0},
-        {Qt::Key_PageUp, Qt::NoModifier, 0, 0},      // the first chapter's top: nowhere to go
+        {Qt::Key_PageUp, Qt::NoModifier, 0, 0}, // the first chapter's top: nowhere to go
         {Qt::Key_End, Qt::NoModifier, 0, -1},
-        {Qt::Key_Space, Qt::NoModifier, 1, 0},       // past the end: the next chapter's top
-        {Qt::Key_Space, Qt::ShiftModifier, 0, -1},   // past the top: the previous chapter's end
+        {Qt::Key_Space, Qt::NoModifier, 1, 0},     // past the end: the next chapter's top
+        {Qt::Key_Space, Qt::ShiftModifier, 0, -1}, // past the top: the previous chapter's end
         {Qt::Key_Right, Qt::NoModifier, 1, 0},
         {Qt::Key_Right, Qt::NoModifier, 2, 0},
         {Qt::Key_PageDown, Qt::NoModifier, 2, screen},
@@ -121,13 +126,14 @@ TEST_F(ReadingComforts, ReadingKeys) {
         {Qt::Key_End, Qt::NoModifier, 1, -1},
         {Qt::Key_PageDown, Qt::NoModifier, 2, 0},
         {Qt::Key_End, Qt::NoModifier, 2, -1},
-        {Qt::Key_Space, Qt::NoModifier, 2, -1},      // the last chapter's end stays
+        {Qt::Key_Space, Qt::NoModifier, 2, -1}, // the last chapter's end stays
     };
     for (std::size_t i = 0; i < std::size(steps); ++i) {
         const Step& step = steps[i];
         Key(step.key, step.modifiers);
         EXPECT_EQ(Section(), step.section) << "step " << i;
-        EXPECT_EQ(ScrollPosition(), step.position < 0 ? MaxScroll() : step.position) << "step " << i;
+        EXPECT_EQ(ScrollPosition(), step.position < 0 ? MaxScroll() : step.position)
+            << "step " << i;
         EXPECT_FALSE(View()->textCursor().hasSelection()) << "step " << i;
     }
 
@@ -198,7 +204,8 @@ TEST_F(ReadingComforts, FindInTheBook) {
     std::string text = BookText("Finds", 3);
     const auto put = [&](const std::string& section, const std::string& line) {
         const std::string key = "[Section_" + section + "]\r\nCount=2\r\n";
-        text.replace(text.find(key), key.size(), "[Section_" + section + "]\r\nCount=3\r\n3=" + line + "\r\n");
+        text.replace(text.find(key), key.size(),
+                     "[Section_" + section + "]\r\nCount=3\r\n3=" + line + "\r\n");
     };
     put("Two", "The storm broke; Storm lanterns swung.");
     put("Three", "A stormy night, then the storm passed.");
@@ -322,7 +329,8 @@ TEST_F(ReadingComforts, TheWindowComesBackWhereItWasLeft) {
 }
 
 TEST_F(ReadingComforts, TheTextColumnHasAMaximumWidth) {
-    for (const auto& [setting, limited] : {std::pair{"MaxTextWidth=400\r\n", true}, {"MaxTextWidth=0\r\n", false}}) {
+    for (const auto& [setting, limited] :
+         {std::pair{"MaxTextWidth=400\r\n", true}, {"MaxTextWidth=0\r\n", false}}) {
         WriteConfig(std::string(setting) + "ShowTOC=0\r\n");
         const std::string book = Book("Wide.stxt", LongBook(1, 20, 30));
         auto& w = StartWindow({QString::fromStdString(book)});

@@ -24,12 +24,13 @@ class SearchDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         libraryFile = dir.File("Library.vlmLIB");
-        WriteFile(libraryFile,
-                  "[Contents]\r\nCount=0\r\n\r\n"
-                  "[SimpleSearchMRU]\r\nCount=3\r\n1=dragon\r\n2=Salt & Pepper\r\n3=elves\r\n\r\n"
-                  "[SavedSearches]\r\nCount=1\r\n1=Weekly\r\n\r\n"
-                  "[SavedSearch_Weekly]\r\nSearchTerm=hobbit\r\nSearchField=1\r\nCaseSensitive=1\r\n"
-                  "ClearList=0\r\n\r\n");
+        WriteFile(
+            libraryFile,
+            "[Contents]\r\nCount=0\r\n\r\n"
+            "[SimpleSearchMRU]\r\nCount=3\r\n1=dragon\r\n2=Salt & Pepper\r\n3=elves\r\n\r\n"
+            "[SavedSearches]\r\nCount=1\r\n1=Weekly\r\n\r\n"
+            "[SavedSearch_Weekly]\r\nSearchTerm=hobbit\r\nSearchField=1\r\nCaseSensitive=1\r\n"
+            "ClearList=0\r\n\r\n");
         library = std::make_unique<vlm::IniFile>(libraryFile);
     }
 
@@ -57,7 +58,8 @@ protected:
     QStringList SavedNames(vlmapp::SearchDialog& dialog) {
         auto* combo = Part<QComboBox>(dialog, "cboSavedSearches");
         QStringList names;
-        for (int i = 0; i < combo->count(); ++i) names << combo->itemText(i);
+        for (int i = 0; i < combo->count(); ++i)
+            names << combo->itemText(i);
         return names;
     }
 
@@ -159,7 +161,8 @@ TEST_F(SearchDialogTest, RecallsDeletesFillsFromHistoryAndHandsBackTheSearch) {
     Part<QToolButton>(*dialog, "ToolButton5")->click();
     EXPECT_EQ(SavedNames(*dialog), QStringList{"Weekly"});
     Part<QToolButton>(*dialog, "ToolButton5")->click();
-    EXPECT_EQ(dialogs.record.questions, (std::vector<std::string>{"Delete this item?", "Delete this item?"}));
+    EXPECT_EQ(dialogs.record.questions,
+              (std::vector<std::string>{"Delete this item?", "Delete this item?"}));
     EXPECT_TRUE(SavedNames(*dialog).isEmpty());
     EXPECT_EQ(edits, 0);
     Part<QToolButton>(*dialog, "ToolButton5")->click(); // nothing chosen: nothing asked

@@ -38,24 +38,29 @@ template <class T> T* In(QWidget& dialog, const char* name) {
     EXPECT_NE(found, nullptr) << name;
     return found;
 }
-void RunTool(QWidget& dialog, const char* action) { In<QAction>(dialog, action)->trigger(); }
+void RunTool(QWidget& dialog, const char* action) {
+    In<QAction>(dialog, action)->trigger();
+}
 
 // A book whose sections are long enough to scroll.
 std::string LongBook() {
     std::string words;
-    for (int i = 0; i < 600; ++i) words += "lorem ipsum dolor sit amet ";
+    for (int i = 0; i < 600; ++i)
+        words += "lorem ipsum dolor sit amet ";
     return BookText("Saga", 3, words);
 }
 
 QStringList Captions(QMenu* menu) {
     QStringList captions;
-    for (QAction* item : menu->actions()) captions << item->text();
+    for (QAction* item : menu->actions())
+        captions << item->text();
     return captions;
 }
 
 std::string Said(const RecordingDialogs& record) {
     std::string said;
-    for (const auto& warning : record.warnings) said += warning.title + ": " + warning.message + "\n";
+    for (const auto& warning : record.warnings)
+        said += warning.title + ": " + warning.message + "\n";
     return said;
 }
 } // namespace
@@ -122,7 +127,8 @@ TEST_F(ReaderFixture, SettingsOkWritesTheFileAndAppliesEverythingAtOnce) {
     EXPECT_FALSE(Find<QAction>("actnavTOC")->isChecked());
     EXPECT_TRUE(w.IsAutoScrolling());
     EXPECT_EQ(w.State().FileFavList, std::vector<std::string>{notes});
-    QTRY_COMPARE(QString::fromStdString(w.State().Library.libraryFile), QString::fromStdString(otherLibrary));
+    QTRY_COMPARE(QString::fromStdString(w.State().Library.libraryFile),
+                 QString::fromStdString(otherLibrary));
 }
 
 TEST_F(ReaderFixture, SettingsCancelAndRefusedValuesChangeNothing) {
@@ -167,7 +173,8 @@ TEST_F(ReaderFixture, SettingsCancelAndRefusedValuesChangeNothing) {
     again.FlushSaves(); // the save behind the window fails, and says so
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.Warned("could not be saved"); }, 10000));
     EXPECT_EQ(ReadFile(folders.configFile), before);
-    EXPECT_EQ(Find<vlmapp::PageView>("htmPreview")->document()->defaultFont().pixelSize(), 24); // still applied
+    EXPECT_EQ(Find<vlmapp::PageView>("htmPreview")->document()->defaultFont().pixelSize(),
+              24); // still applied
     chmod(folders.configFile.c_str(), 0644);
 }
 
@@ -229,7 +236,8 @@ TEST_F(ReaderFixture, ThemesCreatedAppliedOverwrittenAndDeleted) {
         d.reject();
     });
     Trigger("actFileSettings");
-    EXPECT_EQ(dialogs.record.questions.back(), "Are you sure you with to delete the theme \"Night\"?");
+    EXPECT_EQ(dialogs.record.questions.back(),
+              "Are you sure you with to delete the theme \"Night\"?");
     emit menu->aboutToShow();
     EXPECT_EQ(Captions(menu), (QStringList{"Dusk", "Sepia"}));
     w.FlushSaves();
@@ -275,7 +283,8 @@ TEST_F(ReaderFixture, ColourPickerSlidersTextsAndSavedColoursRoundTrip) {
         EXPECT_EQ(p.CurrentColor(), vlm::clBlack);
         p.reject();
     });
-    picked = vlmapp::PickColor(vlm::clNavy, "Select Link Color", &w.Configuration(), dialogs, window.get());
+    picked = vlmapp::PickColor(vlm::clNavy, "Select Link Color", &w.Configuration(), dialogs,
+                               window.get());
     EXPECT_EQ(picked, vlm::clNavy); // Cancel gives back the colour passed in
     EXPECT_EQ(ConfigValue("PickerColorsCustom", "05"), "$000080FF");
     EXPECT_EQ(ConfigValue("PickerColorsList", "1"), "Sky");
@@ -293,7 +302,8 @@ TEST_F(ReaderFixture, ColourPickerSlidersTextsAndSavedColoursRoundTrip) {
         EXPECT_EQ(In<QSlider>(p, "tbBlue")->value(), 0);
         p.accept();
     });
-    picked = vlmapp::PickColor(vlm::clWhite, "Select Link Color", &w.Configuration(), dialogs, window.get());
+    picked = vlmapp::PickColor(vlm::clWhite, "Select Link Color", &w.Configuration(), dialogs,
+                               window.get());
     EXPECT_EQ(picked, vlm::MakeColor(0x000080FF));
 
     // With no configuration the picker works and keeps nothing.
@@ -312,7 +322,8 @@ TEST_F(ReaderFixture, ColourPickerSlidersTextsAndSavedColoursRoundTrip) {
 TEST_F(ReaderFixture, OutOfRangeSettingsGiveDefaultsAndAUsableWindow) {
     vlm::CreateDataFolders(folders);
     WriteFile(folders.configFile,
-              "[Options]\r\nFontSize=-5\r\nScrollDist=99999999\r\nASInterval=0\r\nBG=zzz\r\nCullCount=-3\r\n\r\n"
+              "[Options]\r\nFontSize=-5\r\nScrollDist=99999999\r\nASInterval=0\r\nBG="
+              "zzz\r\nCullCount=-3\r\n\r\n"
               "[Themes]\r\nCount=2\r\n1=Ghost\r\n2=Half\r\n\r\n[Theme_Half]\r\nFontSize=5000\r\n");
     const std::string saga = Book("Saga.vlm", LongBook());
     auto& w = StartWindow({QString::fromStdString(saga)});
@@ -374,7 +385,8 @@ TEST_F(ReaderFixture, TheConfigurationIsReadFromMemoryWhileAnotherProgramChanges
     QStringList listed;
     WithNextModal<vlmapp::SettingsDialog>([&](vlmapp::SettingsDialog& d) {
         auto* list = In<QListWidget>(d, "lbMRU");
-        for (int row = 0; row < list->count(); ++row) listed << list->item(row)->text();
+        for (int row = 0; row < list->count(); ++row)
+            listed << list->item(row)->text();
         d.reject();
     });
     Trigger("actFileSettings");

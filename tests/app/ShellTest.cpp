@@ -4,8 +4,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QLocalSocket>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
@@ -30,8 +30,7 @@ using vlmapp::SingleInstance;
 namespace {
 // Runs `work` on another thread while this thread's event loop serves the instances that
 // live here: a hand-over waits for their answer.
-template <typename Work>
-auto OnAnotherThread(Work work) {
+template <typename Work> auto OnAnotherThread(Work work) {
     auto result = std::async(std::launch::async, std::move(work));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
@@ -104,7 +103,8 @@ TEST(SingleInstanceChannel, SecondStartHandsItsParametersOver) {
     ASSERT_TRUE(rogue.waitForConnected(2000));
     rogue.write("GET / HTTP/1.0\r\n\r\n");
     rogue.waitForBytesWritten(2000);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rogue.state() == QLocalSocket::UnconnectedState; }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return rogue.state() == QLocalSocket::UnconnectedState; }, 5000));
     EXPECT_EQ(rogue.bytesAvailable(), 0);
     EXPECT_EQ(spy.size(), 1);
 }
@@ -154,9 +154,12 @@ TEST(SingleInstanceChannel, SilentPeersTimeOutAndALaterStartStillHandsOver) {
     EXPECT_EQ(start, SingleInstance::Start::HandedOver);
     ASSERT_EQ(spy.size(), 1);
     EXPECT_EQ(spy.at(0).at(1).toStringList(), QStringList{"/books/b.vlm"});
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        return Closed(peers) == int(peers.size()) && slow.state() == QLocalSocket::UnconnectedState;
-    }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Closed(peers) == int(peers.size()) &&
+                   slow.state() == QLocalSocket::UnconnectedState;
+        },
+        5000));
     EXPECT_EQ(first.ConnectionCount(), 0);
     EXPECT_EQ(spy.size(), 1) << "the unfinished message was never taken";
 }
@@ -187,7 +190,8 @@ TEST(SingleInstanceChannel, OnlyTheLockHolderRunsTheChannel) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, channel.toLocal8Bit().constData(), sizeof address.sun_path - 1);
+        std::strncpy(address.sun_path, channel.toLocal8Bit().constData(),
+                     sizeof address.sun_path - 1);
         ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
         ::close(fd);
     }
@@ -302,7 +306,8 @@ TEST_F(ReaderFixture, CommandStatesFollowTheReader) {
     w.UpdateCommandStates();
     EXPECT_TRUE(Find<QAction>("actNavBack")->isEnabled());
     EXPECT_FALSE(Find<QAction>("actNavForward")->isEnabled()) << "last section";
-    EXPECT_FALSE(Find<QTabWidget>("pcLibrary")->tabBar()->isVisible()) << "no search results, no tabs";
+    EXPECT_FALSE(Find<QTabWidget>("pcLibrary")->tabBar()->isVisible())
+        << "no search results, no tabs";
 
     w.State().Options.AutoScroll = false;
     Trigger("actFileAutoScrollToggle");

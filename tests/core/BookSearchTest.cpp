@@ -17,8 +17,8 @@ std::unique_ptr<IniFile> Store(const std::vector<std::vector<std::string>>& sect
     for (std::size_t i = 0; i < sections.size(); ++i)
         text += std::to_string(i + 1) + "=" + std::string(1, char('A' + i)) + "\r\n";
     for (std::size_t i = 0; i < sections.size(); ++i) {
-        text += "[Section_" + std::string(1, char('A' + i)) + "]\r\nCount=" +
-                std::to_string(sections[i].size()) + "\r\n";
+        text += "[Section_" + std::string(1, char('A' + i)) +
+                "]\r\nCount=" + std::to_string(sections[i].size()) + "\r\n";
         for (std::size_t l = 0; l < sections[i].size(); ++l)
             text += std::to_string(l + 1) + "=" + sections[i][l] + "\r\n";
     }
@@ -37,15 +37,15 @@ BookIndex Built(const IniFile& store, std::vector<std::string> names) {
 
 std::vector<std::pair<int, int>> Places(const BookSearch& search) {
     std::vector<std::pair<int, int>> places;
-    for (const auto& hit : search.Hits()) places.emplace_back(hit.section, hit.occurrence);
+    for (const auto& hit : search.Hits())
+        places.emplace_back(hit.section, hit.occurrence);
     return places;
 }
 } // namespace
 
 TEST(BookIndex, BuildsInSlicesWithTheReadersWordCountsAndTheTextOnlyWhenWanted) {
-    const auto storePtr = Store({{"[H1]One[/H1]", "The [B]lamp[/B] keeper."},
-                                 {"Second, part"},
-                                 {}});
+    const auto storePtr =
+        Store({{"[H1]One[/H1]", "The [B]lamp[/B] keeper."}, {"Second, part"}, {}});
     const IniFile& store = *storePtr;
     BookIndex index({"A", "B", "C"});
     // A deadline already past still moves on by one section per call.
@@ -63,8 +63,8 @@ TEST(BookIndex, BuildsInSlicesWithTheReadersWordCountsAndTheTextOnlyWhenWanted) 
     EXPECT_TRUE(index.TextComplete());
     EXPECT_EQ(sections[0].text, "One\nThe lamp keeper.\n") << "markup taken out";
     EXPECT_EQ(sections[0].words, CountSectionWords({"[H1]One[/H1]", "The [B]lamp[/B] keeper."}));
-    EXPECT_EQ((std::vector<std::int64_t>{index.WordsBefore(0), index.WordsBefore(1), index.WordsBefore(2),
-                                         index.TotalWords()}),
+    EXPECT_EQ((std::vector<std::int64_t>{index.WordsBefore(0), index.WordsBefore(1),
+                                         index.WordsBefore(2), index.TotalWords()}),
               (std::vector<std::int64_t>{0, 4, 6, 6}));
 }
 
@@ -82,8 +82,8 @@ TEST(BookSearch, FindsInReadingOrderWithTheChosenMatching) {
         {"Storm", {true, false}, {{0, 0}, {0, 1}}},
         {"storm", {false, true}, {{0, 0}, {0, 1}, {2, 0}, {2, 1}}}, // "Stormy" is not the word
         {"STORM ROSE", {}, {{0, 0}}},
-        {"; THE", {}, {{0, 0}}},      // a first byte that is no letter
-        {"HER\n", {}, {{0, 0}}},      // up to the last byte of a section
+        {"; THE", {}, {{0, 0}}},             // a first byte that is no letter
+        {"HER\n", {}, {{0, 0}}},             // up to the last byte of a section
         {"STORM-LANTERN\nSTORM\nX", {}, {}}, // runs past the end
         {"absent", {}, {}},
         {"", {}, {}},

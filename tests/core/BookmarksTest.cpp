@@ -131,7 +131,8 @@ TEST_P(BookmarksTest, VanishedDocumentIsNeverRecreated) {
     vlmtest::WriteDocument(path, kBook);
     DocumentState state = Open(1);
     ASSERT_TRUE(RemoveFile(path));
-    const DocumentChanger writeBack = [&](const std::function<void(IniFile&)>& change) -> Result<std::string> {
+    const DocumentChanger writeBack =
+        [&](const std::function<void(IniFile&)>& change) -> Result<std::string> {
         auto editor = WorkingCopyEditor::Open(files, path);
         if (!editor) return std::unexpected(editor.error());
         change((*editor)->Ini());

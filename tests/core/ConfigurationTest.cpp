@@ -35,18 +35,20 @@ Result<void> SaveAsTheWindowCloses(const std::string& configFile, const ReaderOp
     auto session = opened ? std::move(*opened)
                           : FileSession::StartEmpty(configFile, FileSession::Form::Plain, writer);
     session->ChangeIfDifferent([&](IniFile& config) {
-        WriteConfiguration(config, options, layout, favorites, documentPath, libraryFile, libraryMaximized);
+        WriteConfiguration(config, options, layout, favorites, documentPath, libraryFile,
+                           libraryMaximized);
     });
     return session->Flush();
 }
 
 const char* kOptionKeys[] = {
-    "FontFace",     "TypeFace",    "FontSize",    "ScrollDist",   "BG",          "Fore",
-    "Link",         "ALink",       "VLink",       "UnderLineLinks", "HeaderLeft", "HeaderCenter",
-    "HeaderRight",  "FooterLeft",  "FooterCenter", "FooterRight", "AutoScroll",  "ASInterval",
-    "ShowHeader",   "ShowFooter",  "AutoCull",    "CullCount",    "LastFile",    "CurrentDir",
-    "LibraryFile",  "LibraryDir",  "LibraryAutoAdd", "AskToMove", "LibraryHeight", "TOCWidth",
-    "ShowToolbar",  "ShowTOC",     "ShowLibrary", "QuickWidth",
+    "FontFace",    "TypeFace",       "FontSize",    "ScrollDist",    "BG",
+    "Fore",        "Link",           "ALink",       "VLink",         "UnderLineLinks",
+    "HeaderLeft",  "HeaderCenter",   "HeaderRight", "FooterLeft",    "FooterCenter",
+    "FooterRight", "AutoScroll",     "ASInterval",  "ShowHeader",    "ShowFooter",
+    "AutoCull",    "CullCount",      "LastFile",    "CurrentDir",    "LibraryFile",
+    "LibraryDir",  "LibraryAutoAdd", "AskToMove",   "LibraryHeight", "TOCWidth",
+    "ShowToolbar", "ShowTOC",        "ShowLibrary", "QuickWidth",
 };
 } // namespace
 
@@ -82,8 +84,8 @@ TEST_F(ConfigurationTest, FirstStartUsesDefaultsAndCloseWritesEveryKey) {
     EXPECT_EQ(o.FontSize, 32);
     EXPECT_EQ(o.BG, clWhite);
     EXPECT_EQ(o.Fore, clBlack);
-    EXPECT_EQ((std::vector<std::int32_t>{o.HeaderLeft, o.HeaderCenter, o.HeaderRight,
-                                         o.FooterLeft, o.FooterCenter, o.FooterRight}),
+    EXPECT_EQ((std::vector<std::int32_t>{o.HeaderLeft, o.HeaderCenter, o.HeaderRight, o.FooterLeft,
+                                         o.FooterCenter, o.FooterRight}),
               (std::vector<std::int32_t>{3, 0, 6, 5, 2, 1}));
     EXPECT_EQ(config->libraryFile, folders.libraryFile);
     EXPECT_EQ(o.LibraryDir, folders.libraryFolder);
@@ -93,8 +95,8 @@ TEST_F(ConfigurationTest, FirstStartUsesDefaultsAndCloseWritesEveryKey) {
     EXPECT_EQ(config->layout.LibraryHeight, 275);
     EXPECT_TRUE(config->fileFavList.empty());
 
-    ASSERT_TRUE(SaveAsTheWindowCloses(folders.configFile, o, config->layout, config->fileFavList, "",
-                                  config->libraryFile, false));
+    ASSERT_TRUE(SaveAsTheWindowCloses(folders.configFile, o, config->layout, config->fileFavList,
+                                      "", config->libraryFile, false));
     IniFile written(folders.configFile);
     for (const char* key : kOptionKeys)
         EXPECT_NE(written.ReadString("Options", key, "<none>"), "<none>") << key;
@@ -116,7 +118,7 @@ TEST_F(ConfigurationTest, ValuesSurviveAClose) {
     WindowLayout layout{400, 300, 200};
     std::vector<std::string> favorites = {"/b/zeta.vlm", "/b/Alpha.vlm", "/b/beta.stxt"};
     ASSERT_TRUE(SaveAsTheWindowCloses(folders.configFile, o, layout, favorites, "/b/open.vlm",
-                                  "/b/Books.vlmLIB", false));
+                                      "/b/Books.vlmLIB", false));
     EXPECT_EQ(favorites, (std::vector<std::string>{"/b/Alpha.vlm", "/b/beta.stxt", "/b/zeta.vlm"}));
 
     IniFile raw(folders.configFile);
@@ -157,7 +159,8 @@ TEST_F(ConfigurationTest, ReadingIsForgiving) {
     } cases[] = {
         {"LastFile=/books/sea/a.vlm\n", "/books/sea/a.vlm", "/books/sea/", false, clBlack, 32},
         {"LastFile=C:\\Books\\a.vlm\n", "C:\\Books\\a.vlm", "C:\\Books\\", false, clBlack, 32},
-        {"LastFile=/books/back\\slash.stxt\n", "/books/back\\slash.stxt", "/books/", false, clBlack, 32},
+        {"LastFile=/books/back\\slash.stxt\n", "/books/back\\slash.stxt", "/books/", false, clBlack,
+         32},
         {"underlinelinks=1\nFORE=clred\n", "", "", true, clRed, 32},
         {"Fore=purple-ish\nFontSize=big\n", "", "", false, clBlack, 32},
         {"Fore=$00FF0000\nFontSize=$10\n", "", "", false, clBlue, 16},
@@ -197,7 +200,7 @@ TEST_F(ConfigurationTest, OutOfRangeNumbersAreReplacedAndWrittenBackSane) {
     EXPECT_EQ(loaded->layout.QuickWidth, defaults.QuickWidth);
     auto favorites = loaded->fileFavList;
     ASSERT_TRUE(SaveAsTheWindowCloses(folders.configFile, o, loaded->layout, favorites, "",
-                                  loaded->libraryFile, false));
+                                      loaded->libraryFile, false));
     IniFile written(folders.configFile);
     EXPECT_EQ(written.ReadInteger("Options", "FontSize", 0), 32);
     EXPECT_EQ(written.ReadInteger("Options", "ASInterval", 0), 250);
@@ -206,7 +209,8 @@ TEST_F(ConfigurationTest, OutOfRangeNumbersAreReplacedAndWrittenBackSane) {
 TEST_F(ConfigurationTest, LibraryLayoutKeys) {
     const std::string library = dir.File("Library.vlmLIB");
     std::vector<std::int32_t> widths(17);
-    for (int i = 0; i < 17; ++i) widths[static_cast<std::size_t>(i)] = 50 + i;
+    for (int i = 0; i < 17; ++i)
+        widths[static_cast<std::size_t>(i)] = 50 + i;
     ASSERT_TRUE(SaveLibraryLayout(library, widths, 4));
     IniFile raw(library);
     EXPECT_EQ(raw.ReadInteger("Columns", "00", 0), 50);
@@ -233,7 +237,8 @@ TEST_F(ConfigurationTest, TextWidthAndWindowPlaceSurviveAClose) {
     layout.WindowHeight = 700;
     layout.WindowMaximized = false;
     std::vector<std::string> favorites;
-    ASSERT_TRUE(SaveAsTheWindowCloses(folders.configFile, options, layout, favorites, "", "", false));
+    ASSERT_TRUE(
+        SaveAsTheWindowCloses(folders.configFile, options, layout, favorites, "", "", false));
     auto again = LoadConfiguration(folders.configFile, folders);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->options.MaxTextWidth, 0) << "0 turns the limit off";
@@ -284,10 +289,14 @@ TEST_F(ConfigurationTest, WrittenFilesKeepTheirBytes) {
     };
     auto close = [&](const std::string& path, const WindowLayout& layout, bool maximized) {
         std::vector<std::string> sorted = favorites;
-        change(path, [&](IniFile& config) { WriteConfiguration(config, o, layout, sorted, open, library, maximized); });
+        change(path, [&](IniFile& config) {
+            WriteConfiguration(config, o, layout, sorted, open, library, maximized);
+        });
     };
     auto ok = [&](const std::string& path) {
-        change(path, [&](IniFile& config) { WriteDialogSettings(config, o, placed, recent, favorites, open, library); });
+        change(path, [&](IniFile& config) {
+            WriteDialogSettings(config, o, placed, recent, favorites, open, library);
+        });
     };
     struct Case {
         const char* golden;
@@ -306,6 +315,7 @@ TEST_F(ConfigurationTest, WrittenFilesKeepTheirBytes) {
     for (const auto& c : cases) {
         const std::string path = dir.File(c.golden);
         c.write(path);
-        vlmtest::ExpectGolden(std::string(VLM_TEST_DATA) + "/config/" + c.golden, vlmtest::ReadFile(path));
+        vlmtest::ExpectGolden(std::string(VLM_TEST_DATA) + "/config/" + c.golden,
+                              vlmtest::ReadFile(path));
     }
 }

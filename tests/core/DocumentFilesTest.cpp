@@ -52,7 +52,8 @@ TEST(Container, DeflateMatchesTheFormatAndRoundTrips) {
 
 TEST(Container, AcceptsEveryZlibLevelAndRefusesOtherFormats) {
     const std::string plain(5000, 'x');
-    for (int level : {0, 1, 6, 9}) EXPECT_EQ(InflateDocument(Compress(plain, level)).value(), plain);
+    for (int level : {0, 1, 6, 9})
+        EXPECT_EQ(InflateDocument(Compress(plain, level)).value(), plain);
 
     const std::string good = Compress(plain);
     const std::string raw = good.substr(2, good.size() - 6);
@@ -90,7 +91,8 @@ TEST(Container, StopsAtTheSizeCap) {
 // The check before a book is replaced: only the exact text, from one whole stream, passes.
 TEST(Container, VerifiesACompressedTextAgainstTheExactOriginal) {
     std::string book;
-    for (int i = 0; book.size() < 700 * 1024; ++i) book += "[Section_" + std::to_string(i) + "]\r\n1=Line\r\n";
+    for (int i = 0; book.size() < 700 * 1024; ++i)
+        book += "[Section_" + std::to_string(i) + "]\r\n1=Line\r\n";
     const std::string compressed = DeflateDocument(book).value();
     std::string changed = book;
     changed[600 * 1024] ^= 1;
@@ -108,7 +110,8 @@ TEST(Container, VerifiesACompressedTextAgainstTheExactOriginal) {
         {"no stream at all", "", book, false},
         {"an empty text", DeflateDocument("").value(), "", true},
     };
-    for (const auto& c : cases) EXPECT_EQ(InflatesTo(c.compressed, c.expected), c.passes) << c.label;
+    for (const auto& c : cases)
+        EXPECT_EQ(InflatesTo(c.compressed, c.expected), c.passes) << c.label;
 }
 
 TEST(Container, WorkingCopyLinesEndInCrLf) {
@@ -231,7 +234,8 @@ TEST(DocumentFiles, StaleWorkingCopiesOfEndedProcessesAreRemoved) {
     waitpid(child, nullptr, 0);
     const std::string dead = "Saga-" + std::to_string(child) + "-0a1b2c3d.~vlm";
     const std::string alive = "Saga-" + std::to_string(getpid()) + "-0a1b2c3d.~vlm";
-    for (const char* name : {"Saga.~vlm", "notes.txt"}) WriteFile(f.dir.File("work/") + name, "x");
+    for (const char* name : {"Saga.~vlm", "notes.txt"})
+        WriteFile(f.dir.File("work/") + name, "x");
     WriteFile(f.dir.File("work/" + dead), "x");
     WriteFile(f.dir.File("work/" + alive), "x");
     EXPECT_EQ(f.files.RemoveStaleWorkingCopies(), 2) << "the dead process's and the old-style copy";

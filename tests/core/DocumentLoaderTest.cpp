@@ -36,7 +36,8 @@ TEST(DocumentRules, TypeCheckAcceptsOnlyDocumentsInAnyCase) {
         } else {
             ASSERT_EQ(dialogs.warnings.size(), 1u);
             EXPECT_EQ(dialogs.warnings[0].title, "VLMReader");
-            EXPECT_EQ(dialogs.warnings[0].message, ExtractFileName(c.path) + "\n\rUnsupported file!");
+            EXPECT_EQ(dialogs.warnings[0].message,
+                      ExtractFileName(c.path) + "\n\rUnsupported file!");
         }
     }
 }
@@ -45,10 +46,12 @@ TEST(DocumentRules, CachedWordCountAndOpenCount) {
     struct Case {
         const char* text;
         std::optional<std::int32_t> total;
-    } cases[] = {{"12,345", 12345}, {"0", 0},   {"1,2,3", 123},       {"-1", std::nullopt},
-                 {"", std::nullopt}, {"12.5", std::nullopt}, {"many", std::nullopt},
-                 {" 12", std::nullopt}};
-    for (const auto& c : cases) EXPECT_EQ(ParseCachedWordCount(c.text), c.total) << c.text;
+    } cases[] = {{"12,345", 12345},      {"0", 0},
+                 {"1,2,3", 123},         {"-1", std::nullopt},
+                 {"", std::nullopt},     {"12.5", std::nullopt},
+                 {"many", std::nullopt}, {" 12", std::nullopt}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseCachedWordCount(c.text), c.total) << c.text;
     EXPECT_EQ(NextOpenCount(-1), 1);
     EXPECT_EQ(NextOpenCount(0), 1);
     EXPECT_EQ(NextOpenCount(24), 25);
@@ -92,9 +95,9 @@ TEST_F(DocumentLoaderTest, ReadsPropertiesWithDefaultsAndCountsWords) {
     EXPECT_EQ(state.SectionList.size(), 10u);
     EXPECT_EQ(state.BookmarkList, std::vector<std::string>{"S2"});
     EXPECT_EQ(state.CurrentSection, -1);
-    EXPECT_EQ(dialogs.statuses, (std::vector<std::string>{
-                                    "Reading properties and doing calculations...",
-                                    path + " Loaded File!"}));
+    EXPECT_EQ(dialogs.statuses,
+              (std::vector<std::string>{"Reading properties and doing calculations...",
+                                        path + " Loaded File!"}));
     EXPECT_TRUE(vlmtest::Leftovers(*PrivateRuntimeFolder()).empty())
         << "the working copy is discarded";
 }
@@ -113,27 +116,31 @@ TEST_F(DocumentLoaderTest, CountingReportsEachSectionAndStopsWhenAsked) {
     IniFile ini;
     ini.LoadText(kTenSections);
     std::vector<std::pair<std::size_t, std::size_t>> heard;
-    auto doc = ReadOpenedDocument(ini, "/books/ten.stxt", std::nullopt, [&](std::size_t done, std::size_t total) {
-        heard.emplace_back(done, total);
-        return true;
-    });
+    auto doc = ReadOpenedDocument(ini, "/books/ten.stxt", std::nullopt,
+                                  [&](std::size_t done, std::size_t total) {
+                                      heard.emplace_back(done, total);
+                                      return true;
+                                  });
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->properties.TotalCount, 10);
     ASSERT_EQ(heard.size(), 10u); // once per section
     EXPECT_EQ(heard.back(), (std::pair<std::size_t, std::size_t>{10, 10}));
 
     heard.clear();
-    EXPECT_FALSE(ReadOpenedDocument(ini, "/books/ten.stxt", std::nullopt, [&](std::size_t done, std::size_t total) {
-        heard.emplace_back(done, total);
-        return done < 3;
-    }));
+    EXPECT_FALSE(ReadOpenedDocument(ini, "/books/ten.stxt", std::nullopt,
+                                    [&](std::size_t done, std::size_t total) {
+                                        heard.emplace_back(done, total);
+                                        return done < 3;
+                                    }));
     EXPECT_EQ(heard.size(), 3u) << "no section is counted after the stop";
 
     heard.clear();
-    EXPECT_TRUE(ReadOpenedDocument(ini, "/books/ten.stxt", 12345, [&](std::size_t done, std::size_t total) {
-        heard.emplace_back(done, total);
-        return false;
-    })) << "a cached total reads no section, so there is nothing to stop";
+    EXPECT_TRUE(ReadOpenedDocument(ini, "/books/ten.stxt", 12345,
+                                   [&](std::size_t done, std::size_t total) {
+                                       heard.emplace_back(done, total);
+                                       return false;
+                                   }))
+        << "a cached total reads no section, so there is nothing to stop";
     EXPECT_TRUE(heard.empty());
 }
 

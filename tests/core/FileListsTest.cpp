@@ -2,8 +2,8 @@
 
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
-#include "core/settings/FileLists.h"
 #include "core/ini/IniFile.h"
+#include "core/settings/FileLists.h"
 
 using namespace vlm;
 using vlmtest::ScriptedDialogs;
@@ -43,7 +43,8 @@ TEST_F(FileListsTest, RecentFilesMoveToTheTopAndAreCulled) {
     AddRecentFile(config, shouted, true, 30);
     EXPECT_EQ(StoredRecent(), (FileList{docs[0], docs[1]}));
 
-    for (int i = 2; i < 31; ++i) AddRecentFile(config, docs[i], true, 30);
+    for (int i = 2; i < 31; ++i)
+        AddRecentFile(config, docs[i], true, 30);
     FileList stored = StoredRecent();
     ASSERT_EQ(stored.size(), 30u);
     EXPECT_EQ(stored.front(), docs[30]);

@@ -125,7 +125,8 @@ TEST(FileLock, ReadsOfAFileAnotherProcessHoldsForChangeAnswerAtOnce) {
     const std::string book = "[Header]\r\nTitle=Saga\r\n\r\n[Sections]\r\nCount=1\r\n1=One\r\n";
     vlmtest::WriteDocument(plain, book);
     vlmtest::WriteDocument(packed, book);
-    WriteFile(library, "[Contents]\r\nCount=1\r\n1=Saga.vlm\r\n\r\n[Item_Saga.vlm]\r\nAuthor=Tess\r\n");
+    WriteFile(library,
+              "[Contents]\r\nCount=1\r\n1=Saga.vlm\r\n\r\n[Item_Saga.vlm]\r\nAuthor=Tess\r\n");
 
     int ready[2], done[2];
     ASSERT_EQ(pipe(ready), 0);

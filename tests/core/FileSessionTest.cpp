@@ -23,13 +23,15 @@ using vlmtest::TempDir;
 using vlmtest::WriteFile;
 
 namespace {
-const std::string kBook = "[Header]\r\nTitle=Saga\r\n\r\n[Sections]\r\nCount=2\r\n1=One\r\n2=Two\r\n\r\n"
-                          "[Section_One]\r\nCount=1\r\n1=It begins.\r\n\r\n";
+const std::string kBook =
+    "[Header]\r\nTitle=Saga\r\n\r\n[Sections]\r\nCount=2\r\n1=One\r\n2=Two\r\n\r\n"
+    "[Section_One]\r\nCount=1\r\n1=It begins.\r\n\r\n";
 
 std::string Plain(const std::string& path) {
     const std::string bytes = ReadFile(path);
-    return FileSession::FormOf(path) == FileSession::Form::Compressed ? InflateDocument(bytes).value()
-                                                                       : bytes;
+    return FileSession::FormOf(path) == FileSession::Form::Compressed
+               ? InflateDocument(bytes).value()
+               : bytes;
 }
 
 std::string ValueOnDisk(const std::string& path, const char* section, const char* key) {
@@ -43,10 +45,13 @@ TEST(BackgroundWriter, RunsOnlyTheNewestJobOfAKeyAndFlushWaits) {
     std::atomic<int> last{0};
     BackgroundWriter writer;
     for (int i = 1; i <= 50; ++i)
-        writer.Submit("book", [&last, i]() -> Result<void> {
-            last = i;
-            return {};
-        }, 10s);
+        writer.Submit(
+            "book",
+            [&last, i]() -> Result<void> {
+                last = i;
+                return {};
+            },
+            10s);
     writer.Submit("other", []() -> Result<void> { return Fail(ErrorCode::WriteFailed, "x"); });
     writer.Flush(); // runs the book's job now, ten seconds early
     EXPECT_EQ(last, 50);
@@ -57,10 +62,13 @@ TEST(BackgroundWriter, TheDestructorRunsWhatStillWaits) {
     std::atomic<bool> ran{false};
     {
         BackgroundWriter writer;
-        writer.Submit("book", [&]() -> Result<void> {
-            ran = true;
-            return {};
-        }, 60s);
+        writer.Submit(
+            "book",
+            [&]() -> Result<void> {
+                ran = true;
+                return {};
+            },
+            60s);
     }
     EXPECT_TRUE(ran);
 }
@@ -147,7 +155,8 @@ TEST_P(FileSessionTest, ClosingTheSessionSavesWhatWaits) {
     {
         auto session = FileSession::Open(path, FileSession::FormOf(path), writer);
         ASSERT_TRUE(session);
-        (*session)->Change([](IniFile& ini) { ini.WriteString("Options", "LastChapter", "Two"); }, 60s);
+        (*session)->Change([](IniFile& ini) { ini.WriteString("Options", "LastChapter", "Two"); },
+                           60s);
     }
     // Closed: the save is due at once, not in a minute.
     const auto start = std::chrono::steady_clock::now();
@@ -214,7 +223,8 @@ TEST_P(FileSessionTest, AReaderSeesAnotherProgramsChangeWithItsOwnOnTop) {
     ChangeBehindTheSession(path, "Properties", "Rating", "5");
     EXPECT_TRUE((*session)->ReloadIfChangedOnDisk());
     EXPECT_EQ((*session)->Store().ReadString("Properties", "Rating", ""), "5");
-    EXPECT_EQ((*session)->Store().ReadString("Options", "LastChapter", ""), "Two") << "ours, not saved yet";
+    EXPECT_EQ((*session)->Store().ReadString("Options", "LastChapter", ""), "Two")
+        << "ours, not saved yet";
     EXPECT_FALSE((*session)->ReloadIfChangedOnDisk()) << "read once";
     ASSERT_TRUE((*session)->Flush());
     EXPECT_EQ(ValueOnDisk(path, "Properties", "Rating"), "5");
@@ -256,14 +266,16 @@ TEST(FileSession, AChangeThatChangesNothingIsNotSaved) {
     auto session = FileSession::Open(path, FileSession::Form::Plain, writer).value();
     struct stat before {};
     stat(path.c_str(), &before);
-    EXPECT_FALSE(session->ChangeIfDifferent([](IniFile& ini) { ini.WriteString("Options", "FontSize", "20"); }));
+    EXPECT_FALSE(session->ChangeIfDifferent(
+        [](IniFile& ini) { ini.WriteString("Options", "FontSize", "20"); }));
     ASSERT_TRUE(session->Flush());
     EXPECT_EQ(writer.JobsRun(), 0u);
     struct stat after {};
     stat(path.c_str(), &after);
     EXPECT_EQ(after.st_ino, before.st_ino) << "the file was not replaced";
 
-    EXPECT_TRUE(session->ChangeIfDifferent([](IniFile& ini) { ini.WriteString("Options", "FontSize", "24"); }));
+    EXPECT_TRUE(session->ChangeIfDifferent(
+        [](IniFile& ini) { ini.WriteString("Options", "FontSize", "24"); }));
     EXPECT_EQ(session->Store().ReadString("Options", "FontSize", ""), "24");
     ASSERT_TRUE(session->Flush());
     EXPECT_EQ(ReadFile(path), "[Options]\r\nFontSize=24\r\n\r\n");

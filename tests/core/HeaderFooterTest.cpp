@@ -20,15 +20,16 @@ TEST(HeaderFooter, ItemTexts) {
         std::int32_t code;
         const char* text;
     } cases[] = {
-        {0, "Saga"},          {1, "Ann"},
-        {2, "Three"},         {3, "1,234"},
-        {4, "1,234,567"},     {5, "-1"},
-        {6, "3 / 10"},        {7, "1,234 of 1,234,567"},
-        {8, "5,000"},         {9, "5,000 of 1,234,567"},
-        {10, "123,456"},      {11, "123,456 / 1,234"},
-        {14, "Saga"},         {-1, "Saga"},
+        {0, "Saga"},      {1, "Ann"},
+        {2, "Three"},     {3, "1,234"},
+        {4, "1,234,567"}, {5, "-1"},
+        {6, "3 / 10"},    {7, "1,234 of 1,234,567"},
+        {8, "5,000"},     {9, "5,000 of 1,234,567"},
+        {10, "123,456"},  {11, "123,456 / 1,234"},
+        {14, "Saga"},     {-1, "Saga"},
     };
-    for (const auto& c : cases) EXPECT_EQ(HeaderItemText(c.code, state, -1), c.text) << c.code;
+    for (const auto& c : cases)
+        EXPECT_EQ(HeaderItemText(c.code, state, -1), c.text) << c.code;
     EXPECT_EQ(HeaderItemText(kItemPosition, state, 15320), "15,320");
     // The progress items follow the twelve older codes, which keep their meaning.
     const ReadingProgress progress{3000, 12000, 300.0};

@@ -20,7 +20,7 @@ TEST(IniChangeLog, MakesTheNewestChangesAgainInOrder) {
     ours.WriteString("KEEP", "K", "2"); // the same key: only this one is made again
     ours.DeleteKey("Drop", "j");
     ours.WriteString("Gone", "x", "1");
-    ours.EraseSection("gone");         // takes the change of x with it
+    ours.EraseSection("gone");          // takes the change of x with it
     ours.WriteString("Gone", "y", "2"); // after the erasure: the section comes back with y
     const std::uint64_t middle = log.Sequence();
     ours.WriteString("Late", "z", std::string(300, 'z'));
@@ -31,9 +31,8 @@ TEST(IniChangeLog, MakesTheNewestChangesAgainInOrder) {
         log.ApplyTo(*theirs, after);
         return theirs;
     };
-    const auto value = [](const std::unique_ptr<IniFile>& ini, const char* section, const char* key) {
-        return ini->ReadString(section, key, "(none)");
-    };
+    const auto value = [](const std::unique_ptr<IniFile>& ini, const char* section,
+                          const char* key) { return ini->ReadString(section, key, "(none)"); };
     const auto all = replay(0);
     EXPECT_EQ(value(all, "Keep", "k"), "2");
     EXPECT_EQ(value(all, "Drop", "j"), "(none)");

@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 
 #include "TempDir.h"
-#include "core/ini/IniFile.h"
 #include "core/ini/IniFactory.h"
+#include "core/ini/IniFile.h"
 
 using namespace vlm;
 using vlmtest::ReadFile;
@@ -21,9 +21,8 @@ std::unique_ptr<IniFile> Parse(const std::string& text) {
 } // namespace
 
 TEST(IniFile, ParsesLinesVerbatim) {
-    auto ini = Parse(
-        "lost=before any header\r\n[Props]\r\nTitle = X\r\nKey=a=b\r\n;note=kept\r\n"
-        "Empty=\r\nnoequals\r\n\x1A\r\n[ Spaced ]\nA=1\rB=2\n\n[]\nE=3\n");
+    auto ini = Parse("lost=before any header\r\n[Props]\r\nTitle = X\r\nKey=a=b\r\n;note=kept\r\n"
+                     "Empty=\r\nnoequals\r\n\x1A\r\n[ Spaced ]\nA=1\rB=2\n\n[]\nE=3\n");
     EXPECT_EQ(ini->ReadString("Props", "Title", "def"), "def"); // the key is "Title "
     EXPECT_EQ(ini->ReadString("Props", "Title ", "def"), " X");
     EXPECT_EQ(ini->ReadString("props", "KEY", ""), "a=b");
@@ -51,9 +50,10 @@ TEST(IniFile, NumbersBooleansAndColours) {
     struct Case {
         const char* key;
         int expected;
-    } cases[] = {{"hex", 31},   {"dollar", 31}, {"dec", 31}, {"blank", 7}, {"frac", 7},
-                 {"none", 7},   {"big", 7},     {"neg", -12}, {"missing", 7}};
-    for (const auto& c : cases) EXPECT_EQ(ini->ReadInteger("S", c.key, 7), c.expected) << c.key;
+    } cases[] = {{"hex", 31}, {"dollar", 31}, {"dec", 31},  {"blank", 7},  {"frac", 7},
+                 {"none", 7}, {"big", 7},     {"neg", -12}, {"missing", 7}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ini->ReadInteger("S", c.key, 7), c.expected) << c.key;
     EXPECT_TRUE(ini->ReadBool("S", "two", false));
     EXPECT_FALSE(ini->ReadBool("S", "word", false));
     EXPECT_TRUE(ini->ReadBool("S", "word", true));
@@ -145,7 +145,8 @@ TEST(IniFile, LargeListsWithEditsStayConsistent) {
     // Exercises the lookup index across deletions, compaction and re-appends.
     IniFile ini;
     std::vector<std::string> big;
-    for (int i = 0; i < 5000; ++i) big.push_back("line " + std::to_string(i));
+    for (int i = 0; i < 5000; ++i)
+        big.push_back("line " + std::to_string(i));
     ini.WriteList("Big", big);
     ini.WriteString("Big", "Tail", "t");
     std::vector<std::string> shorter(big.begin(), big.begin() + 1200);
@@ -155,7 +156,8 @@ TEST(IniFile, LargeListsWithEditsStayConsistent) {
     EXPECT_EQ(back, shorter);
     EXPECT_EQ(ini.ReadString("Big", "Tail", ""), "t");
     EXPECT_EQ(ini.ReadString("Big", "1201", "gone"), "gone");
-    for (int i = 1; i <= 1200; i += 2) ini.DeleteKey("Big", std::to_string(i));
+    for (int i = 1; i <= 1200; i += 2)
+        ini.DeleteKey("Big", std::to_string(i));
     EXPECT_EQ(ini.ReadString("Big", "2", ""), "line 1");
     EXPECT_EQ(ini.ReadString("Big", "3", "gone"), "gone");
 }
@@ -288,15 +290,16 @@ TEST(IniFile, LaterTextsAppendAndDropRepeatedSections) {
     EXPECT_EQ(ini.ToText(), "[A]\r\nx=1\r\n\r\n[B]\r\ny=3\r\n\r\n");
 
     std::vector<std::string> seen;
-    EXPECT_TRUE(ini.VisitSectionValues("b", [&](std::string_view line) { seen.emplace_back(line); }));
+    EXPECT_TRUE(
+        ini.VisitSectionValues("b", [&](std::string_view line) { seen.emplace_back(line); }));
     EXPECT_EQ(seen, (std::vector<std::string>{"y=3"}));
     EXPECT_FALSE(ini.VisitSectionValues("C", [&](std::string_view) { ADD_FAILURE(); }));
 }
 
 TEST(IniFile, EditsOfLoadedLinesKeepEveryOtherLineIntact) {
     auto ini = Parse("[S]\nKey=old\nk2=v2\nkey=second\n[T]\na=1\n");
-    ini->WriteString("S", "KEY", "new");     // replaced in place, new spelling
-    ini->WriteString("S", "kEy", "newer");   // and again, over a line the store owns
+    ini->WriteString("S", "KEY", "new");   // replaced in place, new spelling
+    ini->WriteString("S", "kEy", "newer"); // and again, over a line the store owns
     EXPECT_EQ(ini->ReadString("s", "key", ""), "newer");
     ini->DeleteKey("S", "KEY");
     EXPECT_EQ(ini->ReadString("S", "Key", ""), "second");
@@ -322,10 +325,13 @@ TEST(IniFile, SectionsOfAnySizeAndLineEndReadAndWriteAlike) {
             text += "[T]" + end + "x=1"; // the last line has no end
             expected += "\r\n[T]\r\nx=1\r\n\r\n";
             edited += "\r\n[T]\r\nx=1\r\n\r\n";
-            const std::string label = std::to_string(count) + " lines, ends " + std::to_string(end.size());
+            const std::string label =
+                std::to_string(count) + " lines, ends " + std::to_string(end.size());
             auto ini = Parse(text);
             EXPECT_EQ(ini->ToText(), expected) << label;
-            EXPECT_EQ(ini->ReadString("s", "K" + std::to_string(count), ""), "v" + std::to_string(count)) << label;
+            EXPECT_EQ(ini->ReadString("s", "K" + std::to_string(count), ""),
+                      "v" + std::to_string(count))
+                << label;
             EXPECT_EQ(ini->ReadString("T", "x", ""), "1") << label;
             ini->WriteString("S", "k1", "new");
             EXPECT_EQ(ini->ToText(), edited) << label;

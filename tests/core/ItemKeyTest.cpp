@@ -35,7 +35,8 @@ TEST(ItemKey, WindowsMode) {
         EXPECT_EQ(ItemKey(c.path, library, PathMode::Windows), c.key) << c.path;
 
     const char* shared = "\\\\Server\\Books\\Lib\\Library.vlmLIB";
-    EXPECT_EQ(ItemKey("\\\\server\\books\\Sci\\X.vlm", shared, PathMode::Windows), "..\\Sci\\X.vlm");
+    EXPECT_EQ(ItemKey("\\\\server\\books\\Sci\\X.vlm", shared, PathMode::Windows),
+              "..\\Sci\\X.vlm");
     EXPECT_EQ(ItemKey("\\\\server\\other\\X.vlm", shared, PathMode::Windows),
               "\\\\server\\other\\X.vlm");
     EXPECT_EQ(ItemKey("C:\\X.vlm", shared, PathMode::Windows), "C:\\X.vlm");
@@ -64,7 +65,8 @@ TEST(ItemKey, ExpandResolvesAgainstTheLibraryFolder) {
         const char* path;
     } cases[] = {
         {PathMode::Windows, "C:\\Data\\Library.vlmLIB", "Book.vlm", "C:\\Data\\Book.vlm"},
-        {PathMode::Windows, "C:\\Data\\Library.vlmLIB", "..\\Texts\\Book.vlm", "C:\\Texts\\Book.vlm"},
+        {PathMode::Windows, "C:\\Data\\Library.vlmLIB", "..\\Texts\\Book.vlm",
+         "C:\\Texts\\Book.vlm"},
         {PathMode::Windows, "C:\\Data\\Library.vlmLIB", "D:\\Book.vlm", "D:\\Book.vlm"},
         {PathMode::Windows, "C:\\Data\\Library.vlmLIB", "Sub/./B.vlm", "C:\\Data\\Sub\\B.vlm"},
         {PathMode::Windows, "C:\\Data\\Library.vlmLIB", "..\\..\\..\\X.vlm", "C:\\X.vlm"},
@@ -82,8 +84,8 @@ TEST(ItemKey, ExpandResolvesAgainstTheLibraryFolder) {
 
 TEST(ItemKey, KeysRoundTrip) {
     const char* windowsLibrary = "C:\\Data\\Library.vlmLIB";
-    for (const char* path : {"C:\\Data\\A.vlm", "C:\\Data\\Sub\\B.vlm", "C:\\Other\\C.stxt",
-                             "E:\\D.vlm", "C:\\E.vlm"})
+    for (const char* path :
+         {"C:\\Data\\A.vlm", "C:\\Data\\Sub\\B.vlm", "C:\\Other\\C.stxt", "E:\\D.vlm", "C:\\E.vlm"})
         EXPECT_EQ(ExpandItemKey(ItemKey(path, windowsLibrary, PathMode::Windows), windowsLibrary,
                                 PathMode::Windows),
                   path);
@@ -91,16 +93,16 @@ TEST(ItemKey, KeysRoundTrip) {
     // twin "odd/name.vlm" shows that the name written here wins over the Windows reading.
     vlmtest::TempDir root;
     const std::string posixLibrary = root.File("a/b/Library.vlmLIB");
-    const char* posixPaths[] = {"a/b/A.vlm",        "a/b/c/B.vlm",          "x/C.stxt",
-                                "D.vlm",            "a/b/odd\\name.vlm",    "a/b/odd/name.vlm",
-                                "a/b/c/odd\\name.vlm", "x/odd\\name.vlm"};
+    const char* posixPaths[] = {
+        "a/b/A.vlm",        "a/b/c/B.vlm",         "x/C.stxt",       "D.vlm", "a/b/odd\\name.vlm",
+        "a/b/odd/name.vlm", "a/b/c/odd\\name.vlm", "x/odd\\name.vlm"};
     for (const char* path : posixPaths) {
         std::filesystem::create_directories(std::filesystem::path(root.File(path)).parent_path());
         vlmtest::WriteFile(root.File(path), path);
     }
     for (const char* path : posixPaths)
-        EXPECT_EQ(ExpandItemKey(ItemKey(root.File(path), posixLibrary, PathMode::Posix), posixLibrary,
-                                PathMode::Posix),
+        EXPECT_EQ(ExpandItemKey(ItemKey(root.File(path), posixLibrary, PathMode::Posix),
+                                posixLibrary, PathMode::Posix),
                   root.File(path));
 }
 

@@ -21,7 +21,8 @@ using namespace vlmtest;
 namespace {
 
 DocumentShape Titled(const std::string& title) {
-    return DocumentShape{{{"Title", title}, {"Category", "Cat " + title}}, {{"One", {"a b c"}}}, "{X}"};
+    return DocumentShape{
+        {{"Title", title}, {"Category", "Cat " + title}}, {{"One", {"a b c"}}}, "{X}"};
 }
 
 std::vector<std::string> Contents(const std::string& library) {
@@ -32,7 +33,8 @@ std::vector<std::string> Contents(const std::string& library) {
 
 std::vector<std::string> Keys(const LibraryState& state) {
     std::vector<std::string> keys;
-    for (const auto& row : state.rows) keys.emplace_back(row.Key());
+    for (const auto& row : state.rows)
+        keys.emplace_back(row.Key());
     return keys;
 }
 
@@ -43,7 +45,8 @@ void MakeLibrary(LibraryFixture& f, const std::vector<std::string>& titles) {
         files.push_back(f.dir.File(title + ".stxt"));
         WriteDocument(files.back(), Titled(title));
     }
-    for (const auto& file : files) ASSERT_TRUE(AddToLibrary(f.state, file, f.documents, f.dialogs));
+    for (const auto& file : files)
+        ASSERT_TRUE(AddToLibrary(f.state, file, f.documents, f.dialogs));
     ASSERT_TRUE(LoadLibrary(f.state, f.state.libraryFile, f.dialogs));
     f.dialogs = ScriptedDialogs();
 }

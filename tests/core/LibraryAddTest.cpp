@@ -21,16 +21,16 @@ namespace {
 
 DocumentShape Novel() {
     return DocumentShape{{{"Title", "The Novel"},
-                    {"Author", "Ann Author"},
-                    {"Category", "Fiction"},
-                    {"Summary", "A summary"},
-                    {"Genre", "Fantasy"},
-                    {"Rating", "4"},
-                    {"Tags", "magic, dragons"},
-                    {"Subject", "Quests"}},
-                   {{"One", {"[H1]Chapter One[/H1]", "Hello, world!"}},
-                    {"Two", {"[SCENE]", "three more words"}}},
-                   "{11111111-2222-3333-4444-555555555555}"};
+                          {"Author", "Ann Author"},
+                          {"Category", "Fiction"},
+                          {"Summary", "A summary"},
+                          {"Genre", "Fantasy"},
+                          {"Rating", "4"},
+                          {"Tags", "magic, dragons"},
+                          {"Subject", "Quests"}},
+                         {{"One", {"[H1]Chapter One[/H1]", "Hello, world!"}},
+                          {"Two", {"[SCENE]", "three more words"}}},
+                         "{11111111-2222-3333-4444-555555555555}"};
 }
 
 std::vector<std::string> Contents(const std::string& library) {
@@ -64,9 +64,22 @@ TEST(LibraryAdd, AddsRecordRowAndContents) {
     EXPECT_EQ(row.imageIndex, kImageCompressedDocument);
     const std::string modified = FormatDateTime(*FileLastWriteTime(path));
     const std::string size = std::to_string(FileSizeOf(path));
-    const std::string cells[] = {"The Novel", "Ann Author", "Fiction", "A summary", "Fantasy",
-                                 "4", "magic, dragons", modified, size, "Unknown", "", "", "2",
-                                 "7", "{11111111-2222-3333-4444-555555555555}", "Quests"};
+    const std::string cells[] = {"The Novel",
+                                 "Ann Author",
+                                 "Fiction",
+                                 "A summary",
+                                 "Fantasy",
+                                 "4",
+                                 "magic, dragons",
+                                 modified,
+                                 size,
+                                 "Unknown",
+                                 "",
+                                 "",
+                                 "2",
+                                 "7",
+                                 "{11111111-2222-3333-4444-555555555555}",
+                                 "Quests"};
     for (int column = 1; column < kColumnCount; ++column)
         EXPECT_EQ(row.Cell(column), cells[column - 1]) << column;
 
@@ -75,16 +88,16 @@ TEST(LibraryAdd, AddsRecordRowAndContents) {
     (*OpenIniFile(lib))->ReadSection("Item_Books/Novel.vlm", lines);
     EXPECT_EQ(lines, (std::vector<std::string>{"Title", "Author", "Category", "Summary", "Genre",
                                                "Rating", "Tags", "Modified", "Size", "LastRead",
-                                               "DateAdded", "AddedBy", "ChapterCount",
-                                               "WordCount", "GUIID", "Subject"}));
+                                               "DateAdded", "AddedBy", "ChapterCount", "WordCount",
+                                               "GUIID", "Subject"}));
     EXPECT_EQ(ItemValue(lib, "Books/Novel.vlm", "ChapterCount"), "2");
     EXPECT_EQ(ItemValue(lib, "Books/Novel.vlm", "Size"), size);
     EXPECT_EQ(ItemValue(lib, "Books/Novel.vlm", "AddedBy"), CurrentUserName());
 
     // Progress went out through the status line; the document and its copy are untouched.
-    EXPECT_EQ(f.dialogs.statuses, (std::vector<std::string>{"Counting words!",
-                                                            "Novel.vlm - One - Reading",
-                                                            "Novel.vlm - Two - Reading"}));
+    EXPECT_EQ(f.dialogs.statuses,
+              (std::vector<std::string>{"Counting words!", "Novel.vlm - One - Reading",
+                                        "Novel.vlm - Two - Reading"}));
     EXPECT_EQ(ReadFile(path), documentBefore);
     EXPECT_TRUE(vlmtest::Leftovers(*vlm::PrivateRuntimeFolder()).empty());
 
@@ -113,7 +126,8 @@ TEST(LibraryAdd, RefusedFilesChangeNothing) {
         if (c.warned) {
             ASSERT_EQ(f.dialogs.warnings.size(), 1u);
             EXPECT_EQ(f.dialogs.warnings[0].title, "VLMReader");
-            EXPECT_EQ(f.dialogs.warnings[0].message, "Can only add .vlm and .stxt files to library!");
+            EXPECT_EQ(f.dialogs.warnings[0].message,
+                      "Can only add .vlm and .stxt files to library!");
         } else {
             EXPECT_TRUE(f.dialogs.warnings.empty());
         }
@@ -133,8 +147,10 @@ TEST(LibraryAdd, DefaultsWordCountsAndPlainDocumentsStayUntouched) {
     LibraryFixture f;
     // 1,234 words in two sections, no author, rating or title.
     std::string many = "[QUOTE]";
-    for (int i = 0; i < 616; ++i) many += "w. ";
-    DocumentShape shape{{}, {{"A", std::vector<std::string>(309, "one, [B]two[/B]")}, {"B", {many}}}, ""};
+    for (int i = 0; i < 616; ++i)
+        many += "w. ";
+    DocumentShape shape{
+        {}, {{"A", std::vector<std::string>(309, "one, [B]two[/B]")}, {"B", {many}}}, ""};
     const std::string path = f.dir.File("Plain Book.stxt");
     WriteDocument(path, shape);
     const std::string before = ReadFile(path);
@@ -152,7 +168,8 @@ TEST(LibraryAdd, DefaultsWordCountsAndPlainDocumentsStayUntouched) {
     EXPECT_TRUE(FileExists(path));
 
     // A refresh keeps the author's default but empties the missing rating.
-    ASSERT_EQ(*RefreshLibraryItem(f.state, path, f.documents, f.dialogs), RefreshOutcome::Refreshed);
+    ASSERT_EQ(*RefreshLibraryItem(f.state, path, f.documents, f.dialogs),
+              RefreshOutcome::Refreshed);
     EXPECT_EQ(f.state.rows[0].Cell(colAuthor), "Unknown");
     EXPECT_EQ(f.state.rows[0].Cell(colRating), "");
     EXPECT_EQ(ItemValue(f.state.libraryFile, "Plain Book.stxt", "Rating"), "");
@@ -198,7 +215,8 @@ TEST(LibraryRefresh, NewIdentityTitleAndCountsReachFileAndRow) {
     shape.sections.push_back({"Three", {"four more words here"}});
     WriteDocument(path, shape);
     f.dialogs.statuses.clear();
-    ASSERT_EQ(*RefreshLibraryItem(f.state, path, f.documents, f.dialogs), RefreshOutcome::Refreshed);
+    ASSERT_EQ(*RefreshLibraryItem(f.state, path, f.documents, f.dialogs),
+              RefreshOutcome::Refreshed);
 
     const LibraryRow& row = f.state.rows[0];
     EXPECT_EQ(row.Cell(colTitle), "A New Title");
@@ -220,7 +238,8 @@ TEST(LibraryRefresh, NewIdentityTitleAndCountsReachFileAndRow) {
     EXPECT_TRUE(vlmtest::Leftovers(*vlm::PrivateRuntimeFolder()).empty());
 
     // A second refresh keeps the identity; a reload shows the new title.
-    ASSERT_EQ(*RefreshLibraryItem(f.state, path, f.documents, f.dialogs), RefreshOutcome::Refreshed);
+    ASSERT_EQ(*RefreshLibraryItem(f.state, path, f.documents, f.dialogs),
+              RefreshOutcome::Refreshed);
     EXPECT_EQ(f.state.rows[0].Cell(colGuid), guid);
     ASSERT_TRUE(LoadLibrary(f.state, lib, f.dialogs));
     EXPECT_EQ(f.state.rows[0].Cell(colTitle), "A New Title");
@@ -234,7 +253,8 @@ TEST(LibraryRefresh, PlainDocumentGetsItsIdentityWrittenIntoItself) {
     shape.guid = "no braces";
     WriteDocument(path, shape);
     ASSERT_EQ(*AddToLibrary(f.state, path, f.documents, f.dialogs), AddOutcome::Added);
-    ASSERT_EQ(*RefreshLibraryItem(f.state, path, f.documents, f.dialogs), RefreshOutcome::Refreshed);
+    ASSERT_EQ(*RefreshLibraryItem(f.state, path, f.documents, f.dialogs),
+              RefreshOutcome::Refreshed);
     const std::string guid(f.state.rows[0].Cell(colGuid));
     EXPECT_NE(guid, "no braces");
     EXPECT_NE(ReadFile(path).find("GUIID=" + guid + "\r\n"), std::string::npos);
@@ -245,7 +265,8 @@ TEST(LibraryRefresh, UnlistedMissingAndNoLibrary) {
     LibraryFixture f;
     const std::string path = f.dir.File("Book.vlm");
     WriteDocument(path, Novel());
-    EXPECT_EQ(*RefreshLibraryItem(f.state, path, f.documents, f.dialogs), RefreshOutcome::NotListed);
+    EXPECT_EQ(*RefreshLibraryItem(f.state, path, f.documents, f.dialogs),
+              RefreshOutcome::NotListed);
     EXPECT_EQ(*RefreshLibraryItem(f.state, f.dir.File("None.vlm"), f.documents, f.dialogs),
               RefreshOutcome::Missing);
 
@@ -288,9 +309,8 @@ TEST(LibraryAdd, ReadThenRecordInBatches) {
     const std::string before = ReadFile(a);
 
     int sectionsSeen = 0;
-    auto stopped = ReadDocumentRecord(a, RecordPurpose::Refresh, f.documents, [&](const std::string&) {
-        return ++sectionsSeen < 1;
-    });
+    auto stopped = ReadDocumentRecord(a, RecordPurpose::Refresh, f.documents,
+                                      [&](const std::string&) { return ++sectionsSeen < 1; });
     ASSERT_FALSE(stopped);
     EXPECT_EQ(stopped.error().code, ErrorCode::Cancelled);
     EXPECT_EQ(ReadFile(a), before) << "a stopped refresh writes nothing";
@@ -301,11 +321,13 @@ TEST(LibraryAdd, ReadThenRecordInBatches) {
     EXPECT_EQ(ReadFile(a), before) << "reading for an add only reads";
     EXPECT_EQ(first->words, 7);
     EXPECT_EQ(first->chapters, 2);
-    EXPECT_FALSE(std::filesystem::exists(f.state.libraryFile)) << "the library is not touched by the read";
+    EXPECT_FALSE(std::filesystem::exists(f.state.libraryFile))
+        << "the library is not touched by the read";
 
     IniFile library;
     const auto outcomes = RecordAddedDocuments(f.state, library, {*first, *second, *first});
-    EXPECT_EQ(outcomes, (std::vector<AddOutcome>{AddOutcome::Added, AddOutcome::Added, AddOutcome::AlreadyListed}));
+    EXPECT_EQ(outcomes, (std::vector<AddOutcome>{AddOutcome::Added, AddOutcome::Added,
+                                                 AddOutcome::AlreadyListed}));
     std::vector<std::string> keys;
     library.ReadList("Contents", keys, "");
     EXPECT_EQ(keys, (std::vector<std::string>{"A.vlm", "B.vlm"}));
@@ -334,7 +356,8 @@ TEST(KeySet, MatchesKeysWithoutRegardToCaseAcrossManyBlocks) {
     EXPECT_TRUE(keys.Contains(""));
     const std::string huge(300 * 1024, 'x'); // larger than a block
     EXPECT_TRUE(keys.Insert(huge));
-    for (int i = 0; i < 30000; ++i) keys.Insert("Shelf" + std::to_string(i) + "/A Long Book Name.vlm");
+    for (int i = 0; i < 30000; ++i)
+        keys.Insert("Shelf" + std::to_string(i) + "/A Long Book Name.vlm");
     for (int i = 0; i < 30000; i += 997)
         ASSERT_TRUE(keys.Contains("SHELF" + std::to_string(i) + "/a long book name.VLM")) << i;
     EXPECT_TRUE(keys.Contains(std::string(300 * 1024, 'X')));

@@ -34,7 +34,9 @@ protected:
     }
     Result<void> Set(const std::string& path, std::string_view key, std::string_view text) {
         Result<void> set;
-        session->Edit([&](IniFile& library) { set = SetLibraryItemValue(library, path, key, text, lib, PathMode::Posix); });
+        session->Edit([&](IniFile& library) {
+            set = SetLibraryItemValue(library, path, key, text, lib, PathMode::Posix);
+        });
         session->Save(std::chrono::milliseconds(0));
         return set;
     }
@@ -134,9 +136,8 @@ TEST(LibraryLoad, RowsCellsAndDefaults) {
     const LibraryRow& full = f.state.rows[1];
     const LibraryRow& gone = f.state.rows[2];
     EXPECT_EQ(full.Key(), "Sub\\Full.vlm");
-    const std::string fullCells[] = {"Full", "Ann",  "Cat", "Sum",  "Gen",   "5",
-                                     "a,b",  "",     "10",  "then", "Two",   "40",
-                                     "3",    "1,234", "{G}", "Sub"};
+    const std::string fullCells[] = {"Full", "Ann",  "Cat", "Sum", "Gen", "5",     "a,b", "",
+                                     "10",   "then", "Two", "40",  "3",   "1,234", "{G}", "Sub"};
     for (int column = 1; column < kColumnCount; ++column) {
         if (column == colModified) continue;
         EXPECT_EQ(full.Cell(column), fullCells[column - 1]) << column;
@@ -145,8 +146,8 @@ TEST(LibraryLoad, RowsCellsAndDefaults) {
               FormatDateTime(*FileLastWriteTime(f.dir.File("Sub/Full.vlm"))));
     EXPECT_EQ(full.imageIndex, kImageCompressedDocument);
 
-    const std::string bareCells[] = {"bare", "Unknown", "", "", "", "", "", "", "3",
-                                     "Unknown", "", "0", "0", "0", "", ""};
+    const std::string bareCells[] = {"bare", "Unknown", "", "",  "",  "",  "", "",
+                                     "3",    "Unknown", "", "0", "0", "0", "", ""};
     for (int column = 1; column < kColumnCount; ++column) {
         if (column == colModified) continue;
         EXPECT_EQ(bare.Cell(column), bareCells[column - 1]) << column;
@@ -172,8 +173,9 @@ TEST(LibraryLoad, KeysWithABackslashNameTheFileThatIsThere) {
     WriteFile(f.dir.File("odd\\name.stxt"), "22");
     WriteFile(f.dir.File("twin\\name.stxt"), "333");
     WriteFile(f.dir.File("twin/name.stxt"), "4444"); // the Windows reading of the key above
-    WriteFile(f.state.libraryFile,
-              "[Contents]\r\nCount=3\r\n1=Novels\\Saga.VLM\r\n2=odd\\name.stxt\r\n3=twin\\name.stxt\r\n");
+    WriteFile(
+        f.state.libraryFile,
+        "[Contents]\r\nCount=3\r\n1=Novels\\Saga.VLM\r\n2=odd\\name.stxt\r\n3=twin\\name.stxt\r\n");
     ASSERT_TRUE(LoadLibrary(f.state, f.state.libraryFile, f.dialogs));
     struct Case {
         const char* key;
@@ -187,7 +189,8 @@ TEST(LibraryLoad, KeysWithABackslashNameTheFileThatIsThere) {
         {"twin\\name.stxt", "twin\\name", "twin\\name.stxt", "3", kImagePlainDocument},
     };
     for (const auto& c : cases) {
-        const int index = LibraryIndexOf(f.state.rows, f.dir.File(c.file), f.state.libraryFile, PathMode::Posix);
+        const int index =
+            LibraryIndexOf(f.state.rows, f.dir.File(c.file), f.state.libraryFile, PathMode::Posix);
         ASSERT_GE(index, 0) << c.key;
         const LibraryRow& row = f.state.rows[std::size_t(index)];
         EXPECT_EQ(row.Key(), c.key);
@@ -197,7 +200,9 @@ TEST(LibraryLoad, KeysWithABackslashNameTheFileThatIsThere) {
         EXPECT_EQ(row.imageIndex, c.image) << c.key;
         EXPECT_EQ(RowDocumentPath(f.state, row), f.dir.File(c.file)) << c.key;
     }
-    EXPECT_EQ(LibraryIndexOf(f.state.rows, f.dir.File("twin/name.stxt"), f.state.libraryFile, PathMode::Posix), -1)
+    EXPECT_EQ(LibraryIndexOf(f.state.rows, f.dir.File("twin/name.stxt"), f.state.libraryFile,
+                             PathMode::Posix),
+              -1)
         << "no row stands for the twin";
 }
 
@@ -214,7 +219,8 @@ TEST(LibraryLoad, WidthsAndSortColumnFromTheFile) {
     EXPECT_EQ(f.state.columnWidths, widths);
     EXPECT_EQ(f.state.sortColumn, colWordCount);
     std::vector<std::string> order;
-    for (const auto& row : f.state.rows) order.emplace_back(row.Key());
+    for (const auto& row : f.state.rows)
+        order.emplace_back(row.Key());
     // As text, and stable for equal texts.
     EXPECT_EQ(order, (std::vector<std::string>{"b.vlm", "d.vlm", "a.vlm", "c.vlm"}));
 }
@@ -228,7 +234,8 @@ TEST(LibraryLoad, SortIsCaseInsensitiveStableAndIgnoresBadColumns) {
     }
     auto keys = [&] {
         std::string out;
-        for (const auto& row : rows) out += row.Key();
+        for (const auto& row : rows)
+            out += row.Key();
         return out;
     };
     SortRows(rows, 99);
@@ -263,10 +270,12 @@ TEST(LibraryRows, AppendedRowsMergeAsAWholeSortWould) {
         const std::size_t sortedCount = round % 2 ? 7 : 0;
         if (round % 4 == 1) vlm::SortRows(rows, vlm::colTitle); // sorted, then more appended below
         if (round % 4 == 1)
-            for (std::size_t i = sortedCount; i < rows.size(); ++i) rows[i].SetCell(vlm::colTitle, texts[i % 8]);
+            for (std::size_t i = sortedCount; i < rows.size(); ++i)
+                rows[i].SetCell(vlm::colTitle, texts[i % 8]);
         std::vector<vlm::LibraryRow> whole = rows;
         vlm::SortRows(whole, vlm::colTitle);
         vlm::SortAppendedRows(rows, vlm::colTitle, sortedCount);
-        for (std::size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(rows[i].Key(), whole[i].Key()) << round;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            ASSERT_EQ(rows[i].Key(), whole[i].Key()) << round;
     }
 }

@@ -44,7 +44,8 @@ LibraryState Shelf() {
 
 std::vector<std::string> ResultKeys(const LibraryState& state) {
     std::vector<std::string> keys;
-    for (const auto& row : state.results) keys.emplace_back(row.Key());
+    for (const auto& row : state.results)
+        keys.emplace_back(row.Key());
     return keys;
 }
 
@@ -81,7 +82,8 @@ TEST(LibrarySearch, FieldsCaseAndWholeFieldRules) {
     for (const auto& c : cases) {
         LibraryState state = Shelf();
         ScriptedDialogs dialogs;
-        const bool shown = SearchLibrary(state, c.term, c.type, c.ignoreCase, true, c.whole, dialogs);
+        const bool shown =
+            SearchLibrary(state, c.term, c.type, c.ignoreCase, true, c.whole, dialogs);
         EXPECT_EQ(ResultKeys(state), c.found) << c.term << " / " << c.type;
         EXPECT_EQ(shown, !c.found.empty());
     }
@@ -106,20 +108,20 @@ TEST(LibrarySearch, ResultLineAccumulationAndUnknownTypes) {
     EXPECT_FALSE(SearchLibrary(state, "nothing", stTitle, true, true, false, dialogs));
     EXPECT_EQ(state.resultsLine, "Results: 0 for Search Type: Title On Search(nothing)");
 
-    const char* texts[] = {"Category", "Subject", "Genre", "Tags", "Author", "Rating", "Title",
-                           "Summary"};
+    const char* texts[] = {"Category", "Subject", "Genre", "Tags",
+                           "Author",   "Rating",  "Title", "Summary"};
     for (int type = 0; type <= 7; ++type) {
         SearchLibrary(state, "q", type, true, true, false, dialogs);
-        EXPECT_EQ(state.resultsLine,
-                  "Results: " + std::to_string(state.results.size()) +
-                      " for Search Type: " + texts[type] + " On Search(q)");
+        EXPECT_EQ(state.resultsLine, "Results: " + std::to_string(state.results.size()) +
+                                         " for Search Type: " + texts[type] + " On Search(q)");
     }
 }
 
 TEST(LibrarySearch, DialogFieldsMapToSearchTypes) {
-    const int expected[] = {stAnyField, stTitle, stAuthor, stCategory, stSummary,
-                            stGenre,    stRating, stTags, stSubject};
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(SearchTypeOfFieldIndex(i), expected[i]);
+    const int expected[] = {stAnyField, stTitle,  stAuthor, stCategory, stSummary,
+                            stGenre,    stRating, stTags,   stSubject};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(SearchTypeOfFieldIndex(i), expected[i]);
     EXPECT_EQ(SearchTypeOfFieldIndex(-1), stAnyField);
     EXPECT_EQ(SearchTypeOfName("subject"), stSubject);
     EXPECT_FALSE(SearchTypeOfName("Subject"));
@@ -128,7 +130,8 @@ TEST(LibrarySearch, DialogFieldsMapToSearchTypes) {
 TEST(LibrarySearch, SimpleSearchHistoryKeepsThirtyNewestFirst) {
     LibraryFixture f;
     const std::string lib = f.state.libraryFile;
-    for (int i = 1; i <= 31; ++i) ASSERT_TRUE(AddSimpleSearchTerm(lib, "term" + std::to_string(i)));
+    for (int i = 1; i <= 31; ++i)
+        ASSERT_TRUE(AddSimpleSearchTerm(lib, "term" + std::to_string(i)));
     std::vector<std::string> history = ReadSimpleSearchHistory(lib);
     ASSERT_EQ(history.size(), 30u);
     EXPECT_EQ(history.front(), "term31");
@@ -239,7 +242,8 @@ TEST(SavedSearches, StoreFormsChangeTheStoreAndLeaveSavingToTheCaller) {
         EXPECT_TRUE(dialog.clearResults); // absent key: clearing set
 
         dialog.term = "elves";
-        ASSERT_TRUE(dialog.Save(library, []() -> std::string { throw "no name asked for a chosen search"; }));
+        ASSERT_TRUE(dialog.Save(
+            library, []() -> std::string { throw "no name asked for a chosen search"; }));
         dialog.NewSearch();
         dialog.term = "trolls";
         ASSERT_TRUE(dialog.Save(library, [] { return std::string("Weekly"); }));
@@ -279,7 +283,8 @@ TEST(LibraryClouds, ListsFoldCaseKeepEmptiesAndSplitTags) {
     ScriptedDialogs dialogs;
     BuildCloudTree(state, dialogs);
     std::vector<std::string> captions;
-    for (const auto& node : state.cloudTree) captions.push_back(node.text);
+    for (const auto& node : state.cloudTree)
+        captions.push_back(node.text);
     EXPECT_EQ(captions, (std::vector<std::string>{"Categories (3)", "Subjects (2)", "Authors (5)",
                                                   "Genres (2)", "Tags (7)"}));
     EXPECT_EQ(state.cloudTree[0].children, (std::vector<std::string>{"Fantasy", "", "Food"}));

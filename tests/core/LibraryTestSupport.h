@@ -26,7 +26,8 @@ struct DocumentShape {
 
 inline std::string DocumentText(const DocumentShape& shape) {
     std::string text = "[Header]\r\nGUIID=" + shape.guid + "\r\n\r\n[Properties]\r\n";
-    for (const auto& [name, value] : shape.properties) text += name + "=" + value + "\r\n";
+    for (const auto& [name, value] : shape.properties)
+        text += name + "=" + value + "\r\n";
     text += "\r\n[Sections]\r\nCount=" + std::to_string(shape.sections.size()) + "\r\n";
     for (std::size_t i = 0; i < shape.sections.size(); ++i)
         text += std::to_string(i + 1) + "=" + shape.sections[i].first + "\r\n";

@@ -15,15 +15,18 @@ TEST(NoCaseIndex, FindsAnySpellingAndSurvivesErasing) {
     std::mt19937 random(7);
     for (const int count : {5, 40, 3000}) {
         std::vector<std::string> names;
-        for (int i = 0; i < count; ++i) names.push_back("Key" + std::to_string(i));
+        for (int i = 0; i < count; ++i)
+            names.push_back("Key" + std::to_string(i));
         const auto nameOf = [&](std::uint32_t entry) { return std::string_view(names[entry]); };
         NoCaseIndex table;
-        for (int i = 0; i < count; ++i) EXPECT_TRUE(table.Insert(names[i], std::uint32_t(i), nameOf).second);
+        for (int i = 0; i < count; ++i)
+            EXPECT_TRUE(table.Insert(names[i], std::uint32_t(i), nameOf).second);
         EXPECT_FALSE(table.Insert("KEY0", 99, nameOf).second) << "a name in other case is the same";
         EXPECT_EQ(table.Find("key0", nameOf)->entry, 0u);
 
         std::vector<int> order(count);
-        for (int i = 0; i < count; ++i) order[i] = i;
+        for (int i = 0; i < count; ++i)
+            order[i] = i;
         std::shuffle(order.begin(), order.end(), random);
         std::vector<bool> erased(count);
         for (int i = 0; i < count / 2; ++i) {

@@ -104,7 +104,7 @@ TEST(PageBuilder, LinesBecomeEntries) {
         {"<b>inline</b>", "<P><b>inline</b></P>"},
         {"[speech]unclosed", "<P><I>unclosed</P>"},
         {"##1 and #Author#", "<P>#1 and</P>"}, // trimmed after the expansion
-        {"[[B]B]", "<P>[<B>B]</P>"}, // a replacement is not rescanned by its own row
+        {"[[B]B]", "<P>[<B>B]</P>"},           // a replacement is not rescanned by its own row
     };
     for (const auto& c : cases) {
         state.CurrentSection = 0;
@@ -149,7 +149,8 @@ TEST(PageBuilder, PlaceholderValuesThatExpandIntoEachOtherAreBounded) {
     state.Properties.ChapterCount = 3;
     std::vector<std::string> lines = {"#TITLE#"};
     std::vector<std::string> page;
-    EXPECT_TRUE(BuildSectionPage(lines, page, PageContext{state, ReaderOptions(), FixedFacts(), {}}));
+    EXPECT_TRUE(
+        BuildSectionPage(lines, page, PageContext{state, ReaderOptions(), FixedFacts(), {}}));
     EXPECT_EQ(page[2], "<P>Printed 3 times</P>");
 
     // ...but eight values that each hold the next one sixteen times would make 16^8
@@ -161,12 +162,14 @@ TEST(PageBuilder, PlaceholderValuesThatExpandIntoEachOtherAreBounded) {
                           "#NOTES#",  "#GENRE#",   "#SUMMARY#",  "#RATING#"};
     for (int i = 0; i < 8; ++i) {
         chain[i]->clear();
-        for (int k = 0; k < 16; ++k) *chain[i] += next[i];
+        for (int k = 0; k < 16; ++k)
+            *chain[i] += next[i];
     }
     p.Rating = "boom";
     lines = {"#TITLE#"};
     page.clear();
-    EXPECT_FALSE(BuildSectionPage(lines, page, PageContext{state, ReaderOptions(), FixedFacts(), {}}));
+    EXPECT_FALSE(
+        BuildSectionPage(lines, page, PageContext{state, ReaderOptions(), FixedFacts(), {}}));
     EXPECT_NE(JoinPage(page).find(kTooLargeText), std::string::npos);
     EXPECT_LT(JoinPage(page).size(), std::size_t(1) << 20);
     EXPECT_TRUE(lines.empty());

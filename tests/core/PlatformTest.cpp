@@ -37,7 +37,8 @@ TEST(FileIo, AtomicReplaceKeepsModeAndFollowsLinks) {
 
     // Nothing but the target is left in the folder.
     int entries = 0;
-    for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(dir.Path())) ++entries;
+    for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        ++entries;
     EXPECT_EQ(entries, 2);
 }
 
@@ -59,10 +60,12 @@ TEST(FileIo, ReplaceRemovesTempsOfDeadWritersOnly) {
                                  "book.vlm.tmp-" + alive + "-0a1b2c3d", // a live writer's
                                  "book.vlm.tmp-0a1b2c3d",               // no pid: not ours to judge
                                  "other.vlm.tmp-" + dead + "-0a1b2c3d"}; // another file's
-    for (const auto& name : names) WriteFile(dir.File(name), "partial");
+    for (const auto& name : names)
+        WriteFile(dir.File(name), "partial");
     ASSERT_TRUE(WriteFileAtomically(target, "whole"));
     EXPECT_FALSE(std::filesystem::exists(dir.File(names[0])));
-    for (int i = 1; i < 4; ++i) EXPECT_TRUE(std::filesystem::exists(dir.File(names[i]))) << names[i];
+    for (int i = 1; i < 4; ++i)
+        EXPECT_TRUE(std::filesystem::exists(dir.File(names[i]))) << names[i];
     EXPECT_EQ(ReadFile(target), "whole");
 }
 
@@ -187,7 +190,8 @@ TEST(OsFacts, PathPieces) {
         const char *path, *name, *dir, *ext;
     } cases[] = {
         {"/books/Saga.vlm", "Saga.vlm", "/books", ".vlm"},
-        {"/books/back\\slash.stxt", "back\\slash.stxt", "/books", ".stxt"}, // '\' names, never separates
+        {"/books/back\\slash.stxt", "back\\slash.stxt", "/books",
+         ".stxt"}, // '\' names, never separates
         {"/books/.stxt", ".stxt", "/books", ".stxt"},
         {"noext", "noext", "", ""},
         {"/a.b/c", "c", "/a.b", ""},

@@ -41,7 +41,8 @@ TEST(ReadingSpeed, MeasuresReadingAndIgnoresJumpsAndPauses) {
     std::int64_t at = 0;
     speed.Record(t, at);
     // Two minutes of reading at 300 words a minute, a page every 30 s.
-    for (int page = 0; page < 4; ++page) speed.Record(t += 30, at += 150);
+    for (int page = 0; page < 4; ++page)
+        speed.Record(t += 30, at += 150);
     EXPECT_TRUE(speed.Measured());
     EXPECT_NEAR(speed.WordsPerMinute(), 300.0, 0.01);
 

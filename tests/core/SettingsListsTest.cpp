@@ -14,7 +14,8 @@ using namespace vlm;
 namespace {
 FileList Numbered(int count) {
     FileList list;
-    for (int i = 1; i <= count; ++i) list.push_back("/books/" + std::to_string(i) + ".vlm");
+    for (int i = 1; i <= count; ++i)
+        list.push_back("/books/" + std::to_string(i) + ".vlm");
     return list;
 }
 } // namespace
@@ -41,7 +42,8 @@ TEST(SettingsLists, RecentFileTools) {
         if (c.left) {
             EXPECT_EQ(list.back(), Numbered(c.left).back()); // cut from the end
         }
-        EXPECT_EQ(dialogs.questions.front(), "Cull this list to " + std::to_string(std::max(c.cullTo, 0)) + " entries?");
+        EXPECT_EQ(dialogs.questions.front(),
+                  "Cull this list to " + std::to_string(std::max(c.cullTo, 0)) + " entries?");
         EXPECT_EQ(dialogs.warnings.empty(), c.said == nullptr);
         if (c.said) {
             EXPECT_EQ(dialogs.warnings.front().message, c.said);
@@ -52,7 +54,8 @@ TEST(SettingsLists, RecentFileTools) {
     const std::string present = dir.File("here.vlm");
     vlmtest::WriteFile(present, "x");
     FileList list{present, dir.File("gone.vlm")};
-    RecentAddFiles(list, {dir.File("HERE.vlm"), "/new.stxt", "/new.stxt"}); // case and repeats ignored
+    RecentAddFiles(list,
+                   {dir.File("HERE.vlm"), "/new.stxt", "/new.stxt"}); // case and repeats ignored
     EXPECT_EQ(list.size(), 3u);
     vlmtest::RecordingDialogs no;
     EXPECT_EQ(RecentDeleteMissing(list, no), 0); // No keeps everything
@@ -80,7 +83,12 @@ TEST(SettingsLists, OptionsTheReaderCannotUseAreRefused) {
         {[](ReaderOptions& o) { o.ScrollDist = 0; }, true},
         {[](ReaderOptions& o) { o.ASInterval = 0; }, true},
         {[](ReaderOptions& o) { o.CullCount = -1; }, true},
-        {[](ReaderOptions& o) { o.FontSize = 6; o.ASInterval = 250; o.CullCount = 0; }, false},
+        {[](ReaderOptions& o) {
+             o.FontSize = 6;
+             o.ASInterval = 250;
+             o.CullCount = 0;
+         },
+         false},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         ReaderOptions options;
@@ -102,8 +110,8 @@ TEST(SettingsLists, OkWritesEveryOptionAndBothLists) {
     BackgroundWriter writer;
     auto session = FileSession::StartEmpty(path, FileSession::Form::Plain, writer);
     session->Change([&](IniFile& config) {
-        WriteDialogSettings(config, options, layout, {"/b.vlm", "/a.vlm"}, {"/z.vlm", "/y.vlm"}, "/open.vlm",
-                            "/data/Other.vlmLIB");
+        WriteDialogSettings(config, options, layout, {"/b.vlm", "/a.vlm"}, {"/z.vlm", "/y.vlm"},
+                            "/open.vlm", "/data/Other.vlmLIB");
     });
     ASSERT_TRUE(session->Flush());
     auto config = OpenIniFile(path).value();
@@ -113,7 +121,8 @@ TEST(SettingsLists, OkWritesEveryOptionAndBothLists) {
     EXPECT_EQ(config->ReadString("Options", "LastFile", ""), "/open.vlm");
     EXPECT_EQ(config->ReadString("Options", "LibraryFile", ""), "/data/Other.vlmLIB");
     EXPECT_EQ(config->ReadString("Options", "LibraryHeight", ""), "300");
-    EXPECT_EQ(config->ReadString("FileMRU", "1", ""), "/b.vlm"); // unsorted, as the dialog left them
+    EXPECT_EQ(config->ReadString("FileMRU", "1", ""),
+              "/b.vlm"); // unsorted, as the dialog left them
     EXPECT_EQ(config->ReadString("FileFav", "1", ""), "/z.vlm");
     config.reset();
 
@@ -121,7 +130,8 @@ TEST(SettingsLists, OkWritesEveryOptionAndBothLists) {
     const std::string before = vlmtest::ReadFile(path);
     chmod(path.c_str(), 0444);
     options.FontSize = 40;
-    session->Change([&](IniFile& config) { WriteDialogSettings(config, options, layout, {}, {}, "", ""); });
+    session->Change(
+        [&](IniFile& config) { WriteDialogSettings(config, options, layout, {}, {}, "", ""); });
     EXPECT_FALSE(session->Flush());
     EXPECT_EQ(vlmtest::ReadFile(path), before);
     chmod(path.c_str(), 0644);

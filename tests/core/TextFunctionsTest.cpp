@@ -11,8 +11,8 @@ TEST(TextFunctions, ReplaceAllTextKeepsCaseOutsideMatches) {
     } cases[] = {
         {"aXbxc", "x", "yy", "ayybyyc"},
         {"Hello World", "WORLD", "There", "Hello There"},
-        {"aaa", "aa", "b", "ba"},           // no overlapping matches
-        {"xx", "x", "xx", "xxxx"},          // replacements are not rescanned
+        {"aaa", "aa", "b", "ba"},  // no overlapping matches
+        {"xx", "x", "xx", "xxxx"}, // replacements are not rescanned
         {"", "x", "y", ""},
         {"abc", "", "y", "abc"},
         {"%TITLE% and %title%", "%Title%", "Saga", "Saga and Saga"},
@@ -27,21 +27,35 @@ TEST(TextFunctions, CountWords) {
         const char* text;
         int words;
     } cases[] = {
-        {"Hello, world!", 2}, {"<p>Hi</p>", 1},    {"...", 0},
-        {"", 0},              {"   \t\r\n", 0},    {"well-known a/b x=y", 3},
-        {"\"quoted\" (yes)", 2}, {"[H1]Title[/H1]", 3}, {"\x01", 0},
-        {"a \x01", 2},        {"don't", 2},        {"one{two}three", 3},
+        {"Hello, world!", 2},
+        {"<p>Hi</p>", 1},
+        {"...", 0},
+        {"", 0},
+        {"   \t\r\n", 0},
+        {"well-known a/b x=y", 3},
+        {"\"quoted\" (yes)", 2},
+        {"[H1]Title[/H1]", 3},
+        {"\x01", 0},
+        {"a \x01", 2},
+        {"don't", 2},
+        {"one{two}three", 3},
     };
-    for (const auto& c : cases) EXPECT_EQ(CountWords(c.text), c.words) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(CountWords(c.text), c.words) << c.text;
 }
 
 TEST(TextFunctions, FormatThousands) {
     struct Case {
         long long value;
         const char* text;
-    } cases[] = {{0, "0"},           {999, "999"},         {1000, "1,000"},
-                 {1234567, "1,234,567"}, {100000, "100,000"}, {-1234, "-1,234"}};
-    for (const auto& c : cases) EXPECT_EQ(FormatThousands(c.value), c.text);
+    } cases[] = {{0, "0"},
+                 {999, "999"},
+                 {1000, "1,000"},
+                 {1234567, "1,234,567"},
+                 {100000, "100,000"},
+                 {-1234, "-1,234"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatThousands(c.value), c.text);
 }
 
 TEST(TextFunctions, UrlScheme) {
@@ -72,13 +86,26 @@ TEST(TextFunctions, ParseInt32) {
         const char* text;
         std::optional<int> value;
     } cases[] = {
-        {"31", 31},     {"0x1F", 31},       {"0X1f", 31},         {"$1F", 31},
-        {"-5", -5},     {"+7", 7},          {"31 ", std::nullopt}, {" 31", std::nullopt},
-        {"3.5", std::nullopt}, {"", std::nullopt}, {"true", std::nullopt}, {"$", std::nullopt},
-        {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
-        {"2147483648", std::nullopt}, {"$FFFFFFFF", -1}, {"$123456789", std::nullopt},
+        {"31", 31},
+        {"0x1F", 31},
+        {"0X1f", 31},
+        {"$1F", 31},
+        {"-5", -5},
+        {"+7", 7},
+        {"31 ", std::nullopt},
+        {" 31", std::nullopt},
+        {"3.5", std::nullopt},
+        {"", std::nullopt},
+        {"true", std::nullopt},
+        {"$", std::nullopt},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", std::nullopt},
+        {"$FFFFFFFF", -1},
+        {"$123456789", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(ParseInt32(c.text), c.value) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseInt32(c.text), c.value) << c.text;
 }
 
 TEST(Colors, TextRoundTripAndHtml) {

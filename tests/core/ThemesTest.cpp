@@ -60,7 +60,8 @@ TEST_F(ThemesTest, ShippedThemesAreOfferedUntilAListIsStored) {
 
     // Once the user deleted every theme, none comes back.
     config.reset();
-    for (int i = 0; i < 3; ++i) DeleteTheme(*store, names, 0);
+    for (int i = 0; i < 3; ++i)
+        DeleteTheme(*store, names, 0);
     EXPECT_TRUE(names.empty());
     EXPECT_TRUE(ThemeNames(*Config()).empty());
     EXPECT_EQ(Config()->ReadString("Themes", "Count", ""), "0");
@@ -70,7 +71,8 @@ TEST_F(ThemesTest, SavedOverwrittenAndDeletedInTheFile) {
     WriteFile(path, "[Themes]\r\nCount=0\r\n");
     store = std::make_unique<IniFile>(path);
     std::vector<std::string> names;
-    for (const char* name : {"b", "A", "c"}) ASSERT_TRUE(SaveThemeAs(*store, names, name, Custom(20, 90)));
+    for (const char* name : {"b", "A", "c"})
+        ASSERT_TRUE(SaveThemeAs(*store, names, name, Custom(20, 90)));
     EXPECT_EQ(names, (std::vector<std::string>{"b", "A", "c"}));
     EXPECT_EQ(SortedThemeNames(*Config()), (std::vector<std::string>{"A", "b", "c"}));
 
@@ -87,8 +89,9 @@ TEST_F(ThemesTest, SavedOverwrittenAndDeletedInTheFile) {
     EXPECT_EQ(names, (std::vector<std::string>{"b", "A", "c"}));
     std::vector<std::string> keys;
     Config()->ReadSection("Theme_c", keys);
-    EXPECT_EQ(keys, (std::vector<std::string>{"Font", "Type", "FontSize", "Fore", "BG", "ScrollDist", "Link",
-                                              "ALink", "VLink", "UnderlineLinks"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"Font", "Type", "FontSize", "Fore", "BG", "ScrollDist",
+                                        "Link", "ALink", "VLink", "UnderlineLinks"}));
     EXPECT_EQ(ReadTheme(*Config(), "c"), Custom(18, 60));
 
     // Delete: the rest renumbered from 1, the record gone.
@@ -128,8 +131,8 @@ TEST_F(ThemesTest, DamagedRecordsGiveTheDefaultsOfTheirKeys) {
         {"FontSize=0\r\nScrollDist=0\r\n", d},
         {"FontSize=5000\r\nScrollDist=-4\r\n", d},
         {"FontSize=abc\r\nFore=not a colour\r\nBG=$zz\r\n", d},
-        {"Font=Arial\r\n", big},  // missing keys
-        {"", d},                   // an empty record
+        {"Font=Arial\r\n", big}, // missing keys
+        {"", d},                 // an empty record
     };
     for (const Case& c : cases) {
         IniFile config;
@@ -154,7 +157,8 @@ TEST_F(ThemesTest, AFileThatCannotBeWrittenIsReportedAndKept) {
     BackgroundWriter writer;
     auto session = FileSession::Open(path, FileSession::Form::Plain, writer).value();
     std::vector<std::string> names{"Old"};
-    session->Change([&](IniFile& config) { ASSERT_TRUE(SaveThemeAs(config, names, "New", Custom(20, 90))); });
+    session->Change(
+        [&](IniFile& config) { ASSERT_TRUE(SaveThemeAs(config, names, "New", Custom(20, 90))); });
     session->Change([&](IniFile& config) { DeleteTheme(config, names, 0); });
     EXPECT_FALSE(session->Flush());
     EXPECT_EQ(names, std::vector<std::string>{"New"}) << "the reader goes on with what it changed";

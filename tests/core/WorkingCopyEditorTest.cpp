@@ -21,17 +21,20 @@ using vlmtest::ReadFile;
 using vlmtest::WriteFile;
 
 namespace {
-const char* kBook = "[Header]\nTitle=Saga\n[Sections]\nCount=1\n1=One\n[Section_One]\nCount=1\n1=a\n";
+const char* kBook =
+    "[Header]\nTitle=Saga\n[Sections]\nCount=1\n1=One\n[Section_One]\nCount=1\n1=a\n";
 
 class WorkingCopyEditorTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override { path = dir.File(std::string("book") + GetParam()); }
     // Whether another thread finds the document's change lock taken.
     bool LockedElsewhere() {
-        return std::async(std::launch::async, [&] {
-                   auto lock = LockFileForChange(path, 20ms);
-                   return !lock && lock.error().code == ErrorCode::Busy;
-               }).get();
+        return std::async(std::launch::async,
+                          [&] {
+                              auto lock = LockFileForChange(path, 20ms);
+                              return !lock && lock.error().code == ErrorCode::Busy;
+                          })
+            .get();
     }
     std::vector<std::string> Leftovers() { return vlmtest::Leftovers(*PrivateRuntimeFolder()); }
 

@@ -24,8 +24,11 @@ extern char** environ;
 
 namespace {
 std::string BookText(int sections) {
-    std::string text = "[Header]\r\nTitle=Crash Test\r\n\r\n[Sections]\r\nCount=" + std::to_string(sections) + "\r\n";
-    for (int i = 1; i <= sections; ++i) text += std::to_string(i) + "=Chapter " + std::to_string(i) + "\r\n";
+    std::string text =
+        "[Header]\r\nTitle=Crash Test\r\n\r\n[Sections]\r\nCount=" + std::to_string(sections) +
+        "\r\n";
+    for (int i = 1; i <= sections; ++i)
+        text += std::to_string(i) + "=Chapter " + std::to_string(i) + "\r\n";
     text += "\r\n";
     for (int i = 1; i <= sections; ++i) {
         text += "[Section_Chapter " + std::to_string(i) + "]\r\nCount=40\r\n";
@@ -39,10 +42,12 @@ std::string BookText(int sections) {
 
 std::string LibraryText(int items) {
     std::string text = "[Contents]\r\nCount=" + std::to_string(items) + "\r\n";
-    for (int i = 1; i <= items; ++i) text += std::to_string(i) + "=shelf/book" + std::to_string(i) + ".stxt\r\n";
+    for (int i = 1; i <= items; ++i)
+        text += std::to_string(i) + "=shelf/book" + std::to_string(i) + ".stxt\r\n";
     text += "\r\n";
     for (int i = 1; i <= items; ++i)
-        text += "[Item_shelf/book" + std::to_string(i) + ".stxt]\r\nTitle=Book " + std::to_string(i) + "\r\n\r\n";
+        text += "[Item_shelf/book" + std::to_string(i) + ".stxt]\r\nTitle=Book " +
+                std::to_string(i) + "\r\n\r\n";
     return text;
 }
 
@@ -54,7 +59,8 @@ std::string Skeleton(const std::string& text) {
     std::vector<std::string> sections;
     ini.ReadSections(sections);
     for (const auto& name : sections)
-        if (name.rfind("Item_", 0) == 0 && name.find("book") == std::string::npos) ini.EraseSection(name);
+        if (name.rfind("Item_", 0) == 0 && name.find("book") == std::string::npos)
+            ini.EraseSection(name);
     return ini.ToText();
 }
 } // namespace
@@ -93,7 +99,9 @@ TEST(Crash, KilledAtAnyMomentTheBookAndTheLibraryStayWhole) {
     // beside them goes. (Another churn run would be killed too, and a kill between naming
     // its new file and renaming it over the old one leaves that name for the next writer.)
     for (const std::string& file : {book, library})
-        EXPECT_EQ(vlmtest::RunProcess(VLMTOOL_PATH, {"ini", "set", file, "Options", "Checked", "1"}, "", 60).exitCode,
+        EXPECT_EQ(vlmtest::RunProcess(VLMTOOL_PATH, {"ini", "set", file, "Options", "Checked", "1"},
+                                      "", 60)
+                      .exitCode,
                   0)
             << file;
     EXPECT_TRUE(vlmtest::Leftovers(dir.Path()).empty());

@@ -28,13 +28,16 @@ struct RunResult {
 RunResult RunTool(const vlmtest::TempDir& dir, std::vector<std::string> args) {
     args.insert(args.begin(), VLMTOOL_PATH);
     std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
     argv.push_back(nullptr);
     const std::string outPath = dir.File("stdout"), errPath = dir.File("stderr");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     RunResult result;
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
@@ -114,10 +117,16 @@ TEST_F(DocumentCommands, ErrorsAndExitCodes) {
         std::string message; // the start of stderr
     } cases[] = {
         {{"render", packed, "Epilogue"}, 1, "vlmtool: " + packed + ": no section named 'Epilogue'"},
-        {{"info", dir.File("notes.txt")}, 1, "vlmtool: " + dir.File("notes.txt") + ": Unsupported file!"},
-        {{"info", dir.File("none.vlm")}, 1, "vlmtool: " + dir.File("none.vlm") + ": the file does not exist"},
+        {{"info", dir.File("notes.txt")},
+         1,
+         "vlmtool: " + dir.File("notes.txt") + ": Unsupported file!"},
+        {{"info", dir.File("none.vlm")},
+         1,
+         "vlmtool: " + dir.File("none.vlm") + ": the file does not exist"},
         {{"sections", dir.File("broken.vlm")}, 1, "vlmtool: " + dir.File("broken.vlm") + ": "},
-        {{"render", packed, "--config", dir.File("runtime")}, 1, "vlmtool: " + dir.File("runtime") + ": "},
+        {{"render", packed, "--config", dir.File("runtime")},
+         1,
+         "vlmtool: " + dir.File("runtime") + ": "},
         {{"info"}, 2, "vlmtool: info takes one DOCUMENT"},
         {{"render", packed, "--config"}, 2, "vlmtool: --config needs a FILE"},
         {{"render", packed, "A", "B"}, 2, "vlmtool: render takes"},

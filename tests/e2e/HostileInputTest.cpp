@@ -83,16 +83,19 @@ TEST_F(HostileInput, PlaceholderChainsStopAtThePageBound) {
     std::string plain = "[Properties]\r\n";
     for (int i = 0; i < 7; ++i) {
         plain += std::string(keys[i]) + "=";
-        for (int k = 0; k < 16; ++k) plain += next[i];
+        for (int k = 0; k < 16; ++k)
+            plain += next[i];
         plain += "\r\n";
     }
-    plain += "Rating=#TITLE#\r\n[Sections]\r\nCount=1\r\n1=One\r\n[Section_One]\r\nCount=1\r\n1=#TITLE#\r\n";
+    plain += "Rating=#TITLE#\r\n[Sections]\r\nCount=1\r\n1=One\r\n[Section_One]\r\nCount=1\r\n1=#"
+             "TITLE#\r\n";
     const std::string book = Packed("bomb.vlm", plain);
     EXPECT_LT(ReadFile(book).size(), 400u);
     const ProcessResult result = Run({"render", book});
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find("This chapter is too large to show"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("This chapter is too large to show"), std::string::npos)
+        << result.err;
     EXPECT_NE(result.out.find("This chapter is too large to show"), std::string::npos);
     EXPECT_LT(result.out.size(), std::size_t(1) << 20);
 }
@@ -119,9 +122,8 @@ TEST_F(HostileInput, ConcurrentChangesToOneBookAreAllKept) {
     constexpr int kChanges = 100;
     auto writer = [&](const std::string& prefix, int& failures) {
         for (int i = 0; i < kChanges; ++i) {
-            const ProcessResult set =
-                Run({"ini", "set", book, "Options", prefix + std::to_string(i % 10),
-                     std::to_string(i)});
+            const ProcessResult set = Run({"ini", "set", book, "Options",
+                                           prefix + std::to_string(i % 10), std::to_string(i)});
             if (set.exitCode != 0) ++failures;
         }
     };

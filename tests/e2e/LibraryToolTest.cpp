@@ -38,20 +38,26 @@ protected:
 
     ToolRun Run(std::vector<std::string> args) {
         args.insert(args.begin(), VLMTOOL_PATH);
-        std::vector<std::string> env = {
-            "HOME=" + dir.File("home"), "XDG_DATA_HOME=" + dir.File("home/.local/share"),
-            "XDG_RUNTIME_DIR=" + dir.File("runtime"), "TZ=UTC", "LC_ALL=C",
-            "PATH=/usr/bin:/bin"};
+        std::vector<std::string> env = {"HOME=" + dir.File("home"),
+                                        "XDG_DATA_HOME=" + dir.File("home/.local/share"),
+                                        "XDG_RUNTIME_DIR=" + dir.File("runtime"),
+                                        "TZ=UTC",
+                                        "LC_ALL=C",
+                                        "PATH=/usr/bin:/bin"};
         std::vector<char*> argv, envp;
-        for (auto& a : args) argv.push_back(a.data());
+        for (auto& a : args)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
-        for (auto& e : env) envp.push_back(e.data());
+        for (auto& e : env)
+            envp.push_back(e.data());
         envp.push_back(nullptr);
         const std::string outPath = dir.File("out.txt"), errPath = dir.File("err.txt");
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
         pid_t pid = 0;
         ToolRun run;
         if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
@@ -83,13 +89,15 @@ protected:
         }
         using namespace std::chrono;
         const auto when = sys_days{2024y / 3 / 1} + 12h + 30min;
-        std::filesystem::last_write_time(path, file_clock::from_sys(time_point_cast<system_clock::duration>(when)));
+        std::filesystem::last_write_time(
+            path, file_clock::from_sys(time_point_cast<system_clock::duration>(when)));
     }
 
     // Four documents in the library; returns the add run.
     ToolRun Shelf() {
-        Document("Hobbit.vlm", "Title=The Hobbit\r\nAuthor=J. R. R. Tolkien\r\nCategory=Fantasy\r\n"
-                               "Genre=Adventure\r\nRating=5\r\nTags=dragon, quest\r\n",
+        Document("Hobbit.vlm",
+                 "Title=The Hobbit\r\nAuthor=J. R. R. Tolkien\r\nCategory=Fantasy\r\n"
+                 "Genre=Adventure\r\nRating=5\r\nTags=dragon, quest\r\n",
                  "{AAAAAAAA-0000-0000-0000-000000000001}");
         Document("sub/Returns.stxt", "Title=The Hobbit Returns\r\nAuthor=Smithers\r\n"
                                      "Category=FANTASY\r\nTags=magic, Dragons ,quest\r\n"
@@ -105,7 +113,9 @@ protected:
     std::string lib;
 };
 
-std::string Golden(const std::string& name) { return ReadFile(std::string(VLM_E2E_DATA) + "/" + name); }
+std::string Golden(const std::string& name) {
+    return ReadFile(std::string(VLM_E2E_DATA) + "/" + name);
+}
 
 } // namespace
 
@@ -139,19 +149,23 @@ TEST_F(LibraryTool, SearchFieldsAndTheSimpleSearchHistory) {
         std::vector<std::string> keys;
         std::string line;
     } cases[] = {
-        {{"dragon"}, {"../books/Hobbit.vlm", "../books/sub/Returns.stxt"},
+        {{"dragon"},
+         {"../books/Hobbit.vlm", "../books/sub/Returns.stxt"},
          "Results: 2 for Search Type: Any Field On Search(dragon)"},
-        {{"The Hobbit", "--field", "title", "--whole", "--match-case"}, {"../books/Hobbit.vlm"},
+        {{"The Hobbit", "--field", "title", "--whole", "--match-case"},
+         {"../books/Hobbit.vlm"},
          "Results: 1 for Search Type: Title On Search(The Hobbit)"},
         {{"The Hobbit", "--field", "title", "--match-case"},
          {"../books/Hobbit.vlm", "../books/sub/Returns.stxt"},
          "Results: 2 for Search Type: Title On Search(The Hobbit)"},
-        {{"smith", "--field", "author"}, {"../books/Smith.stxt", "../books/sub/Returns.stxt"},
+        {{"smith", "--field", "author"},
+         {"../books/Smith.stxt", "../books/sub/Returns.stxt"},
          "Results: 2 for Search Type: Author On Search(smith)"},
         {{"quest", "--field", "tags", "--whole"},
          {"../books/Hobbit.vlm", "../books/sub/Returns.stxt"},
          "Results: 2 for Search Type: Tags On Search(quest)"},
-        {{"sequels", "--field", "subject", "--whole"}, {"../books/sub/Returns.stxt"},
+        {{"sequels", "--field", "subject", "--whole"},
+         {"../books/sub/Returns.stxt"},
          "Results: 1 for Search Type: Subject On Search(sequels)"},
         {{"nothing"}, {}, "Results: 0 for Search Type: Any Field On Search(nothing)"},
     };
@@ -200,8 +214,8 @@ TEST_F(LibraryTool, CloudsCheckRefreshAndKey) {
     const std::string smith = dir.File("books/Smith.stxt");
     const ToolRun refreshed = Run({"library", "refresh", lib, smith, dir.File("books/Gone.stxt")});
     EXPECT_EQ(refreshed.status, 0) << refreshed.err;
-    EXPECT_EQ(refreshed.out, "refreshed ../books/Smith.stxt\n" + dir.File("books/Gone.stxt") +
-                                 ": missing\n");
+    EXPECT_EQ(refreshed.out,
+              "refreshed ../books/Smith.stxt\n" + dir.File("books/Gone.stxt") + ": missing\n");
     const std::string guid = Run({"ini", "get", smith, "Header", "GUIID"}).out;
     EXPECT_EQ(guid.size(), 39u) << guid;
     EXPECT_EQ(Run({"ini", "get", lib, "Item_../books/Smith.stxt", "GUIID"}).out, guid);
@@ -221,18 +235,21 @@ TEST_F(LibraryTool, CloudsCheckRefreshAndKey) {
 
     const ToolRun missing = Run({"library", "list", dir.File("lib/None.vlmLIB")});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "vlmtool: " + dir.File("lib/None.vlmLIB") + ": the file does not exist\n");
+    EXPECT_EQ(missing.err,
+              "vlmtool: " + dir.File("lib/None.vlmLIB") + ": the file does not exist\n");
     EXPECT_FALSE(std::filesystem::exists(dir.File("lib/None.vlmLIB")));
 }
 
 TEST_F(LibraryTool, AddCreatesAMissingLibraryAndReportsUnwritableOnes) {
     Document("One.stxt", "Title=One\r\n");
-    const ToolRun added = Run({"library", "add", dir.File("lib/New.vlmLIB"), dir.File("books/One.stxt")});
+    const ToolRun added =
+        Run({"library", "add", dir.File("lib/New.vlmLIB"), dir.File("books/One.stxt")});
     EXPECT_EQ(added.status, 0) << added.err;
     EXPECT_EQ(Run({"ini", "sections", dir.File("lib/New.vlmLIB")}).out,
               "Header\nItem_../books/One.stxt\nContents\n");
 
-    const ToolRun nowhere = Run({"library", "add", dir.File("no/such/L.vlmLIB"), dir.File("books/One.stxt")});
+    const ToolRun nowhere =
+        Run({"library", "add", dir.File("no/such/L.vlmLIB"), dir.File("books/One.stxt")});
     EXPECT_EQ(nowhere.status, 1);
     EXPECT_TRUE(nowhere.err.starts_with("vlmtool: ")) << nowhere.err;
 }
@@ -242,7 +259,8 @@ TEST_F(LibraryTool, AddCreatesAMissingLibraryAndReportsUnwritableOnes) {
 // elsewhere), can be written in place, and survives a check.
 TEST_F(LibraryTool, ABackslashInAFileNameIsPartOfTheName) {
     Document("back\\slash.stxt", "Author=Ann\r\n"); // no title: the file's name stands in
-    std::filesystem::copy_file(dir.File("books/back\\slash.stxt"), dir.File("lib/back\\slash.stxt"));
+    std::filesystem::copy_file(dir.File("books/back\\slash.stxt"),
+                               dir.File("lib/back\\slash.stxt"));
     const ToolRun added = Run({"library", "add", lib, dir.File("lib/back\\slash.stxt"),
                                dir.File("books/back\\slash.stxt")});
     EXPECT_EQ(added.status, 0) << added.err;
@@ -251,12 +269,14 @@ TEST_F(LibraryTool, ABackslashInAFileNameIsPartOfTheName) {
     // The plain document gets its identity written into itself, beside itself.
     const ToolRun refreshed = Run({"library", "refresh", lib, dir.File("books/back\\slash.stxt")});
     EXPECT_EQ(refreshed.out, "refreshed ../books/back\\slash.stxt\n") << refreshed.err;
-    EXPECT_EQ(Run({"ini", "get", dir.File("books/back\\slash.stxt"), "Header", "GUIID"}).out.size(), 39u);
+    EXPECT_EQ(Run({"ini", "get", dir.File("books/back\\slash.stxt"), "Header", "GUIID"}).out.size(),
+              39u);
 
     const ToolRun checked = Run({"library", "check", lib});
     EXPECT_EQ(checked.status, 0) << checked.err;
     EXPECT_EQ(checked.out, "") << "nothing is missing";
-    EXPECT_EQ(Run({"ini", "list", lib, "Contents"}).out, "back\\slash.stxt\n../books/back\\slash.stxt\n");
+    EXPECT_EQ(Run({"ini", "list", lib, "Contents"}).out,
+              "back\\slash.stxt\n../books/back\\slash.stxt\n");
 
     const ToolRun listed = Run({"library", "list", lib});
     ASSERT_EQ(listed.status, 0) << listed.err;

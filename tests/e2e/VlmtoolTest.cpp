@@ -37,9 +37,12 @@ TEST_F(Vlmtool, HelpAndUsageErrors) {
     auto help = Run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("Usage: vlmtool"), std::string::npos);
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {}, {"frobnicate"}, {"pack"}, {"ini", "get", "x.stxt"}, {"ini", "bogus", "x"},
-             {"unpack", "a", "b", "c"}}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{},
+                                                                  {"frobnicate"},
+                                                                  {"pack"},
+                                                                  {"ini", "get", "x.stxt"},
+                                                                  {"ini", "bogus", "x"},
+                                                                  {"unpack", "a", "b", "c"}}) {
         auto result = Run(args);
         EXPECT_EQ(result.exitCode, 2) << (args.empty() ? "" : args[0]);
         EXPECT_EQ(result.err.rfind("vlmtool: ", 0), 0u);
@@ -64,8 +67,8 @@ TEST_F(Vlmtool, PackWritesCrLfLevelNine) {
 
 TEST_F(Vlmtool, ReadsDocumentsFromOtherEncoders) {
     const std::string plain = ReadFile(kFixtures + "/plain.stxt");
-    for (const char* name : {"python-level1.vlm", "python-level6.vlm", "python-level9.vlm",
-                             "pigz.vlm"}) {
+    for (const char* name :
+         {"python-level1.vlm", "python-level6.vlm", "python-level9.vlm", "pigz.vlm"}) {
         const std::string doc = Copy(name, "foreign.vlm");
         auto result = Run({"unpack", doc});
         ASSERT_EQ(result.exitCode, 0) << name << ": " << result.err;
@@ -108,7 +111,9 @@ TEST_F(Vlmtool, RefusesWhatIsNotADocument) {
 
 TEST_F(Vlmtool, IniCommandsOnPlainFiles) {
     const std::string cfg = dir.File("VLMReader.cfg");
-    WriteFile(cfg, "[Options]\r\nFontSize=12\r\n\r\n[FileMRU]\r\nCount=2\r\n1=/a.vlm\r\n2=/b.vlm\r\n\r\n");
+    WriteFile(
+        cfg,
+        "[Options]\r\nFontSize=12\r\n\r\n[FileMRU]\r\nCount=2\r\n1=/a.vlm\r\n2=/b.vlm\r\n\r\n");
     EXPECT_EQ(Run({"ini", "get", cfg, "options", "FONTSIZE"}).out, "12\n");
     EXPECT_EQ(Run({"ini", "get", cfg, "Options", "Missing", "dflt"}).out, "dflt\n");
     EXPECT_EQ(Run({"ini", "sections", cfg}).out, "Options\nFileMRU\n");
@@ -134,10 +139,13 @@ TEST_F(Vlmtool, IniCommandsOnPlainFiles) {
 // the lock would give up after ten seconds with an error).
 TEST_F(Vlmtool, ReadsAnswerWhileAnotherProgramHoldsTheFilesForChange) {
     const std::string cfg = dir.File("VLMReader.cfg");
-    WriteFile(cfg, "[Options]\r\nFontSize=12\r\n\r\n[FileMRU]\r\nCount=2\r\n1=/a.vlm\r\n2=/b.vlm\r\n\r\n");
+    WriteFile(
+        cfg,
+        "[Options]\r\nFontSize=12\r\n\r\n[FileMRU]\r\nCount=2\r\n1=/a.vlm\r\n2=/b.vlm\r\n\r\n");
     const std::string doc = Copy("pigz.vlm", "Keeper.vlm");
     const std::string lib = dir.File("Library.vlmLIB");
-    WriteFile(lib, "[Contents]\r\nCount=1\r\n1=Keeper.vlm\r\n\r\n[Item_Keeper.vlm]\r\nTitle=Keeper\r\n");
+    WriteFile(lib,
+              "[Contents]\r\nCount=1\r\n1=Keeper.vlm\r\n\r\n[Item_Keeper.vlm]\r\nTitle=Keeper\r\n");
     std::vector<vlm::FileLock> held;
     for (const std::string& path : {cfg, doc, lib}) {
         auto lock = vlm::LockFileForChange(path);
@@ -160,8 +168,8 @@ TEST_F(Vlmtool, ReadsAnswerWhileAnotherProgramHoldsTheFilesForChange) {
     for (const Case& c : cases) {
         const ProcessResult result = vlmtest::RunProcess(VLMTOOL_PATH, c.args, "", 60);
         EXPECT_EQ(result.exitCode, 0) << c.args[0] << " " << c.args[1] << ": " << result.err;
-        EXPECT_NE(result.out.find(c.expected), std::string::npos) << c.args[0] << " " << c.args[1] << ": "
-                                                                  << result.out;
+        EXPECT_NE(result.out.find(c.expected), std::string::npos)
+            << c.args[0] << " " << c.args[1] << ": " << result.out;
     }
     EXPECT_EQ(ReadFile(cfg), before);
 }

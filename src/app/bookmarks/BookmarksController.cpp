@@ -1,8 +1,8 @@
 #include "app/bookmarks/BookmarksController.h"
 
-#include "app/contents/ContentsPanel.h"
 #include "app/common/Busy.h"
 #include "app/common/ReaderState.h"
+#include "app/contents/ContentsPanel.h"
 #include "app/viewer/PagePanel.h"
 #include "app/viewer/ViewerController.h"
 #include "core/bookmarks/Bookmarks.h"
@@ -10,9 +10,9 @@
 
 namespace vlmapp {
 
-BookmarksController::BookmarksController(ReaderState& state, BusyState& busy, ContentsPanel& contents,
-                                         PagePanel& page, ViewerController& viewer,
-                                         vlm::UserDialogs& dialogs)
+BookmarksController::BookmarksController(ReaderState& state, BusyState& busy,
+                                         ContentsPanel& contents, PagePanel& page,
+                                         ViewerController& viewer, vlm::UserDialogs& dialogs)
     : m_state(state), m_busy(busy), m_contents(contents), m_page(page), m_viewer(viewer),
       m_dialogs(dialogs) {}
 
@@ -60,8 +60,9 @@ void BookmarksController::CheckBookmarks() {
 }
 
 void BookmarksController::ScrollToStored(const std::string& name, bool announce) {
-    const std::int32_t pos =
-        m_state.DocumentSession ? vlm::BookmarkPosition(m_state.DocumentSession->Store(), name) : -1;
+    const std::int32_t pos = m_state.DocumentSession
+                                 ? vlm::BookmarkPosition(m_state.DocumentSession->Store(), name)
+                                 : -1;
     if (pos != -1) m_page.SetScrollPosition(pos);
     if (announce) m_dialogs.ShowStatus(vlm::BookmarkLoadedMessage(name, pos));
 }
@@ -84,7 +85,8 @@ void BookmarksController::GoToBookmarkFromMenu(const QString& caption) {
     const std::string name = caption.toStdString();
     document.CurrentSection = vlm::IndexOfText(document.SectionList, name);
     if (document.CurrentSection != -1) {
-        m_viewer.ShowSection(document.SectionList[std::size_t(document.CurrentSection)], {}, Counting::No);
+        m_viewer.ShowSection(document.SectionList[std::size_t(document.CurrentSection)], {},
+                             Counting::No);
         ScrollToStored(name, false);
     }
     emit PositionChanged();

@@ -20,8 +20,8 @@ struct ReaderState;
 class BookmarksController : public QObject {
     Q_OBJECT
 public:
-    BookmarksController(ReaderState& state, BusyState& busy, ContentsPanel& contents, PagePanel& page,
-                        ViewerController& viewer, vlm::UserDialogs& dialogs);
+    BookmarksController(ReaderState& state, BusyState& busy, ContentsPanel& contents,
+                        PagePanel& page, ViewerController& viewer, vlm::UserDialogs& dialogs);
 
     // Adds (or refreshes) the bookmark of the chapter on show at the page's position.
     void AddBookmark();

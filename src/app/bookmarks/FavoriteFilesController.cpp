@@ -7,14 +7,16 @@
 
 namespace vlmapp {
 
-FavoriteFilesController::FavoriteFilesController(ReaderState& state, vlm::FileSession& configuration,
+FavoriteFilesController::FavoriteFilesController(ReaderState& state,
+                                                 vlm::FileSession& configuration,
                                                  AppDialogs& dialogs, vlm::UserDialogs& coreDialogs,
                                                  QWidget* dialogParent)
-    : m_state(state), m_configuration(configuration), m_dialogs(dialogs), m_coreDialogs(coreDialogs),
-      m_dialogParent(dialogParent) {}
+    : m_state(state), m_configuration(configuration), m_dialogs(dialogs),
+      m_coreDialogs(coreDialogs), m_dialogParent(dialogParent) {}
 
 void FavoriteFilesController::AddOpenDocument() {
-    if (m_state.Document.HasDocument()) vlm::AddFavoriteFile(m_state.FileFavList, m_state.Document.DocumentPath);
+    if (m_state.Document.HasDocument())
+        vlm::AddFavoriteFile(m_state.FileFavList, m_state.Document.DocumentPath);
 }
 
 void FavoriteFilesController::DeleteOpenDocument() {
@@ -22,7 +24,9 @@ void FavoriteFilesController::DeleteOpenDocument() {
         vlm::DeleteFavoriteFile(m_state.FileFavList, m_state.Document.DocumentPath);
 }
 
-void FavoriteFilesController::CheckFiles() { vlm::CheckFavoriteFiles(m_state.FileFavList, m_coreDialogs); }
+void FavoriteFilesController::CheckFiles() {
+    vlm::CheckFavoriteFiles(m_state.FileFavList, m_coreDialogs);
+}
 
 void FavoriteFilesController::ShowManager() {
     vlm::SortFileList(m_state.FileFavList);

@@ -19,8 +19,9 @@ class FavoriteFilesController : public QObject {
     Q_OBJECT
 public:
     // The manager's list is written into `configuration`, which saves itself.
-    FavoriteFilesController(ReaderState& state, vlm::FileSession& configuration, AppDialogs& dialogs,
-                            vlm::UserDialogs& coreDialogs, QWidget* dialogParent);
+    FavoriteFilesController(ReaderState& state, vlm::FileSession& configuration,
+                            AppDialogs& dialogs, vlm::UserDialogs& coreDialogs,
+                            QWidget* dialogParent);
 
     // Kept in memory; the list is saved at close, as the reader always did.
     void AddOpenDocument();

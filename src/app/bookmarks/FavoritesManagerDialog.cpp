@@ -23,7 +23,8 @@ FavoritesManagerDialog::FavoritesManagerDialog(const vlm::FileList& entries, App
     auto* toolbar = new QToolBar(this);
     toolbar->setObjectName("tbFavManager");
     toolbar->setIconSize(QSize(22, 22));
-    auto tool = [&](const char* name, int icon, const QString& text, void (FavoritesManagerDialog::*run)()) {
+    auto tool = [&](const char* name, int icon, const QString& text,
+                    void (FavoritesManagerDialog::*run)()) {
         QAction* action = toolbar->addAction(MainIcon(icon), text);
         action->setObjectName(name);
         connect(action, &QAction::triggered, this, run);
@@ -51,20 +52,23 @@ FavoritesManagerDialog::FavoritesManagerDialog(const vlm::FileList& entries, App
 
 void FavoritesManagerDialog::Fill(const vlm::FileList& entries) {
     m_list->clear();
-    for (const auto& entry : entries) m_list->addItem(QString::fromStdString(entry));
+    for (const auto& entry : entries)
+        m_list->addItem(QString::fromStdString(entry));
 }
 
 vlm::FileList FavoritesManagerDialog::Entries() const {
     vlm::FileList entries;
-    for (int row = 0; row < m_list->count(); ++row) entries.push_back(m_list->item(row)->text().toStdString());
+    for (int row = 0; row < m_list->count(); ++row)
+        entries.push_back(m_list->item(row)->text().toStdString());
     return entries;
 }
 
 void FavoritesManagerDialog::AddFiles() {
-    const QStringList chosen = m_dialogs.ChooseOpenFiles(this, "Add existing file to favorites list", QString(),
-                                                         "VLM Reader Files (*.vlm *.stxt)");
+    const QStringList chosen = m_dialogs.ChooseOpenFiles(
+        this, "Add existing file to favorites list", QString(), "VLM Reader Files (*.vlm *.stxt)");
     vlm::FileList paths;
-    for (const QString& path : chosen) paths.push_back(path.toStdString());
+    for (const QString& path : chosen)
+        paths.push_back(path.toStdString());
     vlm::FileList entries = Entries();
     vlm::ManagerAddFiles(entries, paths);
     Fill(entries);
@@ -90,7 +94,8 @@ void FavoritesManagerDialog::EditEntry(int row) {
     if (row < 0 || row >= m_list->count()) return;
     bool ok = false;
     const QString edited =
-        m_dialogs.InputText(this, "Favorites Manager", "File:", m_list->item(row)->text(), ok).trimmed();
+        m_dialogs.InputText(this, "Favorites Manager", "File:", m_list->item(row)->text(), ok)
+            .trimmed();
     // A path holds no line break: the configuration keeps one entry per line.
     if (!ok || edited.isEmpty() || edited.contains('\n') || edited.contains('\r')) return;
     m_list->item(row)->setText(edited);

@@ -16,7 +16,8 @@ class AppDialogs;
 class FavoritesManagerDialog : public QDialog {
     Q_OBJECT
 public:
-    FavoritesManagerDialog(const vlm::FileList& entries, AppDialogs& dialogs, QWidget* parent = nullptr);
+    FavoritesManagerDialog(const vlm::FileList& entries, AppDialogs& dialogs,
+                           QWidget* parent = nullptr);
 
     vlm::FileList Entries() const;
     // The entry the user chose to open (the Open button), or empty.

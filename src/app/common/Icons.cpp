@@ -3,7 +3,9 @@
 #include <QFile>
 
 // The resources live in the static app library, which the linker would otherwise drop.
-static void LoadResources() { Q_INIT_RESOURCE(resources); }
+static void LoadResources() {
+    Q_INIT_RESOURCE(resources);
+}
 
 namespace vlmapp {
 
@@ -26,6 +28,8 @@ QIcon TabIcon(int index) {
     return FromResource(QString(":/icons/tab-%1.svg").arg(index, 2, 10, QChar('0')));
 }
 
-QIcon ProgramIcon() { return FromResource(":/icons/vlmreader.svg"); }
+QIcon ProgramIcon() {
+    return FromResource(":/icons/vlmreader.svg");
+}
 
 } // namespace vlmapp

@@ -48,7 +48,8 @@ WarningDialog::WarningDialog(const QString& title, const QString& message, QWidg
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons->button(QDialogButtonBox::Close), &QPushButton::clicked, this, &QDialog::accept);
+    connect(buttons->button(QDialogButtonBox::Close), &QPushButton::clicked, this,
+            &QDialog::accept);
 
     auto* text = new QVBoxLayout;
     text->addWidget(m_title);

@@ -33,11 +33,13 @@ void Fill(QListWidget* list, const std::vector<std::string>& names, int icon) {
     // One icon for every entry: made per entry, a book of a thousand chapters would hold
     // a thousand drawings of it.
     const QIcon shared = TabIcon(icon);
-    for (const auto& name : names) new QListWidgetItem(shared, QString::fromStdString(name), list);
+    for (const auto& name : names)
+        new QListWidgetItem(shared, QString::fromStdString(name), list);
 }
 
 // The text of a clicked row, when the click left it selected.
-void ForwardClicks(QListWidget* list, QObject* context, const std::function<void(const QString&)>& to) {
+void ForwardClicks(QListWidget* list, QObject* context,
+                   const std::function<void(const QString&)>& to) {
     QObject::connect(list, &QListWidget::itemClicked, context, [list, to](QListWidgetItem* item) {
         if (item && item->isSelected() && item == list->currentItem()) to(item->text());
     });
@@ -109,11 +111,14 @@ void ContentsPanel::SelectSection(int index) {
     m_sections->scrollToItem(m_sections->item(index));
 }
 
-void ContentsPanel::SetBookmarks(const std::vector<std::string>& names) { Fill(m_bookmarks, names, 1); }
+void ContentsPanel::SetBookmarks(const std::vector<std::string>& names) {
+    Fill(m_bookmarks, names, 1);
+}
 
 QStringList ContentsPanel::Bookmarks() const {
     QStringList names;
-    for (int row = 0; row < m_bookmarks->count(); ++row) names << m_bookmarks->item(row)->text();
+    for (int row = 0; row < m_bookmarks->count(); ++row)
+        names << m_bookmarks->item(row)->text();
     return names;
 }
 
@@ -122,9 +127,13 @@ QString ContentsPanel::SelectedBookmark() const {
     return selected.isEmpty() ? QString() : selected.first()->text();
 }
 
-void ContentsPanel::ShowContentsPage() { m_tabs->setCurrentIndex(0); }
+void ContentsPanel::ShowContentsPage() {
+    m_tabs->setCurrentIndex(0);
+}
 
-void ContentsPanel::FocusContents() { m_sections->setFocus(); }
+void ContentsPanel::FocusContents() {
+    m_sections->setFocus();
+}
 
 void ContentsPanel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -132,7 +141,9 @@ void ContentsPanel::showEvent(QShowEvent* event) {
         m_sections->scrollToItem(current, QAbstractItemView::PositionAtCenter);
 }
 
-void ContentsPanel::SetNavigationEnabled(bool enabled) { m_tabs->setEnabled(enabled); }
+void ContentsPanel::SetNavigationEnabled(bool enabled) {
+    m_tabs->setEnabled(enabled);
+}
 
 void ContentsPanel::UpdateEnabled(bool documentOpen) {
     setEnabled(documentOpen);

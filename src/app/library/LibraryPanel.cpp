@@ -1,7 +1,6 @@
 #include "app/library/LibraryPanel.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,10 +16,11 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "app/common/Icons.h"
 #include "app/library/LibraryTableModel.h"
 #include "core/library/LibraryLoad.h"
-#include "app/common/Icons.h"
 
 namespace vlmapp {
 
@@ -132,14 +132,16 @@ LibraryPanel::LibraryPanel(vlm::LibraryState& library, const std::vector<QAction
     searchLayout->setContentsMargins(0, 0, 0, 0);
     m_search = new QLineEdit(search);
     m_search->setObjectName("txtSearch");
-    m_search->setPlaceholderText("Enter a search term, hit \"Enter\" or press the button to the right.");
+    m_search->setPlaceholderText(
+        "Enter a search term, hit \"Enter\" or press the button to the right.");
     auto* history = FlatButton(search, "btnSearchMRU", QString());
     history->setIcon(MainIcon(38));
     history->setFixedSize(23, 26);
     m_searchHistory = new QMenu(this);
     m_searchHistory->setObjectName("popSimpleSearchMRU");
     connect(m_searchHistory, &QMenu::aboutToShow, this, &LibraryPanel::SearchHistoryWanted);
-    connect(history, &QToolButton::clicked, this, [this] { m_searchHistory->popup(QCursor::pos()); });
+    connect(history, &QToolButton::clicked, this,
+            [this] { m_searchHistory->popup(QCursor::pos()); });
     auto* searchNow = m_search->addAction(MainIcon(15), QLineEdit::TrailingPosition);
     searchNow->setObjectName("actSearchNow");
     searchNow->setToolTip("Search the library");
@@ -174,7 +176,8 @@ LibraryPanel::LibraryPanel(vlm::LibraryState& library, const std::vector<QAction
     m_libraryList = ReportList(mainPage, "lvLibrary", m_libraryModel);
     // An empty library says so where the rows would be, instead of a box in front of the
     // window at start.
-    m_emptyNote = new QLabel(QString::fromUtf8(vlm::kEmptyLibraryMessage), m_libraryList->viewport());
+    m_emptyNote =
+        new QLabel(QString::fromUtf8(vlm::kEmptyLibraryMessage), m_libraryList->viewport());
     m_emptyNote->setObjectName("lblLibraryEmpty");
     m_emptyNote->setAlignment(Qt::AlignCenter);
     m_emptyNote->setWordWrap(true);
@@ -204,7 +207,8 @@ LibraryPanel::LibraryPanel(vlm::LibraryState& library, const std::vector<QAction
     resultsLayout->addWidget(m_resultsList, 1);
     resultsLayout->addWidget(resultsLine);
     m_tabs->addTab(resultsPage, TabIcon(8), "Results");
-    connect(m_libraryList->header(), &QHeaderView::sectionClicked, this, &LibraryPanel::SortRequested);
+    connect(m_libraryList->header(), &QHeaderView::sectionClicked, this,
+            &LibraryPanel::SortRequested);
     m_resultsList->header()->setSortIndicatorShown(false);
     m_resultsList->header()->setSectionsClickable(false);
     connect(m_libraryList->header(), &QHeaderView::sectionResized, this,
@@ -221,9 +225,13 @@ void LibraryPanel::ChangeRows(const std::function<void()>& change) {
     m_libraryModel->ResetAround([&] { m_resultsModel->ResetAround(change); });
 }
 
-void LibraryPanel::AppendRows(const std::function<void()>& change) { m_libraryModel->AppendAround(change); }
+void LibraryPanel::AppendRows(const std::function<void()>& change) {
+    m_libraryModel->AppendAround(change);
+}
 
-void LibraryPanel::ChangeResults(const std::function<void()>& change) { m_resultsModel->ResetAround(change); }
+void LibraryPanel::ChangeResults(const std::function<void()>& change) {
+    m_resultsModel->ResetAround(change);
+}
 
 void LibraryPanel::ChangeChecks(const std::function<void()>& change) {
     change();
@@ -231,17 +239,21 @@ void LibraryPanel::ChangeChecks(const std::function<void()>& change) {
 }
 
 void LibraryPanel::MirrorColumnWidth(int column, int width) {
-    if (m_resultsList->header()->sectionSize(column) != width) m_resultsList->header()->resizeSection(column, width);
+    if (m_resultsList->header()->sectionSize(column) != width)
+        m_resultsList->header()->resizeSection(column, width);
 }
 
 std::vector<int> LibraryPanel::SelectedRows() const {
     std::vector<int> rows;
-    for (const QModelIndex& index : m_libraryList->selectionModel()->selectedRows()) rows.push_back(index.row());
+    for (const QModelIndex& index : m_libraryList->selectionModel()->selectedRows())
+        rows.push_back(index.row());
     std::sort(rows.begin(), rows.end());
     return rows;
 }
 
-void LibraryPanel::SetSortIndicator(int column) { m_libraryList->header()->setSortIndicator(column, Qt::AscendingOrder); }
+void LibraryPanel::SetSortIndicator(int column) {
+    m_libraryList->header()->setSortIndicator(column, Qt::AscendingOrder);
+}
 
 void LibraryPanel::ShowSearchOutcome(const QString& resultsLine, bool found) {
     m_resultsLine->setText(resultsLine.isEmpty() ? QString("Results : ") : resultsLine);
@@ -250,14 +262,17 @@ void LibraryPanel::ShowSearchOutcome(const QString& resultsLine, bool found) {
     m_tabs->setCurrentIndex(found ? 1 : 0);
 }
 
-void LibraryPanel::RowChanged(int row) { m_libraryModel->RowChanged(row); }
+void LibraryPanel::RowChanged(int row) {
+    m_libraryModel->RowChanged(row);
+}
 
 void LibraryPanel::ColumnsChanged(int firstColumn, int lastColumn) {
     m_libraryModel->ColumnsChanged(firstColumn, lastColumn);
     m_resultsModel->ColumnsChanged(firstColumn, lastColumn);
 }
 
-void LibraryPanel::ApplyColumnLayout(const std::array<int, vlm::kColumnCount>& widths, int sortColumn) {
+void LibraryPanel::ApplyColumnLayout(const std::array<int, vlm::kColumnCount>& widths,
+                                     int sortColumn) {
     for (int column = 0; column < vlm::kColumnCount; ++column) {
         m_libraryList->header()->resizeSection(column, widths[std::size_t(column)]);
         m_resultsList->header()->resizeSection(column, widths[std::size_t(column)]);
@@ -303,7 +318,9 @@ void LibraryPanel::UpdateEnabled(bool libraryOpen, bool hasRows, bool hasResults
     if (!hasResults) m_tabs->setCurrentIndex(0);
 }
 
-bool LibraryPanel::HasSelection() const { return m_libraryList->selectionModel()->hasSelection(); }
+bool LibraryPanel::HasSelection() const {
+    return m_libraryList->selectionModel()->hasSelection();
+}
 
 void LibraryPanel::SetSearchHistory(const std::vector<std::string>& terms) {
     m_searchHistory->clear();
@@ -316,9 +333,13 @@ void LibraryPanel::SetSearchHistory(const std::vector<std::string>& terms) {
     }
 }
 
-QString LibraryPanel::SearchText() const { return m_search->text(); }
+QString LibraryPanel::SearchText() const {
+    return m_search->text();
+}
 
-int LibraryPanel::IndexTreeWidth() const { return m_indexPane->isVisible() ? m_indexPane->width() : -1; }
+int LibraryPanel::IndexTreeWidth() const {
+    return m_indexPane->isVisible() ? m_indexPane->width() : -1;
+}
 
 void LibraryPanel::SetIndexTreeWidth(int width) {
     const int total = std::max(m_split->width(), width + 200);

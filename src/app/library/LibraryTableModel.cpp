@@ -8,7 +8,8 @@
 namespace vlmapp {
 
 LibraryTableModel::LibraryTableModel(vlm::LibraryState& state, bool results, QObject* parent)
-    : QAbstractTableModel(parent), m_state(state), m_results(results), m_shownRows(int(Rows().size())) {}
+    : QAbstractTableModel(parent), m_state(state), m_results(results),
+      m_shownRows(int(Rows().size())) {}
 
 std::vector<vlm::LibraryRow>& LibraryTableModel::Rows() const {
     return m_results ? m_state.results : m_state.rows;
@@ -33,7 +34,8 @@ QVariant LibraryTableModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::DecorationRole:
         if (index.column() != 0) return {};
-        if (!m_rowIcons.contains(row.imageIndex)) m_rowIcons.insert(row.imageIndex, TabIcon(row.imageIndex));
+        if (!m_rowIcons.contains(row.imageIndex))
+            m_rowIcons.insert(row.imageIndex, TabIcon(row.imageIndex));
         return m_rowIcons.value(row.imageIndex);
     case Qt::CheckStateRole:
         if (m_results || index.column() != 0) return {};
@@ -54,8 +56,9 @@ QVariant LibraryTableModel::data(const QModelIndex& index, int role) const {
 QVariant LibraryTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= vlm::kColumnCount) return {};
     if (role == Qt::DisplayRole)
-        return QString::fromUtf8(vlm::kLibraryColumns[std::size_t(section)].caption.data(),
-                                 qsizetype(vlm::kLibraryColumns[std::size_t(section)].caption.size()));
+        return QString::fromUtf8(
+            vlm::kLibraryColumns[std::size_t(section)].caption.data(),
+            qsizetype(vlm::kLibraryColumns[std::size_t(section)].caption.size()));
     return {};
 }
 

@@ -20,7 +20,8 @@ public:
     std::atomic<bool> stop{false};
 };
 
-LibraryWork::Step LibraryWork::ReadDocuments(const vlm::DocumentFiles& files, vlm::RecordPurpose purpose) {
+LibraryWork::Step LibraryWork::ReadDocuments(const vlm::DocumentFiles& files,
+                                             vlm::RecordPurpose purpose) {
     return [&files, purpose](const std::string& path, Progress& progress) {
         const std::string name = vlm::ExtractFileName(path);
         return vlm::ReadDocumentRecord(path, purpose, files, [&](const std::string& section) {
@@ -42,7 +43,8 @@ LibraryWork::~LibraryWork() {
     if (m_worker.joinable()) m_worker.join();
 }
 
-bool LibraryWork::Start(std::vector<std::string> paths, Step step, Record record, Finished finished) {
+bool LibraryWork::Start(std::vector<std::string> paths, Step step, Record record,
+                        Finished finished) {
     if (m_running) return false;
     if (m_worker.joinable()) m_worker.join();
     m_running = true;

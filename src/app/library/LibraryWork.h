@@ -36,7 +36,8 @@ public:
         std::string path;
         vlm::Result<vlm::DocumentRecord> record;
     };
-    using Step = std::function<vlm::Result<vlm::DocumentRecord>(const std::string& path, Progress& progress)>;
+    using Step = std::function<vlm::Result<vlm::DocumentRecord>(const std::string& path,
+                                                                Progress& progress)>;
     using Record = std::function<void(std::vector<Done>&& batch)>;
     using Finished = std::function<void(bool stopped)>;
 

@@ -19,21 +19,21 @@
 namespace vlmapp {
 
 namespace {
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 } // namespace
 
-SearchDialog::SearchDialog(const vlm::IniFile& library, LibraryEditor editLibrary, AppDialogs& dialogs,
-                           QWidget* parent)
-    : SearchDialog([store = &library]() -> const vlm::IniFile& { return *store; }, std::move(editLibrary),
-                   dialogs, parent) {}
+SearchDialog::SearchDialog(const vlm::IniFile& library, LibraryEditor editLibrary,
+                           AppDialogs& dialogs, QWidget* parent)
+    : SearchDialog([store = &library]() -> const vlm::IniFile& { return *store; },
+                   std::move(editLibrary), dialogs, parent) {}
 
 SearchDialog::SearchDialog(LibraryReader library, LibraryEditor editLibrary, AppDialogs& dialogs,
                            QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      m_library(std::move(library)),
-      m_editLibrary(std::move(editLibrary)),
-      m_dialogs(dialogs),
+      m_library(std::move(library)), m_editLibrary(std::move(editLibrary)), m_dialogs(dialogs),
       m_state(vlm::SearchDialogState::Open(m_library())) {
     setObjectName("frmDLGSearch");
     setWindowTitle("Library Search");
@@ -139,7 +139,8 @@ void SearchDialog::ShowState() {
     {
         const QSignalBlocker quiet(m_savedSearches);
         m_savedSearches->clear();
-        for (const std::string& name : m_state.savedNames) m_savedSearches->addItem(Q(name));
+        for (const std::string& name : m_state.savedNames)
+            m_savedSearches->addItem(Q(name));
         m_savedSearches->setCurrentIndex(m_state.chosen);
     }
     m_term->setText(Q(m_state.term));
@@ -153,7 +154,8 @@ void SearchDialog::ChangeLibrary(const std::function<vlm::Result<void>(vlm::IniF
     vlm::Result<void> changed;
     m_editLibrary([&](vlm::IniFile& library) { changed = change(library); });
     if (!changed)
-        m_dialogs.ShowWarning("VLMReader", "The search could not be saved:\n\r" + changed.error().message);
+        m_dialogs.ShowWarning("VLMReader",
+                              "The search could not be saved:\n\r" + changed.error().message);
 }
 
 void SearchDialog::LoadChosen(int index) {
@@ -215,14 +217,24 @@ void SearchDialog::FillHistoryMenu() {
     if (terms.empty()) m_history->addAction("No recent searches")->setEnabled(false);
 }
 
-std::string SearchDialog::Term() const { return m_term->text().toStdString(); }
+std::string SearchDialog::Term() const {
+    return m_term->text().toStdString();
+}
 
-int SearchDialog::SearchType() const { return vlm::SearchTypeOfFieldIndex(m_field->currentIndex()); }
+int SearchDialog::SearchType() const {
+    return vlm::SearchTypeOfFieldIndex(m_field->currentIndex());
+}
 
-bool SearchDialog::IgnoreCase() const { return !m_matchCase->isChecked(); }
+bool SearchDialog::IgnoreCase() const {
+    return !m_matchCase->isChecked();
+}
 
-bool SearchDialog::ClearFirst() const { return m_clearResults->isChecked(); }
+bool SearchDialog::ClearFirst() const {
+    return m_clearResults->isChecked();
+}
 
-bool SearchDialog::WholeField() const { return m_wholeField->isChecked(); }
+bool SearchDialog::WholeField() const {
+    return m_wholeField->isChecked();
+}
 
 } // namespace vlmapp

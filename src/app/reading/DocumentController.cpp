@@ -3,48 +3,51 @@
 #include <QFileInfo>
 
 #include "app/bookmarks/BookmarksController.h"
-#include "app/contents/ContentsPanel.h"
-#include "app/library/LibraryController.h"
 #include "app/common/AppDialogs.h"
 #include "app/common/Busy.h"
 #include "app/common/ReaderState.h"
+#include "app/contents/ContentsPanel.h"
+#include "app/library/LibraryController.h"
 #include "app/viewer/FindController.h"
 #include "app/viewer/PagePanel.h"
 #include "app/viewer/ViewerController.h"
-#include "core/settings/FileLists.h"
 #include "core/document/DocumentLoader.h"
 #include "core/library/LibraryItem.h"
 #include "core/platform/FileIo.h"
 #include "core/platform/OsFacts.h"
+#include "core/settings/FileLists.h"
 #include "core/text/TextFunctions.h"
 
 namespace vlmapp {
 
 namespace {
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 } // namespace
 
 DocumentController::DocumentController(ReaderState& state, BusyState& busy, const Parts& parts,
                                        AppDialogs& dialogs, vlm::UserDialogs& coreDialogs,
-                                       vlm::BackgroundWriter& writer, vlm::FileSession& configuration,
-                                       QWidget* dialogParent)
-    : m_state(state), m_busy(busy), m_parts(parts), m_dialogs(dialogs),
-      m_coreDialogs(coreDialogs), m_writer(writer), m_configuration(configuration),
-      m_dialogParent(dialogParent) {
+                                       vlm::BackgroundWriter& writer,
+                                       vlm::FileSession& configuration, QWidget* dialogParent)
+    : m_state(state), m_busy(busy), m_parts(parts), m_dialogs(dialogs), m_coreDialogs(coreDialogs),
+      m_writer(writer), m_configuration(configuration), m_dialogParent(dialogParent) {
     m_periodicSave.setInterval(20000);
     connect(&m_periodicSave, &QTimer::timeout, this, [this] {
         if (!m_busy.IsBusy()) SaveReadingPosition(false);
     });
     // The reading position reaches the library from here only: each section shown, the
     // jumps of a bookmark or a find, the periodic save, an open and the close.
-    connect(&m_parts.viewer, &ViewerController::SectionShown, this, [this](const QString& name, int position) {
-        // A section shown while reading (not while opening) starts the 20 s over.
-        if (!IsOpening()) m_periodicSave.start();
-        m_parts.library.RecordSectionShown(name, position);
-    });
+    connect(&m_parts.viewer, &ViewerController::SectionShown, this,
+            [this](const QString& name, int position) {
+                // A section shown while reading (not while opening) starts the 20 s over.
+                if (!IsOpening()) m_periodicSave.start();
+                m_parts.library.RecordSectionShown(name, position);
+            });
     connect(&m_parts.bookmarks, &BookmarksController::PositionChanged, this,
             [this] { SaveReadingPosition(false, true); });
-    connect(&m_parts.find, &FindController::PositionChanged, this, [this] { SaveReadingPosition(false, true); });
+    connect(&m_parts.find, &FindController::PositionChanged, this,
+            [this] { SaveReadingPosition(false, true); });
 }
 
 void DocumentController::SetPeriodicSaveRunning(bool running) {
@@ -61,8 +64,8 @@ void DocumentController::SaveReadingPosition(bool always, bool needSection) {
     LibraryController& library = m_parts.library;
     if (!always && library.IndexOf(document.DocumentPath) < 0) return;
     const int position = m_parts.page.ScrollPosition();
-    library.SetItemValues(document.DocumentPath,
-                          vlm::ReadingStateForLibrary(document, position, m_state.Options.FontSize));
+    library.SetItemValues(document.DocumentPath, vlm::ReadingStateForLibrary(
+                                                     document, position, m_state.Options.FontSize));
     library.UpdateReadingColumns(document.DocumentPath, document.CurrentSectionName(), position,
                                  document.CurrentSection >= 0);
 }
@@ -71,8 +74,9 @@ void DocumentController::OpenChosenFile() {
     // An open still reading is replaced by the one chosen now.
     if (m_busy.IsBusy() && !IsOpening()) return;
     m_parts.viewer.StopAutoScroll();
-    const QString file = m_dialogs.ChooseOpenFile(m_dialogParent, "Open", Q(m_state.Options.CurrentDir),
-                                                  "VLM Reader Documents (*.vlm *.stxt)");
+    const QString file =
+        m_dialogs.ChooseOpenFile(m_dialogParent, "Open", Q(m_state.Options.CurrentDir),
+                                 "VLM Reader Documents (*.vlm *.stxt)");
     if (!file.isEmpty()) {
         m_parts.contents.SetSections({});
         m_parts.contents.SetBookmarks({});
@@ -111,7 +115,8 @@ void DocumentController::LoadDocument(const std::string& path, LibraryAdd add) {
     auto open = std::make_shared<PendingOpen>();
     open->path = path;
     open->add = add;
-    open->cachedWords = vlm::ParseCachedWordCount(m_parts.library.ItemValue(path, "WordCount", "-1"));
+    open->cachedWords =
+        vlm::ParseCachedWordCount(m_parts.library.ItemValue(path, "WordCount", "-1"));
     m_open = open;
     // The document is read before anything of the open one is replaced, so a damaged
     // file leaves the reader as it was (with a warning). Anything at the path is read, so
@@ -120,17 +125,20 @@ void DocumentController::LoadDocument(const std::string& path, LibraryAdd add) {
     m_openWorker = std::jthread([this, open](std::stop_token stop) {
         if (auto present = vlm::CheckRegularFile(open->path);
             present || present.error().code != vlm::ErrorCode::NotFound) {
-            auto read = vlm::FileSession::Open(open->path, vlm::FileSession::FormOf(open->path), m_writer);
+            auto read =
+                vlm::FileSession::Open(open->path, vlm::FileSession::FormOf(open->path), m_writer);
             if (!read) {
                 open->error = read.error();
             } else {
-                open->document = vlm::ReadOpenedDocument((*read)->Store(), open->path, open->cachedWords,
-                                                         [&](std::size_t, std::size_t) { return !stop.stop_requested(); });
+                open->document = vlm::ReadOpenedDocument(
+                    (*read)->Store(), open->path, open->cachedWords,
+                    [&](std::size_t, std::size_t) { return !stop.stop_requested(); });
                 open->session = std::move(*read);
             }
         }
         if (stop.stop_requested()) return;
-        QMetaObject::invokeMethod(this, [this, open] { InstallOpened(open); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, open] { InstallOpened(open); }, Qt::QueuedConnection);
     });
 }
 
@@ -158,7 +166,8 @@ void DocumentController::InstallOpened(std::shared_ptr<PendingOpen> open) {
     ViewerController& viewer = m_parts.viewer;
     LibraryController& library = m_parts.library;
     if (open->error)
-        m_coreDialogs.ShowWarning("VLMReader", vlm::ExtractFileName(path) + "\n\r" + open->error->message);
+        m_coreDialogs.ShowWarning("VLMReader",
+                                  vlm::ExtractFileName(path) + "\n\r" + open->error->message);
     if (open->document) {
         const std::int32_t openCount = vlm::NextOpenCount(library.ItemInteger(path, "OpenCount"));
         library.SetItemInteger(path, "OpenCount", openCount);
@@ -183,10 +192,12 @@ void DocumentController::InstallOpened(std::shared_ptr<PendingOpen> open) {
         emit DocumentOpened(Q(vlm::ExtractFileName(path)), opened.panelWidth);
         m_parts.navigation.SetNavigationEnabled(true);
 
-        if (open->add == LibraryAdd::AsOptionsSay && options.LibraryAutoAdd && library.IndexOf(path) < 0)
+        if (open->add == LibraryAdd::AsOptionsSay && options.LibraryAutoAdd &&
+            library.IndexOf(path) < 0)
             library.AddToLibrary(path);
 
-        const std::string first = document.SectionList.empty() ? std::string() : document.SectionList.front();
+        const std::string first =
+            document.SectionList.empty() ? std::string() : document.SectionList.front();
         if (library.IndexOf(document.DocumentPath) < 0) {
             viewer.ShowSection(first);
         } else {
@@ -207,8 +218,9 @@ void DocumentController::InstallOpened(std::shared_ptr<PendingOpen> open) {
         // Asked once the book is in place, so a close meanwhile saves a whole state; the
         // window stays busy until the answer, so hand-overs wait for it.
         if (vlm::OfferFavoriteFile(m_state.FileFavList, path, openCount, m_coreDialogs))
-            m_configuration.Change(
-                [&](vlm::IniFile& config) { vlm::WriteFavoriteFiles(config, m_state.FileFavList); });
+            m_configuration.Change([&](vlm::IniFile& config) {
+                vlm::WriteFavoriteFiles(config, m_state.FileFavList);
+            });
     } else {
         // Nothing new was opened: the document on show stays usable at once.
         m_parts.navigation.SetNavigationEnabled(true);

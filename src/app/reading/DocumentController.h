@@ -50,10 +50,9 @@ public:
     // `dialogParent` is the window the file chooser belongs to.
     // The open document's session saves through `writer`; an open is recorded among the
     // recent files (and the favourites, when the user takes the offer) in `configuration`.
-    DocumentController(ReaderState& state, BusyState& busy, const Parts& parts,
-                       AppDialogs& dialogs, vlm::UserDialogs& coreDialogs,
-                       vlm::BackgroundWriter& writer, vlm::FileSession& configuration,
-                       QWidget* dialogParent);
+    DocumentController(ReaderState& state, BusyState& busy, const Parts& parts, AppDialogs& dialogs,
+                       vlm::UserDialogs& coreDialogs, vlm::BackgroundWriter& writer,
+                       vlm::FileSession& configuration, QWidget* dialogParent);
 
     ~DocumentController() override;
 

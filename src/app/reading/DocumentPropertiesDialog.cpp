@@ -9,15 +9,15 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/library/LibraryController.h"
 #include "app/common/Icons.h"
+#include "app/library/LibraryController.h"
 #include "core/library/LibraryRows.h"
 #include "core/text/TextFunctions.h"
 
 namespace vlmapp {
 
-LibraryItemFacts GatherLibraryFacts(const LibraryController& controller, const vlm::LibraryState& library,
-                                    const std::string& path) {
+LibraryItemFacts GatherLibraryFacts(const LibraryController& controller,
+                                    const vlm::LibraryState& library, const std::string& path) {
     LibraryItemFacts facts;
     const int row = controller.IndexOf(path);
     facts.listed = row >= 0 && row < int(library.rows.size());
@@ -59,7 +59,9 @@ DocumentPropertiesFacts DescribeDocument(const vlm::DocumentProperties& properti
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 // A page of right-aligned bold labels, each followed by its field.
 class FactsPage : public QWidget {
@@ -90,7 +92,8 @@ public:
         m_form->addRow(Label(label), field);
     }
     // A drop-down with its fixed choices that shows the value, whatever it is; disabled.
-    void Choice(const char* label, const char* name, const QStringList& choices, const std::string& value) {
+    void Choice(const char* label, const char* name, const QStringList& choices,
+                const std::string& value) {
         auto* field = new QComboBox(this);
         field->setObjectName(name);
         field->setEditable(true);
@@ -107,7 +110,8 @@ private:
 
 } // namespace
 
-DocumentPropertiesDialog::DocumentPropertiesDialog(const DocumentPropertiesFacts& facts, QWidget* parent)
+DocumentPropertiesDialog::DocumentPropertiesDialog(const DocumentPropertiesFacts& facts,
+                                                   QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint) {
     setObjectName("frmDLGVLMProperties");
@@ -125,19 +129,22 @@ DocumentPropertiesDialog::DocumentPropertiesDialog(const DocumentPropertiesFacts
     general->Line("E-Mail : ", "txtEmail", facts.email);
     general->Line("Subject : ", "txtSubject", facts.subject);
     general->Choice("Genre : ", "cboGenre",
-                    {"Action", "Adventure", "Romance", "Humour", "Historical", "Erotica", "Other"}, facts.genre);
+                    {"Action", "Adventure", "Romance", "Humour", "Historical", "Erotica", "Other"},
+                    facts.genre);
     general->Line("Category : ", "txtCategory", facts.category);
     general->Line("Summary : ", "txtSummary", facts.summary);
     general->Choice("Rating : ", "cboRating", {"K", "K+", "T", "M", "MA"}, facts.rating);
     general->Line("Tags : ", "txtTags", facts.tags);
     general->Line("ID : ", "txtGUIID", facts.guiid);
-    for (QLineEdit* field : general->findChildren<QLineEdit*>()) field->setMinimumWidth(360);
+    for (QLineEdit* field : general->findChildren<QLineEdit*>())
+        field->setMinimumWidth(360);
 
     auto* notes = new FactsPage("tsNotes");
     auto* memo = new QPlainTextEdit(notes);
     memo->setObjectName("memNotes");
     memo->setReadOnly(true);
-    memo->setLineWrapMode(QPlainTextEdit::NoWrap); // scroll bars both ways, as the lines were written
+    memo->setLineWrapMode(
+        QPlainTextEdit::NoWrap); // scroll bars both ways, as the lines were written
     memo->setPlainText(Q(facts.notes).replace("\r\n", "\n").replace('\r', '\n'));
     notes->Form()->addRow(notes->Label("Notes : "), memo);
 

@@ -29,7 +29,8 @@ struct LibraryItemFacts {
 // Every text the dialog shows, ready to be shown.
 struct DocumentPropertiesFacts {
     // General
-    std::string title, author, website, email, subject, genre, category, summary, rating, tags, guiid;
+    std::string title, author, website, email, subject, genre, category, summary, rating, tags,
+        guiid;
     // Notes
     std::string notes;
     // Details
@@ -42,8 +43,8 @@ inline constexpr const char* kNotInLibrary = "Unknown - Not Found In Library";
 // The library's facts for `path`: the row through the controller's IndexOf, the item's
 // values through ItemValue and ItemInteger. "OpenCount" is read for an unlisted document
 // too, since opening counts in the item whether or not it is listed.
-LibraryItemFacts GatherLibraryFacts(const LibraryController& controller, const vlm::LibraryState& library,
-                                    const std::string& path);
+LibraryItemFacts GatherLibraryFacts(const LibraryController& controller,
+                                    const vlm::LibraryState& library, const std::string& path);
 
 // The dialog's texts: counts with thousands separators, the library's dates or "Unknown -
 // Not Found In Library" for a document that is not listed.
@@ -53,7 +54,8 @@ DocumentPropertiesFacts DescribeDocument(const vlm::DocumentProperties& properti
 class DocumentPropertiesDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit DocumentPropertiesDialog(const DocumentPropertiesFacts& facts, QWidget* parent = nullptr);
+    explicit DocumentPropertiesDialog(const DocumentPropertiesFacts& facts,
+                                      QWidget* parent = nullptr);
 };
 
 } // namespace vlmapp

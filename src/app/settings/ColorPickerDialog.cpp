@@ -22,9 +22,13 @@
 namespace vlmapp {
 
 namespace {
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
-vlm::Color FromRgb(QRgb rgb) { return vlm::RGBColor(qRed(rgb), qGreen(rgb), qBlue(rgb)); }
+vlm::Color FromRgb(QRgb rgb) {
+    return vlm::RGBColor(qRed(rgb), qGreen(rgb), qBlue(rgb));
+}
 
 constexpr int kSide = 256;
 
@@ -81,7 +85,8 @@ QImage ColorPickerDialog::MakePicture(Picture picture) {
             case Picture::Circle:
                 // Red at the left, yellow-green at the top, cyan at the right; white centre.
                 if (radius <= centre)
-                    color = QColor::fromHsvF(float(AngleDegrees(up, -dx) / 360.0), float(radius / centre), 1.0f);
+                    color = QColor::fromHsvF(float(AngleDegrees(up, -dx) / 360.0),
+                                             float(radius / centre), 1.0f);
                 break;
             case Picture::Wheel:
                 // Red at the right, green at the top, cyan at the left, blue at the bottom.
@@ -91,7 +96,7 @@ QImage ColorPickerDialog::MakePicture(Picture picture) {
             case Picture::Diamond: {
                 // A hexagon standing on a corner: white at the top, black at the bottom,
                 // the saturated colours round its sides.
-                const double v = double(y) / (kSide - 1);           // 0 at the top
+                const double v = double(y) / (kSide - 1); // 0 at the top
                 const double edge = v < 0.25 ? v / 0.25 : v > 0.75 ? (1.0 - v) / 0.25 : 1.0;
                 const double half = centre * edge;
                 if (std::abs(dx) <= half && half > 0) {
@@ -118,9 +123,11 @@ QImage ColorPickerDialog::MakePicture(Picture picture) {
 
 // ---- The dialog -------------------------------------------------------------------------------
 
-ColorPickerDialog::ColorPickerDialog(vlm::Color color, const QString& title, vlm::FileSession* configuration,
-                                     AppDialogs& dialogs, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+ColorPickerDialog::ColorPickerDialog(vlm::Color color, const QString& title,
+                                     vlm::FileSession* configuration, AppDialogs& dialogs,
+                                     QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
       m_configuration(configuration), m_dialogs(dialogs), m_current(color) {
     setObjectName("frmDLGColorPicker");
     setWindowTitle(title.isEmpty() ? QString("Color Picker") : title);
@@ -195,7 +202,8 @@ void ColorPickerDialog::BuildWidgets() {
         auto* value = new QLabel("0", this);
         value->setMinimumWidth(value->fontMetrics().horizontalAdvance("0000"));
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        connect(created, &QSlider::valueChanged, value, [value](int position) { value->setNum(position); });
+        connect(created, &QSlider::valueChanged, value,
+                [value](int position) { value->setNum(position); });
         connect(created, &QSlider::valueChanged, this, &ColorPickerDialog::OnSliderChanged);
         auto* row = new QWidget(this);
         auto* rowLayout = new QHBoxLayout(row);
@@ -216,8 +224,8 @@ void ColorPickerDialog::BuildWidgets() {
     auto* swatches = new QGroupBox(this);
     swatches->setObjectName("pnlSwatches");
     auto* swatchLayout = new QVBoxLayout(swatches);
-    auto* customCaption =
-        new QLabel("Custom Colors, Left Click to read, Right Click to Set to Current Color", swatches);
+    auto* customCaption = new QLabel(
+        "Custom Colors, Left Click to read, Right Click to Set to Current Color", swatches);
     customCaption->setWordWrap(true);
     swatchLayout->addWidget(customCaption);
     auto* customRow = new QHBoxLayout;
@@ -237,14 +245,16 @@ void ColorPickerDialog::BuildWidgets() {
         customRow->addWidget(custom);
         auto* common = new Swatch(vlm::CommonSwatches()[i], swatches);
         common->setObjectName(i == 0 ? QString("shpCommon") : QString("shpCommon%1").arg(i));
-        connect(common, &Swatch::Released, this, [this, common](Qt::MouseButton) { SetCurrentColor(common->Color()); });
+        connect(common, &Swatch::Released, this,
+                [this, common](Qt::MouseButton) { SetCurrentColor(common->Color()); });
         commonRow->addWidget(common);
     }
     customRow->addStretch(1);
     commonRow->addStretch(1);
     swatchLayout->addLayout(customRow);
     swatchLayout->addLayout(commonRow);
-    auto* commonCaption = new QLabel("Common Colors, Left Click to Set Current to Selection", swatches);
+    auto* commonCaption =
+        new QLabel("Common Colors, Left Click to Set Current to Selection", swatches);
     commonCaption->setWordWrap(true);
     swatchLayout->addWidget(commonCaption);
     right->addWidget(swatches);
@@ -319,7 +329,9 @@ vlm::Color ColorPickerDialog::PictureColorAt(QPoint at) const {
     return qAlpha(pixel) == 0 ? vlm::clBlack : FromRgb(pixel);
 }
 
-void ColorPickerDialog::PickFromPicture(QPoint at) { SetCurrentColor(PictureColorAt(at)); }
+void ColorPickerDialog::PickFromPicture(QPoint at) {
+    SetCurrentColor(PictureColorAt(at));
+}
 
 bool ColorPickerDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_pictureView) {
@@ -330,7 +342,8 @@ bool ColorPickerDialog::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::MouseMove) {
             QPalette colors = m_hover->palette();
             colors.setColor(QPalette::Window,
-                            ScreenColor(PictureColorAt(static_cast<QMouseEvent*>(event)->position().toPoint())));
+                            ScreenColor(PictureColorAt(
+                                static_cast<QMouseEvent*>(event)->position().toPoint())));
             m_hover->setPalette(colors);
             return true;
         }
@@ -345,23 +358,29 @@ void ColorPickerDialog::showEvent(QShowEvent* event) {
     if (!m_configuration) return;
     const vlm::Palette palette = vlm::ReadPalette(m_configuration->Store());
     FillSavedNames(palette.names);
-    for (std::size_t i = 0; i < vlm::kSwatchCount; ++i) m_custom[i]->SetColor(palette.custom[i]);
+    for (std::size_t i = 0; i < vlm::kSwatchCount; ++i)
+        m_custom[i]->SetColor(palette.custom[i]);
 }
 
 void ColorPickerDialog::done(int result) {
     // The custom swatches are kept whether the colour was taken or not.
     if (m_paletteLoaded && m_configuration) {
         vlm::Swatches custom{};
-        for (std::size_t i = 0; i < vlm::kSwatchCount; ++i) custom[i] = m_custom[i]->Color();
-        m_configuration->ChangeIfDifferent([&](vlm::IniFile& config) { vlm::WriteCustomSwatches(config, custom); });
+        for (std::size_t i = 0; i < vlm::kSwatchCount; ++i)
+            custom[i] = m_custom[i]->Color();
+        m_configuration->ChangeIfDifferent(
+            [&](vlm::IniFile& config) { vlm::WriteCustomSwatches(config, custom); });
     }
     QDialog::done(result);
 }
 
-void ColorPickerDialog::FillSavedNames(const std::vector<std::string>& names, const QString& select) {
+void ColorPickerDialog::FillSavedNames(const std::vector<std::string>& names,
+                                       const QString& select) {
     m_savedColors->clear();
-    for (const auto& name : names) m_savedColors->addItem(Q(name));
-    m_savedColors->setCurrentIndex(select.isEmpty() ? -1 : m_savedColors->findText(select, Qt::MatchFixedString));
+    for (const auto& name : names)
+        m_savedColors->addItem(Q(name));
+    m_savedColors->setCurrentIndex(
+        select.isEmpty() ? -1 : m_savedColors->findText(select, Qt::MatchFixedString));
 }
 
 void ColorPickerDialog::Reset() {
@@ -376,11 +395,14 @@ void ColorPickerDialog::Reset() {
 
 void ColorPickerDialog::SaveNamed(const std::string& name) {
     if (!m_configuration || name.empty()) return;
-    const vlm::NamedColor color{m_current, m_red->value(), m_green->value(), m_blue->value(), m_alpha->value()};
+    const vlm::NamedColor color{m_current, m_red->value(), m_green->value(), m_blue->value(),
+                                m_alpha->value()};
     vlm::Result<std::vector<std::string>> names;
-    m_configuration->Change([&](vlm::IniFile& config) { names = vlm::SaveNamedColor(config, name, color); });
+    m_configuration->Change(
+        [&](vlm::IniFile& config) { names = vlm::SaveNamedColor(config, name, color); });
     if (!names) {
-        m_dialogs.ShowWarning("VLMReader", "The colour could not be saved:\n\r" + names.error().message);
+        m_dialogs.ShowWarning("VLMReader",
+                              "The colour could not be saved:\n\r" + names.error().message);
         return;
     }
     FillSavedNames(*names, Q(name));
@@ -395,7 +417,8 @@ void ColorPickerDialog::Save() {
 
 void ColorPickerDialog::SaveAs() {
     bool ok = false;
-    const QString name = m_dialogs.InputText(this, windowTitle(), "Enter name for color:", QString(), ok);
+    const QString name =
+        m_dialogs.InputText(this, windowTitle(), "Enter name for color:", QString(), ok);
     if (ok && !name.isEmpty()) SaveNamed(name.toStdString());
 }
 
@@ -407,7 +430,8 @@ void ColorPickerDialog::DeleteSelected() {
         return;
     }
     std::vector<std::string> names;
-    m_configuration->Change([&](vlm::IniFile& config) { names = vlm::DeleteNamedColor(config, name); });
+    m_configuration->Change(
+        [&](vlm::IniFile& config) { names = vlm::DeleteNamedColor(config, name); });
     FillSavedNames(names);
 }
 
@@ -423,8 +447,8 @@ void ColorPickerDialog::LoadSelected() {
     RefreshTexts();
 }
 
-vlm::Color PickColor(vlm::Color color, const QString& title, vlm::FileSession* configuration, AppDialogs& dialogs,
-                     QWidget* parent) {
+vlm::Color PickColor(vlm::Color color, const QString& title, vlm::FileSession* configuration,
+                     AppDialogs& dialogs, QWidget* parent) {
     ColorPickerDialog picker(color, title, configuration, dialogs, parent);
     return picker.exec() == QDialog::Accepted ? picker.CurrentColor() : color;
 }

@@ -109,7 +109,7 @@ private:
 };
 
 // Runs the picker; the chosen colour on OK, else `color` unchanged.
-vlm::Color PickColor(vlm::Color color, const QString& title, vlm::FileSession* configuration, AppDialogs& dialogs,
-                     QWidget* parent);
+vlm::Color PickColor(vlm::Color color, const QString& title, vlm::FileSession* configuration,
+                     AppDialogs& dialogs, QWidget* parent);
 
 } // namespace vlmapp

@@ -1,8 +1,8 @@
 #include "app/settings/SettingsController.h"
 
-#include "app/settings/SettingsDialog.h"
 #include "app/common/AppDialogs.h"
 #include "app/common/ReaderState.h"
+#include "app/settings/SettingsDialog.h"
 #include "app/viewer/ViewerController.h"
 #include "core/settings/SettingsLists.h"
 #include "core/settings/Themes.h"
@@ -10,10 +10,10 @@
 namespace vlmapp {
 
 SettingsController::SettingsController(ReaderState& state, vlm::FileSession& configuration,
-                                       ViewerController& viewer, SettingsWindow& window, AppDialogs& dialogs,
-                                       QWidget* dialogParent)
-    : m_state(state), m_configuration(configuration), m_viewer(viewer), m_window(window), m_dialogs(dialogs),
-      m_dialogParent(dialogParent) {}
+                                       ViewerController& viewer, SettingsWindow& window,
+                                       AppDialogs& dialogs, QWidget* dialogParent)
+    : m_state(state), m_configuration(configuration), m_viewer(viewer), m_window(window),
+      m_dialogs(dialogs), m_dialogParent(dialogParent) {}
 
 void SettingsController::ShowSettings() {
     SettingsValues values;
@@ -37,8 +37,9 @@ void SettingsController::ShowSettings() {
     // Saved behind the window's back; a save that fails is reported when it does.
     const vlm::WindowLayout layout = m_window.CurrentLayout();
     m_configuration.ChangeIfDifferent([&](vlm::IniFile& config) {
-        vlm::WriteDialogSettings(config, m_state.Options, layout, values.recentFiles, m_state.FileFavList,
-                                 m_state.Document.DocumentPath, values.libraryFile);
+        vlm::WriteDialogSettings(config, m_state.Options, layout, values.recentFiles,
+                                 m_state.FileFavList, m_state.Document.DocumentPath,
+                                 values.libraryFile);
     });
 
     m_window.ApplyPanelOptions();
@@ -46,8 +47,9 @@ void SettingsController::ShowSettings() {
     m_viewer.ApplyAutoScroll();
     if (values.libraryFile != previousLibrary) {
         if (values.libraryFile.empty())
-            m_dialogs.ShowWarning("VLMReader", "No library file is named: the library in use stays " +
-                                                   previousLibrary + ".");
+            m_dialogs.ShowWarning("VLMReader",
+                                  "No library file is named: the library in use stays " +
+                                      previousLibrary + ".");
         else
             m_window.ReloadLibrary(values.libraryFile);
     }
@@ -55,7 +57,8 @@ void SettingsController::ShowSettings() {
 
 QStringList SettingsController::ThemeMenuNames() const {
     QStringList names;
-    for (const auto& name : vlm::SortedThemeNames(m_configuration.Store())) names << QString::fromStdString(name);
+    for (const auto& name : vlm::SortedThemeNames(m_configuration.Store()))
+        names << QString::fromStdString(name);
     return names;
 }
 

@@ -37,8 +37,9 @@ public:
 class SettingsController : public QObject {
     Q_OBJECT
 public:
-    SettingsController(ReaderState& state, vlm::FileSession& configuration, ViewerController& viewer,
-                       SettingsWindow& window, AppDialogs& dialogs, QWidget* dialogParent);
+    SettingsController(ReaderState& state, vlm::FileSession& configuration,
+                       ViewerController& viewer, SettingsWindow& window, AppDialogs& dialogs,
+                       QWidget* dialogParent);
 
     // The settings dialog. Automatic scrolling pauses while it is open.
     void ShowSettings();

@@ -14,30 +14,28 @@
 
 #include "app/bookmarks/BookmarksController.h"
 #include "app/bookmarks/FavoriteFilesController.h"
+#include "app/common/Icons.h"
 #include "app/contents/ContentsPanel.h"
 #include "app/library/LibraryController.h"
 #include "app/library/LibraryPanel.h"
-#include "app/common/Icons.h"
-#include "app/shell/SingleInstance.h"
 #include "app/reading/DocumentController.h"
+#include "app/shell/SingleInstance.h"
 #include "app/viewer/FindBar.h"
 #include "app/viewer/FindController.h"
 #include "app/viewer/PagePanel.h"
-#include "core/settings/FileLists.h"
 #include "core/platform/PrivateFolder.h"
+#include "core/settings/FileLists.h"
 
 namespace vlmapp {
 
 MainWindow::MainWindow(AppDialogs& dialogs, const vlm::DataFolders& folders,
                        const QStringList& parameters, QWidget* parent)
-    : QMainWindow(parent),
-      m_writer([this](const std::string& path, const vlm::Error& error) {
+    : QMainWindow(parent), m_writer([this](const std::string& path, const vlm::Error& error) {
           // On the writer's thread: the window hears of it from its own event loop.
           QMetaObject::invokeMethod(
               this,
-              [this, path = QString::fromStdString(path), message = QString::fromStdString(error.message)] {
-                  OnSaveFailed(path, message);
-              },
+              [this, path = QString::fromStdString(path),
+               message = QString::fromStdString(error.message)] { OnSaveFailed(path, message); },
               Qt::QueuedConnection);
       }),
       m_busy(this), m_dialogs(dialogs), m_coreDialogs(*this) {
@@ -70,8 +68,8 @@ MainWindow::MainWindow(AppDialogs& dialogs, const vlm::DataFolders& folders,
         m_state, m_busy, *m_library, m_dialogs, m_coreDialogs, *m_files, m_writer, this);
     m_bookmarks = std::make_unique<BookmarksController>(m_state, m_busy, *m_contents, *m_page,
                                                         *m_viewer, m_coreDialogs);
-    m_favoriteFiles =
-        std::make_unique<FavoriteFilesController>(m_state, *m_configuration, m_dialogs, m_coreDialogs, this);
+    m_favoriteFiles = std::make_unique<FavoriteFilesController>(m_state, *m_configuration,
+                                                                m_dialogs, m_coreDialogs, this);
     m_find = std::make_unique<FindController>(m_state, m_busy, *m_findBar, *m_page, *m_viewer);
     m_documents = std::make_unique<DocumentController>(
         m_state, m_busy,
@@ -79,8 +77,8 @@ MainWindow::MainWindow(AppDialogs& dialogs, const vlm::DataFolders& folders,
                                   *m_contents, *m_page, navigation},
         m_dialogs, m_coreDialogs, m_writer, *m_configuration, this);
     SettingsWindow& settingsWindow = *this;
-    m_settings = std::make_unique<SettingsController>(m_state, *m_configuration, *m_viewer, settingsWindow,
-                                                      m_dialogs, this);
+    m_settings = std::make_unique<SettingsController>(m_state, *m_configuration, *m_viewer,
+                                                      settingsWindow, m_dialogs, this);
     ConnectCommands();
     ConnectPanels();
     ConnectReading();
@@ -118,8 +116,8 @@ void MainWindow::BuildPanels() {
     m_contentsBeside->setObjectName("spltTOC");
     m_contentsBeside->setHandleWidth(5);
 
-    m_contents = new ContentsPanel({m_addBookmarkAction, m_removeBookmarkAction, m_checkBookmarksAction},
-                                   m_contentsBeside);
+    m_contents = new ContentsPanel(
+        {m_addBookmarkAction, m_removeBookmarkAction, m_checkBookmarksAction}, m_contentsBeside);
     m_page = new PagePanel(m_contentsBeside);
     m_findBar = new FindBar(m_page);
     m_page->AddTopBar(m_findBar);
@@ -139,7 +137,8 @@ void MainWindow::BuildPanels() {
 }
 
 void MainWindow::ConnectPanels() {
-    connect(m_contents, &ContentsPanel::SectionChosen, m_viewer.get(), &ViewerController::GoToChosenSection);
+    connect(m_contents, &ContentsPanel::SectionChosen, m_viewer.get(),
+            &ViewerController::GoToChosenSection);
     connect(m_contents, &ContentsPanel::BookmarkChosen, m_bookmarks.get(),
             &BookmarksController::GoToChosenBookmark);
     connect(m_contents, &ContentsPanel::CloseRequested, m_contentsAction, &QAction::trigger);
@@ -153,16 +152,19 @@ void MainWindow::ConnectPanels() {
     connect(m_page, &PagePanel::StatusExpired, this,
             [this] { m_busy.RunWhenIdle([this] { m_page->ClearStatus(); }); });
 
-    connect(m_library, &LibraryPanel::RowActivated, m_libraryController.get(), &LibraryController::OpenRow);
+    connect(m_library, &LibraryPanel::RowActivated, m_libraryController.get(),
+            &LibraryController::OpenRow);
     connect(m_library, &LibraryPanel::SearchHistoryWanted, m_libraryController.get(),
             &LibraryController::FillSearchHistory);
     auto* library = m_libraryController.get();
     connect(m_library, &LibraryPanel::SearchRequested, library, &LibraryController::SimpleSearch);
-    connect(m_library, &LibraryPanel::ClearResultsRequested, library, &LibraryController::ClearResults);
+    connect(m_library, &LibraryPanel::ClearResultsRequested, library,
+            &LibraryController::ClearResults);
     connect(m_library, &LibraryPanel::SortRequested, library, &LibraryController::SortBy);
-    connect(m_library, &LibraryPanel::IndexValueChosen, library, [library](int kind, const QString& value) {
-        if (kind >= 0) library->SearchIndexValue(kind, value);
-    });
+    connect(m_library, &LibraryPanel::IndexValueChosen, library,
+            [library](int kind, const QString& value) {
+                if (kind >= 0) library->SearchIndexValue(kind, value);
+            });
     connect(m_library, &LibraryPanel::StopRequested, library, [library] { library->StopWork(); });
     connect(library, &LibraryController::CommandsChanged, this, &MainWindow::UpdateCommandStates);
     connect(m_library, &LibraryPanel::CloseRequested, this, [this] {
@@ -170,16 +172,21 @@ void MainWindow::ConnectPanels() {
         m_libraryAction->trigger();
     });
 
-    connect(m_viewer.get(), &ViewerController::SectionShown, this, &MainWindow::UpdateCommandStates);
-    connect(m_viewer.get(), &ViewerController::ContentsToggleRequested, m_contentsAction, &QAction::trigger);
-    connect(m_viewer.get(), &ViewerController::BookmarkRequested, m_addBookmarkAction, &QAction::trigger);
+    connect(m_viewer.get(), &ViewerController::SectionShown, this,
+            &MainWindow::UpdateCommandStates);
+    connect(m_viewer.get(), &ViewerController::ContentsToggleRequested, m_contentsAction,
+            &QAction::trigger);
+    connect(m_viewer.get(), &ViewerController::BookmarkRequested, m_addBookmarkAction,
+            &QAction::trigger);
     connect(m_viewer.get(), &ViewerController::AboutRequested, m_aboutAction, &QAction::trigger);
     connect(m_viewer.get(), &ViewerController::OpenRequested, m_documents.get(),
             &DocumentController::OpenChosenFile);
     connect(m_libraryController.get(), &LibraryController::MaximizedChanged, this,
             &MainWindow::SetLibraryMaximized);
-    connect(m_libraryController.get(), &LibraryController::OpenRequested, this, &MainWindow::LoadDocument);
-    connect(m_favoriteFiles.get(), &FavoriteFilesController::OpenRequested, this, &MainWindow::OpenListedFile);
+    connect(m_libraryController.get(), &LibraryController::OpenRequested, this,
+            &MainWindow::LoadDocument);
+    connect(m_favoriteFiles.get(), &FavoriteFilesController::OpenRequested, this,
+            &MainWindow::OpenListedFile);
     connect(m_documents.get(), &DocumentController::DocumentOpened, this,
             [this](const QString& fileName, int contentsWidth) {
                 setWindowTitle("VLM Reader - [" + fileName + "]");
@@ -188,14 +195,21 @@ void MainWindow::ConnectPanels() {
                     m_contentsBeside->setSizes(
                         {contentsWidth, std::max(sizes[0] + sizes[1] - contentsWidth, 1)});
             });
-    connect(m_documents.get(), &DocumentController::LoadFinished, this, &MainWindow::UpdateCommandStates);
+    connect(m_documents.get(), &DocumentController::LoadFinished, this,
+            &MainWindow::UpdateCommandStates);
 }
 
-void MainWindow::LoadDocument(const QString& path) { m_documents->LoadDocument(path.toStdString()); }
+void MainWindow::LoadDocument(const QString& path) {
+    m_documents->LoadDocument(path.toStdString());
+}
 
-bool MainWindow::IsOpening() const { return m_documents->IsOpening(); }
+bool MainWindow::IsOpening() const {
+    return m_documents->IsOpening();
+}
 
-bool MainWindow::IsLibraryWorking() const { return m_libraryController->IsWorking(); }
+bool MainWindow::IsLibraryWorking() const {
+    return m_libraryController->IsWorking();
+}
 
 void MainWindow::FlushSaves() {
     m_documents->FinishOpen();
@@ -204,7 +218,9 @@ void MainWindow::FlushSaves() {
     m_writer.Flush();
 }
 
-bool MainWindow::IsAutoScrolling() const { return m_viewer->IsAutoScrolling(); }
+bool MainWindow::IsAutoScrolling() const {
+    return m_viewer->IsAutoScrolling();
+}
 
 void MainWindow::SetNavigationEnabled(bool enabled) {
     m_bookmarksButton->setEnabled(enabled);
@@ -218,18 +234,20 @@ void MainWindow::OnSaveFailed(const QString& path, const QString& message) {
     if (m_saveFailuresShown.contains(path)) return;
     m_saveFailuresShown.insert(path);
     if (path.toStdString() == m_state.Library.libraryFile) {
-        m_dialogs.ShowWarning("Library", "The library " + path.toStdString() + " cannot be updated:\n\r" +
-                                             message.toStdString());
+        m_dialogs.ShowWarning("Library", "The library " + path.toStdString() +
+                                             " cannot be updated:\n\r" + message.toStdString());
         return;
     }
     if (path.toStdString() == m_configFile) {
-        m_dialogs.ShowWarning("VLMReader", "Your settings could not be saved to " + m_configFile + ":\n\r" +
-                                               message.toStdString() + "\n\rThey apply until the reader closes.");
+        m_dialogs.ShowWarning("VLMReader", "Your settings could not be saved to " + m_configFile +
+                                               ":\n\r" + message.toStdString() +
+                                               "\n\rThey apply until the reader closes.");
         return;
     }
     m_dialogs.ShowWarning("VLMReader", QFileInfo(path).fileName().toStdString() +
                                            "\n\rThe reading position cannot be saved in this "
-                                           "document: " + message.toStdString());
+                                           "document: " +
+                                           message.toStdString());
 }
 
 void MainWindow::UpdateCommandStates() {

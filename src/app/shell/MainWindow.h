@@ -216,8 +216,8 @@ private:
     QMenu* m_readerBookmarksMenu = nullptr;
     QMenu* m_readerThemesMenu = nullptr;
 
-    QSplitter* m_libraryBelow = nullptr;    // the reading area above the library
-    QSplitter* m_contentsBeside = nullptr;  // the contents panel beside the page
+    QSplitter* m_libraryBelow = nullptr;   // the reading area above the library
+    QSplitter* m_contentsBeside = nullptr; // the contents panel beside the page
     ContentsPanel* m_contents = nullptr;
     PagePanel* m_page = nullptr;
     LibraryPanel* m_library = nullptr;

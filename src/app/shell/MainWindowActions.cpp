@@ -9,19 +9,19 @@
 
 #include "app/bookmarks/BookmarksController.h"
 #include "app/bookmarks/FavoriteFilesController.h"
+#include "app/common/Icons.h"
 #include "app/contents/ContentsPanel.h"
 #include "app/library/LibraryController.h"
 #include "app/library/LibraryPanel.h"
-#include "app/shell/AboutDialog.h"
-#include "app/shell/HelpDialog.h"
-#include "app/common/Icons.h"
 #include "app/reading/DocumentController.h"
 #include "app/reading/DocumentPropertiesDialog.h"
+#include "app/shell/AboutDialog.h"
+#include "app/shell/HelpDialog.h"
+#include "app/shell/MainWindow.h"
 #include "app/viewer/PagePanel.h"
 #include "core/library/LibraryActions.h"
 #include "core/platform/PrivateFolder.h"
 #include "core/settings/SettingsLists.h"
-#include "app/shell/MainWindow.h"
 
 namespace vlmapp {
 
@@ -45,34 +45,56 @@ void MainWindow::BuildActions() {
         {&MainWindow::m_openAction, "actFileOpen", "File", "Open", "Ctrl+O", 0, false},
         {&MainWindow::m_backAction, "actNavBack", "Navigation", "Back", "B", 1, false},
         {&MainWindow::m_nextAction, "actNavForward", "Navigation", "Forward", "N", 2, false},
-        {&MainWindow::m_contentsAction, "actnavTOC", "Navigation", "Table of Contents", "F2", 3, true},
+        {&MainWindow::m_contentsAction, "actnavTOC", "Navigation", "Table of Contents", "F2", 3,
+         true},
         {&MainWindow::m_settingsAction, "actFileSettings", "File", "Settings", "F10", 5, false},
         {&MainWindow::m_addBookmarkAction, "actFavAdd", "Favorite", "Add", "Ctrl+F", 7, false},
-        {&MainWindow::m_removeBookmarkAction, "actFavDelete", "Favorite", "Remove", "Ctrl+R", 6, false},
+        {&MainWindow::m_removeBookmarkAction, "actFavDelete", "Favorite", "Remove", "Ctrl+R", 6,
+         false},
         {&MainWindow::m_copyAction, "actEditCopy", "Edit", "&Copy", "Ctrl+C", 10, false},
-        {&MainWindow::m_libraryAction, "actLibrary", "Library", "Toggle Library View", "F5", 11, true},
-        {&MainWindow::m_libraryAddAction, "actLibraryAdd", "Library", "Add To", "Ctrl+A", 12, false},
-        {&MainWindow::m_libraryEditAction, "actLibraryEdit", "Library", "Edit Entry", "Ctrl+E", 13, false},
-        {&MainWindow::m_libraryDeleteAction, "actLibraryDelete", "Library", "Delete Entry/Entries", "Ctrl+Del", 14, false},
-        {&MainWindow::m_librarySearchAction, "actLibrarySearch", "Library", "Search Entries", "Ctrl+F", 15, false},
-        {&MainWindow::m_libraryCheckAction, "actLibraryCheck", "Library", "Check for Missing Entries", "Ctrl+Shift+C", 18, false},
+        {&MainWindow::m_libraryAction, "actLibrary", "Library", "Toggle Library View", "F5", 11,
+         true},
+        {&MainWindow::m_libraryAddAction, "actLibraryAdd", "Library", "Add To", "Ctrl+A", 12,
+         false},
+        {&MainWindow::m_libraryEditAction, "actLibraryEdit", "Library", "Edit Entry", "Ctrl+E", 13,
+         false},
+        {&MainWindow::m_libraryDeleteAction, "actLibraryDelete", "Library", "Delete Entry/Entries",
+         "Ctrl+Del", 14, false},
+        {&MainWindow::m_librarySearchAction, "actLibrarySearch", "Library", "Search Entries",
+         "Ctrl+F", 15, false},
+        {&MainWindow::m_libraryCheckAction, "actLibraryCheck", "Library",
+         "Check for Missing Entries", "Ctrl+Shift+C", 18, false},
         {&MainWindow::m_welcomeAction, "actFileNew", "File", "New Blank Reader", "", 17, false},
-        {&MainWindow::m_importRecentAction, "actLibraryImportMRU", "Library", "Import from MRU List", "", 42, false},
-        {&MainWindow::m_libraryRefreshAction, "actLibraryRefresh", "Library", "Refresh Entries", "Ctrl+Shift+F5", 20, false},
-        {&MainWindow::m_libraryClearAction, "actLibraryClear", "Library", "Clear All Entries", "", 21, false},
-        {&MainWindow::m_propertiesAction, "actFileProperties", "File", "File Properties", "", 22, false},
+        {&MainWindow::m_importRecentAction, "actLibraryImportMRU", "Library",
+         "Import from MRU List", "", 42, false},
+        {&MainWindow::m_libraryRefreshAction, "actLibraryRefresh", "Library", "Refresh Entries",
+         "Ctrl+Shift+F5", 20, false},
+        {&MainWindow::m_libraryClearAction, "actLibraryClear", "Library", "Clear All Entries", "",
+         21, false},
+        {&MainWindow::m_propertiesAction, "actFileProperties", "File", "File Properties", "", 22,
+         false},
         {&MainWindow::m_aboutAction, "actHelpAbout", "Help", "About", "Ctrl+F1", 23, false},
         {&MainWindow::m_toolbarAction, "actToolbar", "File", "Toggle Toolbar", "Ctrl+F3", 25, true},
-        {&MainWindow::m_autoScrollAction, "actFileAutoScrollToggle", "File", "Toggle Auto Scrolling", "F8", 26, true},
-        {&MainWindow::m_checkAllAction, "actLibraryCheckAll", "Library", "Check All", "", 27, false},
-        {&MainWindow::m_uncheckAllAction, "actLibraryUnCheckAll", "Library", "Uncheck All", "", 29, false},
-        {&MainWindow::m_invertChecksAction, "actLibraryCheckInvert", "Library", "Invert Checked", "", 28, false},
-        {&MainWindow::m_checkBookmarksAction, "actFavCheck", "Favorite", "Check for Missing/Wrong", "", 31, false},
-        {&MainWindow::m_addFavoriteFileAction, "actFFavAdd", "File Favorite", "Add Current", "Ctrl+A", 33, false},
-        {&MainWindow::m_deleteFavoriteFileAction, "actFFavDelete", "File Favorite", "Delete Current", "Ctrl+D", 35, false},
-        {&MainWindow::m_checkFavoriteFilesAction, "actFFavCheck", "File Favorite", "Check Favorites", "Ctrl+Shift+C", 34, false},
-        {&MainWindow::m_favoritesManagerAction, "actFFavManager", "File Favorite", "Favorites Manager", "F6", 36, false},
-        {&MainWindow::m_maximizeLibraryAction, "actLibraryMaximize", "Library", "Maximize Library View", "", 37, true},
+        {&MainWindow::m_autoScrollAction, "actFileAutoScrollToggle", "File",
+         "Toggle Auto Scrolling", "F8", 26, true},
+        {&MainWindow::m_checkAllAction, "actLibraryCheckAll", "Library", "Check All", "", 27,
+         false},
+        {&MainWindow::m_uncheckAllAction, "actLibraryUnCheckAll", "Library", "Uncheck All", "", 29,
+         false},
+        {&MainWindow::m_invertChecksAction, "actLibraryCheckInvert", "Library", "Invert Checked",
+         "", 28, false},
+        {&MainWindow::m_checkBookmarksAction, "actFavCheck", "Favorite", "Check for Missing/Wrong",
+         "", 31, false},
+        {&MainWindow::m_addFavoriteFileAction, "actFFavAdd", "File Favorite", "Add Current",
+         "Ctrl+A", 33, false},
+        {&MainWindow::m_deleteFavoriteFileAction, "actFFavDelete", "File Favorite",
+         "Delete Current", "Ctrl+D", 35, false},
+        {&MainWindow::m_checkFavoriteFilesAction, "actFFavCheck", "File Favorite",
+         "Check Favorites", "Ctrl+Shift+C", 34, false},
+        {&MainWindow::m_favoritesManagerAction, "actFFavManager", "File Favorite",
+         "Favorites Manager", "F6", 36, false},
+        {&MainWindow::m_maximizeLibraryAction, "actLibraryMaximize", "Library",
+         "Maximize Library View", "", 37, true},
         {&MainWindow::m_helpAction, "actHelpContents", "Help", "Keys and Files", "F1", 23, false},
     };
     QStringList taken;
@@ -141,7 +163,8 @@ void MainWindow::BuildToolbar() {
     m_themesButton = dropDown("btnThemeSelector", 24, "Themes", m_themesMenu);
     // The themes open on a right click too.
     m_themesButton->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_themesButton, &QToolButton::customContextMenuRequested, m_themesButton, &QToolButton::showMenu);
+    connect(m_themesButton, &QToolButton::customContextMenuRequested, m_themesButton,
+            &QToolButton::showMenu);
     m_toolbar->addWidget(m_themesButton);
     m_bookmarksButton = dropDown("btnFavs", 30, "Bookmarks", m_bookmarksMenu);
     m_toolbar->addWidget(m_bookmarksButton);
@@ -225,13 +248,18 @@ void MainWindow::ConnectCommands() {
     });
     LibraryController* library = m_libraryController.get();
     connect(m_libraryAddAction, &QAction::triggered, library, &LibraryController::AddChosenFiles);
-    connect(m_importRecentAction, &QAction::triggered, library,
-            [this, library] { library->ImportRecentFiles(vlm::ReadRecentFiles(m_configuration->Store())); });
-    connect(m_libraryRefreshAction, &QAction::triggered, library, &LibraryController::RefreshMarkedRows);
-    connect(m_libraryCheckAction, &QAction::triggered, library, &LibraryController::CheckMissingEntries);
-    connect(m_libraryDeleteAction, &QAction::triggered, library, &LibraryController::DeleteCheckedEntries);
+    connect(m_importRecentAction, &QAction::triggered, library, [this, library] {
+        library->ImportRecentFiles(vlm::ReadRecentFiles(m_configuration->Store()));
+    });
+    connect(m_libraryRefreshAction, &QAction::triggered, library,
+            &LibraryController::RefreshMarkedRows);
+    connect(m_libraryCheckAction, &QAction::triggered, library,
+            &LibraryController::CheckMissingEntries);
+    connect(m_libraryDeleteAction, &QAction::triggered, library,
+            &LibraryController::DeleteCheckedEntries);
     connect(m_libraryClearAction, &QAction::triggered, library, &LibraryController::ClearLibrary);
-    connect(m_librarySearchAction, &QAction::triggered, library, &LibraryController::RunSearchDialog);
+    connect(m_librarySearchAction, &QAction::triggered, library,
+            &LibraryController::RunSearchDialog);
     connect(m_checkAllAction, &QAction::triggered, library,
             [library] { library->ChangeChecks(int(vlm::CheckChange::CheckAll)); });
     connect(m_uncheckAllAction, &QAction::triggered, library,
@@ -242,13 +270,18 @@ void MainWindow::ConnectCommands() {
     connect(m_maximizeLibraryAction, &QAction::triggered, this,
             [this] { m_libraryController->ToggleMaximized(); });
     connect(m_addBookmarkAction, &QAction::triggered, this, [this] { m_bookmarks->AddBookmark(); });
-    connect(m_removeBookmarkAction, &QAction::triggered, this, [this] { m_bookmarks->RemoveBookmark(); });
-    connect(m_checkBookmarksAction, &QAction::triggered, this, [this] { m_bookmarks->CheckBookmarksAsked(); });
-    connect(m_addFavoriteFileAction, &QAction::triggered, this, [this] { m_favoriteFiles->AddOpenDocument(); });
+    connect(m_removeBookmarkAction, &QAction::triggered, this,
+            [this] { m_bookmarks->RemoveBookmark(); });
+    connect(m_checkBookmarksAction, &QAction::triggered, this,
+            [this] { m_bookmarks->CheckBookmarksAsked(); });
+    connect(m_addFavoriteFileAction, &QAction::triggered, this,
+            [this] { m_favoriteFiles->AddOpenDocument(); });
     connect(m_deleteFavoriteFileAction, &QAction::triggered, this,
             [this] { m_favoriteFiles->DeleteOpenDocument(); });
-    connect(m_checkFavoriteFilesAction, &QAction::triggered, this, [this] { m_favoriteFiles->CheckFiles(); });
-    connect(m_favoritesManagerAction, &QAction::triggered, this, [this] { m_favoriteFiles->ShowManager(); });
+    connect(m_checkFavoriteFilesAction, &QAction::triggered, this,
+            [this] { m_favoriteFiles->CheckFiles(); });
+    connect(m_favoritesManagerAction, &QAction::triggered, this,
+            [this] { m_favoriteFiles->ShowManager(); });
     connect(m_aboutAction, &QAction::triggered, this, [this] {
         m_viewer->StopAutoScroll();
         AboutDialog(this).exec();
@@ -261,11 +294,13 @@ void MainWindow::ConnectCommands() {
         const LibraryItemFacts library =
             GatherLibraryFacts(*m_libraryController, m_state.Library, document.DocumentPath);
         DocumentPropertiesDialog(DescribeDocument(document.Properties, library), this).exec();
-        if (!m_state.LibraryMaximized) m_viewer->ApplyAutoScroll(); // a maximised library keeps it off
+        if (!m_state.LibraryMaximized)
+            m_viewer->ApplyAutoScroll(); // a maximised library keeps it off
     });
     connect(m_helpAction, &QAction::triggered, this, [this] {
         const std::string work = vlm::PrivateRuntimeFolder().value_or(std::string());
-        HelpDialog(QString::fromStdString(m_configFile), QString::fromStdString(m_state.Library.libraryFile),
+        HelpDialog(QString::fromStdString(m_configFile),
+                   QString::fromStdString(m_state.Library.libraryFile),
                    QString::fromStdString(work), this)
             .exec();
     });

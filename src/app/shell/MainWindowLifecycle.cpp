@@ -9,8 +9,8 @@
 #include "app/contents/ContentsPanel.h"
 #include "app/library/LibraryController.h"
 #include "app/library/LibraryPanel.h"
-#include "app/shell/MainWindow.h"
 #include "app/reading/DocumentController.h"
+#include "app/shell/MainWindow.h"
 #include "app/viewer/PagePanel.h"
 #include "app/viewer/ViewerController.h"
 
@@ -20,7 +20,8 @@ namespace {
 // Puts `size` pixels into one pane of a two-pane splitter and the rest in the other;
 // keeps the sizes sensible when the splitter has no room yet.
 void SetPane(QSplitter* splitter, int size, bool first) {
-    const int total = splitter->orientation() == Qt::Horizontal ? splitter->width() : splitter->height();
+    const int total =
+        splitter->orientation() == Qt::Horizontal ? splitter->width() : splitter->height();
     const int whole = std::max(total, size + 200);
     splitter->setSizes(first ? QList<int>{size, whole - size} : QList<int>{whole - size, size});
 }
@@ -38,9 +39,11 @@ void MainWindow::OpenConfiguration() {
     // overwritten (each save reads it again first and fails the same way); the user is
     // told once and the defaults are used meanwhile.
     if (opened.error().code != vlm::ErrorCode::NotFound)
-        m_pendingWarning = "The settings file " + m_configFile + " cannot be read: " +
-                           opened.error().message + "\n\rThe reader starts with its default settings.";
-    m_configuration = vlm::FileSession::StartEmpty(m_configFile, vlm::FileSession::Form::Plain, m_writer);
+        m_pendingWarning = "The settings file " + m_configFile +
+                           " cannot be read: " + opened.error().message +
+                           "\n\rThe reader starts with its default settings.";
+    m_configuration =
+        vlm::FileSession::StartEmpty(m_configFile, vlm::FileSession::Form::Plain, m_writer);
 }
 
 void MainWindow::LoadSettings() {
@@ -85,10 +88,10 @@ void MainWindow::OnFirstShow() {
         m_pendingWarning.clear();
     }
     if (!m_workFolderError.isEmpty())
-        m_dialogs.ShowWarning("VLMReader",
-                              "Documents cannot be added to the library or refreshed in it: there "
-                              "is no private folder for their working copies (" +
-                              m_workFolderError.toStdString() + ").\n\rReading is not affected.");
+        m_dialogs.ShowWarning(
+            "VLMReader", "Documents cannot be added to the library or refreshed in it: there "
+                         "is no private folder for their working copies (" +
+                             m_workFolderError.toStdString() + ").\n\rReading is not affected.");
     m_viewer->ShowWelcomePage();
     KeepReadingAreaLarge();
     // Read behind the painted window; the start-up open waits for it (busy meanwhile).
@@ -121,10 +124,11 @@ void MainWindow::OpenStartupDocument() {
         return;
     }
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(m_documents.get(), &DocumentController::LoadFinished, this, [this, connection] {
-        disconnect(*connection);
-        FinishStart();
-    });
+    *connection =
+        connect(m_documents.get(), &DocumentController::LoadFinished, this, [this, connection] {
+            disconnect(*connection);
+            FinishStart();
+        });
 }
 
 void MainWindow::FinishStart() {
@@ -159,7 +163,8 @@ void MainWindow::SaveSettingsOnClose() {
     if (m_library->isVisible() && !m_state.LibraryMaximized)
         m_state.Layout.LibraryHeight = m_library->height();
     if (m_contents->isVisible()) m_state.Layout.TOCWidth = m_contents->width();
-    if (const int width = m_library->IndexTreeWidth(); width >= 0) m_state.Layout.QuickWidth = width;
+    if (const int width = m_library->IndexTreeWidth(); width >= 0)
+        m_state.Layout.QuickWidth = width;
     m_state.Options.ScrollDist = m_page->ScrollStep();
     RememberWindowGeometry();
     m_configuration->ChangeIfDifferent([&](vlm::IniFile& config) {

@@ -5,13 +5,13 @@
 #include <QMenu>
 
 #include "app/bookmarks/BookmarksController.h"
-#include "app/contents/ContentsPanel.h"
 #include "app/common/Icons.h"
+#include "app/contents/ContentsPanel.h"
 #include "app/shell/MainWindow.h"
 #include "core/bookmarks/Bookmarks.h"
-#include "core/settings/FileLists.h"
 #include "core/document/ContentsMenuRange.h"
 #include "core/platform/OsFacts.h"
+#include "core/settings/FileLists.h"
 #include "core/text/TextFunctions.h"
 
 namespace vlmapp {
@@ -19,7 +19,9 @@ namespace vlmapp {
 namespace {
 constexpr int kContentsMenuEntries = 40;
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 // A copy of `action` for a menu, with its own caption; triggering it runs the action.
 QAction* ActionItem(QMenu* menu, QAction* action, const QString& caption) {
@@ -29,7 +31,9 @@ QAction* ActionItem(QMenu* menu, QAction* action, const QString& caption) {
     return item;
 }
 
-QString FileNameOf(const std::string& path) { return Q(vlm::ExtractFileName(path)); }
+QString FileNameOf(const std::string& path) {
+    return Q(vlm::ExtractFileName(path));
+}
 
 // A favourite whose file is gone stays listed (the check commands remove it) but shows
 // as gone and cannot be chosen.
@@ -52,7 +56,8 @@ void MainWindow::RebuildReaderMenu() {
     for (const QString& name : bookmarks) {
         auto* item = m_readerBookmarksMenu->addAction(MainIcon(30), name);
         item->setToolTip(name);
-        connect(item, &QAction::triggered, this, [this, name] { m_bookmarks->GoToBookmarkFromMenu(name); });
+        connect(item, &QAction::triggered, this,
+                [this, name] { m_bookmarks->GoToBookmarkFromMenu(name); });
     }
 
     RebuildThemesMenu(m_readerThemesMenu);
@@ -62,9 +67,11 @@ void MainWindow::RebuildReaderMenu() {
     m_readerFavoritesMenu->clear();
     const bool open = document.HasDocument();
     ActionItem(m_readerFavoritesMenu, m_addFavoriteFileAction,
-               open ? "Add: " + FileNameOf(document.DocumentPath) : m_addFavoriteFileAction->text());
+               open ? "Add: " + FileNameOf(document.DocumentPath)
+                    : m_addFavoriteFileAction->text());
     ActionItem(m_readerFavoritesMenu, m_deleteFavoriteFileAction,
-               open ? "Delete: " + FileNameOf(document.DocumentPath) : m_deleteFavoriteFileAction->text());
+               open ? "Delete: " + FileNameOf(document.DocumentPath)
+                    : m_deleteFavoriteFileAction->text());
     m_readerFavoritesMenu->addAction(m_checkFavoriteFilesAction);
     m_readerFavoritesMenu->addSeparator();
     m_readerFavoritesMenu->addAction(m_favoritesManagerAction);
@@ -82,15 +89,16 @@ void MainWindow::RebuildReaderMenu() {
     m_readerContentsMenu->clear();
     // A long book's contents would run off the screen: the chapters around the current
     // one, and the whole list in the contents panel.
-    const auto shown = vlm::ContentsMenuRange(int(document.SectionList.size()), document.CurrentSection,
-                                               kContentsMenuEntries);
+    const auto shown = vlm::ContentsMenuRange(int(document.SectionList.size()),
+                                              document.CurrentSection, kContentsMenuEntries);
     for (int index = shown.first; index < shown.last; ++index) {
         const QString name = Q(document.SectionList[std::size_t(index)]);
         auto* item = m_readerContentsMenu->addAction(MainIcon(41), name);
         item->setToolTip(name);
         item->setCheckable(true);
         item->setChecked(index == document.CurrentSection);
-        connect(item, &QAction::triggered, this, [this, name] { m_viewer->GoToSectionFromMenu(name); });
+        connect(item, &QAction::triggered, this,
+                [this, name] { m_viewer->GoToSectionFromMenu(name); });
     }
     if (shown.first > 0 || shown.last < int(document.SectionList.size())) {
         m_readerContentsMenu->addSeparator();
@@ -123,7 +131,8 @@ void MainWindow::RebuildFavoriteFilesMenu() {
     m_favoriteFilesMenu->clear();
     const auto& document = m_state.Document;
     const bool open = document.HasDocument();
-    ActionItem(m_favoriteFilesMenu, m_addFavoriteFileAction, "Add: " + FileNameOf(document.DocumentPath))
+    ActionItem(m_favoriteFilesMenu, m_addFavoriteFileAction,
+               "Add: " + FileNameOf(document.DocumentPath))
         ->setVisible(open);
     ActionItem(m_favoriteFilesMenu, m_deleteFavoriteFileAction,
                "Delete: " + FileNameOf(document.DocumentPath))
@@ -153,7 +162,8 @@ void MainWindow::RebuildBookmarksMenu() {
     for (const QString& name : bookmarks) {
         auto* item = m_bookmarksMenu->addAction(MainIcon(30), name);
         item->setToolTip(name);
-        connect(item, &QAction::triggered, this, [this, name] { m_bookmarks->GoToBookmarkFromMenu(name); });
+        connect(item, &QAction::triggered, this,
+                [this, name] { m_bookmarks->GoToBookmarkFromMenu(name); });
     }
 }
 

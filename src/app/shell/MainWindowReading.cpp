@@ -10,11 +10,11 @@
 #include <QSplitter>
 #include <QToolBar>
 
+#include "app/common/Icons.h"
 #include "app/contents/ContentsPanel.h"
 #include "app/library/LibraryPanel.h"
-#include "app/common/Icons.h"
-#include "app/shell/MainWindow.h"
 #include "app/reading/DocumentController.h"
+#include "app/shell/MainWindow.h"
 #include "app/viewer/FindBar.h"
 #include "app/viewer/FindController.h"
 #include "app/viewer/PagePanel.h"
@@ -41,13 +41,17 @@ void MainWindow::BuildReadingActions() {
 
     m_findAction = MakeAction(this, "actFind", "Find in Book", {QKeySequence("Ctrl+Shift+F")}, 15);
     m_findNextAction = MakeAction(this, "actFindNext", "Find Next", {QKeySequence("F3")});
-    m_findPreviousAction = MakeAction(this, "actFindPrevious", "Find Previous", {QKeySequence("Shift+F3")});
+    m_findPreviousAction =
+        MakeAction(this, "actFindPrevious", "Find Previous", {QKeySequence("Shift+F3")});
     // Ctrl+= is where the plus sign is without Shift on most keyboards.
     m_biggerTextAction = MakeAction(this, "actTextBigger", "Larger Text",
                                     {QKeySequence("Ctrl++"), QKeySequence("Ctrl+=")});
-    m_smallerTextAction = MakeAction(this, "actTextSmaller", "Smaller Text", {QKeySequence("Ctrl+-")});
-    m_defaultTextAction = MakeAction(this, "actTextDefault", "Default Text Size", {QKeySequence("Ctrl+0")});
-    m_fullScreenAction = MakeAction(this, "actFullScreen", "Full Screen", {QKeySequence("F11")}, -1, true);
+    m_smallerTextAction =
+        MakeAction(this, "actTextSmaller", "Smaller Text", {QKeySequence("Ctrl+-")});
+    m_defaultTextAction =
+        MakeAction(this, "actTextDefault", "Default Text Size", {QKeySequence("Ctrl+0")});
+    m_fullScreenAction =
+        MakeAction(this, "actFullScreen", "Full Screen", {QKeySequence("F11")}, -1, true);
 }
 
 void MainWindow::ConnectReading() {
@@ -55,11 +59,14 @@ void MainWindow::ConnectReading() {
     connect(m_findNextAction, &QAction::triggered, this, [this] { m_find->GoToNextHit(); });
     connect(m_findPreviousAction, &QAction::triggered, this, [this] { m_find->GoToPreviousHit(); });
     connect(m_biggerTextAction, &QAction::triggered, this, [this] { m_viewer->ChangeTextSize(1); });
-    connect(m_smallerTextAction, &QAction::triggered, this, [this] { m_viewer->ChangeTextSize(-1); });
+    connect(m_smallerTextAction, &QAction::triggered, this,
+            [this] { m_viewer->ChangeTextSize(-1); });
     connect(m_defaultTextAction, &QAction::triggered, this, [this] { m_viewer->ResetTextSize(); });
     connect(m_fullScreenAction, &QAction::triggered, this, &MainWindow::SetFullScreen);
-    connect(m_documents.get(), &DocumentController::LoadFinished, m_find.get(), &FindController::OnDocumentLoaded);
-    connect(m_find.get(), &FindController::IndexReady, m_viewer.get(), &ViewerController::RefreshBars);
+    connect(m_documents.get(), &DocumentController::LoadFinished, m_find.get(),
+            &FindController::OnDocumentLoaded);
+    connect(m_find.get(), &FindController::IndexReady, m_viewer.get(),
+            &ViewerController::RefreshBars);
 
     // The reader menu offers them too.
     QMenu* size = new QMenu("Text Size", m_readerMenu);
@@ -78,8 +85,8 @@ void MainWindow::SetFullScreen(bool on) {
         return;
     }
     if (on) {
-        m_beforeFullScreen = {m_toolbar->isVisible(), m_contents->isVisible(), m_library->isVisible(),
-                              isMaximized()};
+        m_beforeFullScreen = {m_toolbar->isVisible(), m_contents->isVisible(),
+                              m_library->isVisible(), isMaximized()};
         m_toolbar->hide();
         m_contents->hide();
         m_library->hide();

@@ -4,10 +4,10 @@
 #include <QMenu>
 #include <QToolBar>
 
+#include "app/common/Icons.h"
 #include "app/contents/ContentsPanel.h"
 #include "app/library/LibraryController.h"
 #include "app/library/LibraryPanel.h"
-#include "app/common/Icons.h"
 #include "app/shell/MainWindow.h"
 
 namespace vlmapp {
@@ -18,8 +18,9 @@ void MainWindow::RebuildThemesMenu(QMenu* menu) {
         // A name is shown as typed: an "&" is not a keyboard accelerator here.
         QAction* item = menu->addAction(MainIcon(24), QString(name).replace('&', "&&"));
         item->setToolTip(name);
-        connect(item, &QAction::triggered, this,
-                [this, name] { m_busy.RunWhenIdle([this, name] { m_settings->ApplyThemeNamed(name); }); });
+        connect(item, &QAction::triggered, this, [this, name] {
+            m_busy.RunWhenIdle([this, name] { m_settings->ApplyThemeNamed(name); });
+        });
     }
 }
 
@@ -38,7 +39,8 @@ void MainWindow::ApplyPanelOptions() {
 vlm::WindowLayout MainWindow::CurrentLayout() const {
     vlm::WindowLayout layout = m_state.Layout;
     // A maximised library fills the window; its height to come back to is the stored one.
-    if (m_library->isVisible() && !m_state.LibraryMaximized) layout.LibraryHeight = m_library->height();
+    if (m_library->isVisible() && !m_state.LibraryMaximized)
+        layout.LibraryHeight = m_library->height();
     if (m_contents->isVisible()) layout.TOCWidth = m_contents->width();
     return layout;
 }

@@ -1,13 +1,13 @@
 #include "app/shell/SingleInstance.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <cerrno>
-#include <algorithm>
-#include <climits>
-#include <cstring>
 
 #include <QDataStream>
 #include <QDeadlineTimer>
@@ -50,7 +50,8 @@ SingleInstance::~SingleInstance() {
     // The connections die with the server below; none may call back into a half-gone
     // object. The channel file goes before the lock, so the next holder finds no file
     // of ours.
-    for (QLocalSocket* socket : std::as_const(m_connections)) socket->disconnect(this);
+    for (QLocalSocket* socket : std::as_const(m_connections))
+        socket->disconnect(this);
     m_server.close();
     if (m_lockFd >= 0) ::close(m_lockFd);
 }
@@ -81,7 +82,8 @@ QByteArray SingleInstance::Encode(const QStringList& parameters) {
 bool SingleInstance::Decode(const QByteArray& message, QStringList& parameters) {
     if (message.size() < kHeaderBytes || !message.startsWith(QByteArray(kMagic, 4))) return false;
     const quint32 length = qFromBigEndian<quint32>(message.constData() + 4);
-    if (length > kMaxMessageBytes || message.size() != kHeaderBytes + qsizetype(length)) return false;
+    if (length > kMaxMessageBytes || message.size() != kHeaderBytes + qsizetype(length))
+        return false;
     QDataStream stream(message.mid(kHeaderBytes));
     stream.setVersion(QDataStream::Qt_6_0);
     // Read the count ourselves so a forged count cannot make us allocate a huge list.

@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/platform/OsFacts.h"
-#include "core/settings/Configuration.h"
-#include "app/shell/MainWindow.h"
 #include "app/common/MessageDialogs.h"
+#include "app/shell/MainWindow.h"
 #include "app/shell/SignalBridge.h"
 #include "app/shell/SingleInstance.h"
+#include "core/platform/OsFacts.h"
+#include "core/settings/Configuration.h"
 
 namespace {
 constexpr const char* kUsage = R"(Usage: vlmreader [FILE]

@@ -67,9 +67,15 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent) {
     hide();
 }
 
-QString FindBar::Query() const { return m_query->text(); }
-bool FindBar::MatchCase() const { return m_matchCase->isChecked(); }
-bool FindBar::WholeWords() const { return m_wholeWords->isChecked(); }
+QString FindBar::Query() const {
+    return m_query->text();
+}
+bool FindBar::MatchCase() const {
+    return m_matchCase->isChecked();
+}
+bool FindBar::WholeWords() const {
+    return m_wholeWords->isChecked();
+}
 
 void FindBar::OpenBar() {
     show();
@@ -93,8 +99,12 @@ void FindBar::AddHits(const QStringList& rows) {
     m_hits->show();
 }
 
-int FindBar::HitCount() const { return m_hits->count(); }
-int FindBar::CurrentHit() const { return m_hits->currentRow(); }
+int FindBar::HitCount() const {
+    return m_hits->count();
+}
+int FindBar::CurrentHit() const {
+    return m_hits->currentRow();
+}
 
 void FindBar::SelectHit(int index) {
     if (index < 0 || index >= m_hits->count()) return;
@@ -102,7 +112,9 @@ void FindBar::SelectHit(int index) {
     m_hits->scrollToItem(m_hits->item(index));
 }
 
-void FindBar::SetCountText(const QString& text) { m_count->setText(text); }
+void FindBar::SetCountText(const QString& text) {
+    m_count->setText(text);
+}
 
 bool FindBar::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_query && event->type() == QEvent::KeyPress) {

@@ -12,7 +12,9 @@
 namespace vlmapp {
 
 namespace {
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 } // namespace
 
 FindController::FindController(ReaderState& state, BusyState& busy, FindBar& bar, PagePanel& page,
@@ -71,16 +73,20 @@ void FindController::StartSearch() {
     m_bar.ClearHits();
     const QString query = m_bar.Query();
     if (query.isEmpty() || !m_state.BookIndex) {
-        m_bar.SetCountText(query.isEmpty() || m_state.Document.HasDocument() ? QString() : "No book open");
+        m_bar.SetCountText(query.isEmpty() || m_state.Document.HasDocument() ? QString()
+                                                                             : "No book open");
         return;
     }
     // The book's text is indexed from the first search on (the word counts always are).
     m_state.BookIndex->WantText();
     m_search = std::make_unique<vlm::BookSearch>(
-        *m_state.BookIndex, query.toStdString(), vlm::SearchOptions{m_bar.MatchCase(), m_bar.WholeWords()});
+        *m_state.BookIndex, query.toStdString(),
+        vlm::SearchOptions{m_bar.MatchCase(), m_bar.WholeWords()});
     // The first slice now, so the first hits come with the keystroke.
-    if (RunSlice()) m_slices.start();
-    else PublishHits();
+    if (RunSlice())
+        m_slices.start();
+    else
+        PublishHits();
 }
 
 void FindController::PublishHits() {

@@ -23,7 +23,7 @@ QFrame* BarFrame(QWidget* parent, const char* name) {
 
 // Left, centre (stretching) and right texts of a bar.
 std::array<QLabel*, 3> MakeBarLabels(QFrame* bar, QHBoxLayout* layout, const char* left,
-                                 const char* centre, const char* right) {
+                                     const char* centre, const char* right) {
     std::array<QLabel*, 3> labels{};
     const char* names[3] = {left, centre, right};
     for (int i = 0; i < 3; ++i) {
@@ -46,7 +46,8 @@ PagePanel::PagePanel(QWidget* parent) : QWidget(parent) {
     m_header = BarFrame(this, "pnlHeader");
     auto* headerLayout = new QHBoxLayout(m_header);
     headerLayout->setContentsMargins(4, 0, 4, 0);
-    m_headerTexts = MakeBarLabels(m_header, headerLayout, "stHeaderLeft", "stHeaderCenter", "stHeaderRight");
+    m_headerTexts =
+        MakeBarLabels(m_header, headerLayout, "stHeaderLeft", "stHeaderCenter", "stHeaderRight");
     m_header->hide();
 
     m_view = new PageView(this);
@@ -59,7 +60,8 @@ PagePanel::PagePanel(QWidget* parent) : QWidget(parent) {
     m_status->setTextFormat(Qt::PlainText);
     m_status->hide();
     footerLayout->addWidget(m_status, 1);
-    m_footerTexts = MakeBarLabels(m_footer, footerLayout, "stFooterLeft", "stFooterCenter", "stFooterRight");
+    m_footerTexts =
+        MakeBarLabels(m_footer, footerLayout, "stFooterLeft", "stFooterCenter", "stFooterRight");
     m_footer->hide();
 
     layout->addWidget(m_header);
@@ -79,22 +81,46 @@ PagePanel::PagePanel(QWidget* parent) : QWidget(parent) {
             [this](const QPoint& at) { emit ContextMenuRequested(m_view->mapToGlobal(at)); });
 }
 
-void PagePanel::ShowPage(const QString& html) { m_view->ShowPage(html); }
-bool PagePanel::HasPage() const { return m_view->HasPage(); }
-int PagePanel::ScrollPosition() const { return m_view->ScrollPosition(); }
-void PagePanel::SetScrollPosition(int position) { m_view->SetScrollPosition(position); }
-int PagePanel::ScrollStep() const { return m_view->ScrollStep(); }
-void PagePanel::SetScrollStep(int pixels) { m_view->SetScrollStep(pixels); }
-void PagePanel::ScrollOneStep() { m_view->ScrollBy(m_view->ScrollStep()); }
-void PagePanel::ScrollToEnd() { m_view->ScrollToEnd(); }
-int PagePanel::TopTextPosition() const { return m_view->TopTextPosition(); }
-void PagePanel::ScrollToTextPosition(int position) { m_view->ScrollToTextPosition(position); }
+void PagePanel::ShowPage(const QString& html) {
+    m_view->ShowPage(html);
+}
+bool PagePanel::HasPage() const {
+    return m_view->HasPage();
+}
+int PagePanel::ScrollPosition() const {
+    return m_view->ScrollPosition();
+}
+void PagePanel::SetScrollPosition(int position) {
+    m_view->SetScrollPosition(position);
+}
+int PagePanel::ScrollStep() const {
+    return m_view->ScrollStep();
+}
+void PagePanel::SetScrollStep(int pixels) {
+    m_view->SetScrollStep(pixels);
+}
+void PagePanel::ScrollOneStep() {
+    m_view->ScrollBy(m_view->ScrollStep());
+}
+void PagePanel::ScrollToEnd() {
+    m_view->ScrollToEnd();
+}
+int PagePanel::TopTextPosition() const {
+    return m_view->TopTextPosition();
+}
+void PagePanel::ScrollToTextPosition(int position) {
+    m_view->ScrollToTextPosition(position);
+}
 double PagePanel::FractionRead() const {
     if (!m_view->HasPage()) return 0.0;
-    return vlm::ChapterFractionRead(m_view->ScrollPosition(), m_view->ViewHeight(), m_view->PageHeight());
+    return vlm::ChapterFractionRead(m_view->ScrollPosition(), m_view->ViewHeight(),
+                                    m_view->PageHeight());
 }
-void PagePanel::SetMaxTextWidth(int pixels) { m_view->SetMaxTextWidth(pixels); }
-bool PagePanel::HighlightMatch(const QString& text, int occurrence, bool matchCase, bool wholeWords) {
+void PagePanel::SetMaxTextWidth(int pixels) {
+    m_view->SetMaxTextWidth(pixels);
+}
+bool PagePanel::HighlightMatch(const QString& text, int occurrence, bool matchCase,
+                               bool wholeWords) {
     return m_view->HighlightMatch(text, occurrence, matchCase, wholeWords);
 }
 void PagePanel::AddTopBar(QWidget* bar) {
@@ -115,7 +141,9 @@ void PagePanel::CopySelection() {
     if (m_view->HasPage()) m_view->copy();
 }
 
-void PagePanel::FocusPage() { m_view->setFocus(); }
+void PagePanel::FocusPage() {
+    m_view->setFocus();
+}
 
 void PagePanel::SetBarTexts(const BarTexts& texts) {
     for (int i = 0; i < 6; ++i) {
@@ -131,11 +159,14 @@ void PagePanel::SetBarColors(const QColor& text, const QColor& background) {
         if (background.isValid()) palette.setColor(QPalette::Window, background);
         if (text.isValid()) palette.setColor(QPalette::WindowText, text);
         bar->setPalette(palette);
-        for (QLabel* label : bar->findChildren<QLabel*>()) label->setPalette(palette);
+        for (QLabel* label : bar->findChildren<QLabel*>())
+            label->setPalette(palette);
     }
 }
 
-void PagePanel::SetHeaderVisible(bool visible) { m_header->setVisible(visible); }
+void PagePanel::SetHeaderVisible(bool visible) {
+    m_header->setVisible(visible);
+}
 
 void PagePanel::SetFooterWanted(bool wanted) {
     m_footerWanted = wanted;
@@ -144,7 +175,8 @@ void PagePanel::SetFooterWanted(bool wanted) {
 
 void PagePanel::UpdateFooterVisibility() {
     m_footer->setVisible(m_footerWanted || m_statusShowing);
-    for (QLabel* label : m_footerTexts) label->setVisible(!m_statusShowing);
+    for (QLabel* label : m_footerTexts)
+        label->setVisible(!m_statusShowing);
     m_status->setVisible(m_statusShowing);
 }
 

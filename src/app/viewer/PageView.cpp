@@ -1,11 +1,11 @@
 #include "app/viewer/PageView.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -38,8 +38,8 @@ QColor ToQColor(vlm::Color color, const vlm::SystemColorTable& colors) {
 // follows a final symlink: the path was resolved before, so a symlink there now was put
 // there since.
 bool ReadRegularFile(const QString& path, qint64 cap, QByteArray& bytes) {
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return false;
     struct stat info {};
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= cap;
@@ -101,9 +101,11 @@ PageView::PageView(QWidget* parent) : QTextBrowser(parent) {
     });
     // Dragging or clicking the scroll bar is the reader's own move; so is any other move
     // that is not the page's height cutting the position short while it grows.
-    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_restoreTarget = -1; });
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this] { m_restoreTarget = -1; });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (m_restoreTarget >= 0 && value != m_restoreTarget && value != verticalScrollBar()->maximum())
+        if (m_restoreTarget >= 0 && value != m_restoreTarget &&
+            value != verticalScrollBar()->maximum())
             m_restoreTarget = -1;
     });
 }
@@ -164,14 +166,15 @@ void PageView::LayOutNow() {
     if (bar->maximum() < maximum) bar->setRange(0, maximum);
 }
 
-int PageView::ScrollPosition() const { return verticalScrollBar()->value(); }
+int PageView::ScrollPosition() const {
+    return verticalScrollBar()->value();
+}
 
 double PageView::ScrollFraction() const {
     const QScrollBar* bar = verticalScrollBar();
     const int height = bar->maximum() + bar->pageStep();
     return height > 0 ? double(bar->value()) / height : 0.0;
 }
-
 
 void PageView::SetScrollPosition(int position) {
     LayOutNow();
@@ -191,7 +194,9 @@ void PageView::ScrollToEnd() {
 int PageView::PageHeight() const {
     return int(std::ceil(document()->documentLayout()->documentSize().height()));
 }
-int PageView::ViewHeight() const { return viewport()->height(); }
+int PageView::ViewHeight() const {
+    return viewport()->height();
+}
 int PageView::LineStep() const {
     return std::max(QFontMetrics(document()->defaultFont()).lineSpacing(), 1);
 }
@@ -216,7 +221,8 @@ void PageView::SetMaxTextWidth(int pixels) {
 void PageView::ApplyTextColumn() {
     // Long lines across a wide screen are hard to follow: past the widest column the
     // text is centred, with the page's own colour either side.
-    const int margin = m_maxTextWidth > 0 ? std::max((viewport()->width() - m_maxTextWidth) / 2, 0) : 0;
+    const int margin =
+        m_maxTextWidth > 0 ? std::max((viewport()->width() - m_maxTextWidth) / 2, 0) : 0;
     if (margin == m_columnMargin) return;
     m_columnMargin = margin;
     QTextFrame* root = document()->rootFrame();
@@ -232,13 +238,15 @@ void PageView::resizeEvent(QResizeEvent* event) {
     // top (full screen, a panel shown or hidden, the window reaching its final size
     // after a position was restored).
     const bool reflows = event->oldSize().width() != event->size().width();
-    const int top = m_hasPage && reflows && verticalScrollBar()->value() > 0 ? TopTextPosition() : -1;
+    const int top =
+        m_hasPage && reflows && verticalScrollBar()->value() > 0 ? TopTextPosition() : -1;
     QTextBrowser::resizeEvent(event);
     ApplyTextColumn();
     if (top >= 0) ScrollToTextPosition(top);
 }
 
-bool PageView::HighlightMatch(const QString& text, int occurrence, bool matchCase, bool wholeWords) {
+bool PageView::HighlightMatch(const QString& text, int occurrence, bool matchCase,
+                              bool wholeWords) {
     QTextDocument::FindFlags flags;
     if (matchCase) flags |= QTextDocument::FindCaseSensitively;
     if (wholeWords) flags |= QTextDocument::FindWholeWords;
@@ -265,7 +273,8 @@ bool PageView::HighlightMatch(const QString& text, int occurrence, bool matchCas
     setExtraSelections({mark});
     // A third of the way down: the hit with some of what leads up to it.
     LayOutNow();
-    const int top = verticalScrollBar()->value() + cursorRect(found).top() - viewport()->height() / 3;
+    const int top =
+        verticalScrollBar()->value() + cursorRect(found).top() - viewport()->height() / 3;
     SetScrollPosition(std::max(top, 0));
     return true;
 }
@@ -363,8 +372,12 @@ void PageView::wheelEvent(QWheelEvent* event) {
     ScrollBy(pixels);
     event->accept();
 }
-int PageView::ScrollStep() const { return verticalScrollBar()->singleStep(); }
-void PageView::SetScrollStep(int pixels) { verticalScrollBar()->setSingleStep(pixels); }
+int PageView::ScrollStep() const {
+    return verticalScrollBar()->singleStep();
+}
+void PageView::SetScrollStep(int pixels) {
+    verticalScrollBar()->setSingleStep(pixels);
+}
 
 QImage PageView::LoadImageFile(const QString& path) {
     QByteArray bytes;

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <chrono>
 
-#include "app/contents/ContentsPanel.h"
 #include "app/common/Busy.h"
 #include "app/common/ReaderState.h"
+#include "app/contents/ContentsPanel.h"
 #include "app/viewer/PagePanel.h"
 #include "core/document/BookIndex.h"
 #include "core/document/HeaderFooter.h"
@@ -21,7 +21,9 @@
 namespace vlmapp {
 
 namespace {
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 } // namespace
 
 QString PageImagePath(const QString& source, const std::string& documentPath) {
@@ -75,7 +77,8 @@ void ViewerController::OnScrolled() {
     RefreshBars();
 }
 
-void ViewerController::ShowSection(const std::string& name, ScrollTarget target, Counting counting) {
+void ViewerController::ShowSection(const std::string& name, ScrollTarget target,
+                                   Counting counting) {
     auto& document = m_state.Document;
     m_barRefresh.stop();
     BusyGuard busy(m_busy);
@@ -84,7 +87,8 @@ void ViewerController::ShowSection(const std::string& name, ScrollTarget target,
         if (name.empty() || !document.HasDocument() || !m_state.DocumentSession ||
             !vlm::FileExists(document.DocumentPath))
             return;
-        if (counting == Counting::Yes) document.Properties.CollectedCount += document.Properties.ChapterWords;
+        if (counting == Counting::Yes)
+            document.Properties.CollectedCount += document.Properties.ChapterWords;
         StopAutoScroll();
         const std::int32_t index = vlm::IndexOfText(document.SectionList, name);
         if (index < 0) return;
@@ -100,7 +104,8 @@ void ViewerController::ShowSection(const std::string& name, ScrollTarget target,
         session.Store().ReadList("Section_" + name, lines, "");
         document.Properties.ChapterWords = vlm::CountSectionWords(lines);
         std::vector<std::string> page;
-        const vlm::PageContext context{document, m_state.Options, vlm::CurrentPlaceholderFacts(), m_colors};
+        const vlm::PageContext context{document, m_state.Options, vlm::CurrentPlaceholderFacts(),
+                                       m_colors};
         vlm::BuildSectionPage(lines, page, context);
         session.Change([&](vlm::IniFile& ini) { ini.WriteString("Options", "LastChapter", name); });
         ApplyViewerSettings(document.Properties.CanSelect);
@@ -159,9 +164,13 @@ void ViewerController::ApplyTextSize(int size) {
     m_dialogs.ShowStatus("Text size " + std::to_string(size) + " px");
 }
 
-void ViewerController::ChangeTextSize(int steps) { ApplyTextSize(m_state.Options.FontSize + 2 * steps); }
+void ViewerController::ChangeTextSize(int steps) {
+    ApplyTextSize(m_state.Options.FontSize + 2 * steps);
+}
 
-void ViewerController::ResetTextSize() { ApplyTextSize(vlm::ReaderOptions{}.FontSize); }
+void ViewerController::ResetTextSize() {
+    ApplyTextSize(vlm::ReaderOptions{}.FontSize);
+}
 
 void ViewerController::GoToNextSection() {
     auto& document = m_state.Document;
@@ -247,9 +256,10 @@ std::optional<vlm::ReadingProgress> ViewerController::Progress() {
         return std::nullopt;
     vlm::ReadingProgress progress;
     const std::size_t current = std::size_t(document.CurrentSection);
-    progress.wordsRead = vlm::WordsReadAt(index->WordsBefore(current), index->Sections()[current].words,
-                                          m_page.FractionRead());
-    progress.totalWords = index->IsComplete() ? index->TotalWords() : document.Properties.TotalCount;
+    progress.wordsRead = vlm::WordsReadAt(index->WordsBefore(current),
+                                          index->Sections()[current].words, m_page.FractionRead());
+    progress.totalWords =
+        index->IsComplete() ? index->TotalWords() : document.Properties.TotalCount;
     if (m_speedPath != document.DocumentPath) {
         m_speed = vlm::ReadingSpeed();
         m_speedPath = document.DocumentPath;
@@ -269,8 +279,8 @@ void ViewerController::ReshowWithOptions() {
         document.CurrentSection < int(document.SectionList.size())) {
         // The same line stays at the top, whatever the new font does to the page's height.
         const int top = m_page.TopTextPosition();
-        ShowSection(document.SectionList[std::size_t(document.CurrentSection)], ScrollTarget::Text(top),
-                    Counting::No);
+        ShowSection(document.SectionList[std::size_t(document.CurrentSection)],
+                    ScrollTarget::Text(top), Counting::No);
     } else if (document.HasDocument()) {
         ApplyViewerSettings(document.Properties.CanSelect);
     } else {
@@ -284,7 +294,8 @@ void ViewerController::ReshowWithOptions() {
 
 void ViewerController::UpdateHeaderFooter() {
     const int position = m_page.HasPage() ? m_page.ScrollPosition() : -1;
-    const auto texts = vlm::UpdateHeaderFooter(m_state.Document, m_state.Options, position, Progress());
+    const auto texts =
+        vlm::UpdateHeaderFooter(m_state.Document, m_state.Options, position, Progress());
     if (!texts) return;
     PagePanel::BarTexts bar;
     for (std::size_t i = 0; i < bar.size(); ++i)
@@ -307,7 +318,9 @@ void ViewerController::ApplyAutoScroll() {
         m_autoScroll.stop();
 }
 
-void ViewerController::StopAutoScroll() { m_autoScroll.stop(); }
+void ViewerController::StopAutoScroll() {
+    m_autoScroll.stop();
+}
 
 void ViewerController::SetBarRefreshRunning(bool running) {
     m_barsLive = running;
@@ -329,16 +342,26 @@ std::vector<std::string> ViewerController::WelcomePage() const {
         "\t</head>",
         "<body bgcolor=\"" + bg + "\" color=\"" + fore + "\">",
         "",
-        "<P align=\"left\"><img src=\"help/img/VLMLogo.png\"><BR><B><U>Welcome to VLMReader</U></B></p>",
+        "<P align=\"left\"><img src=\"help/img/VLMLogo.png\"><BR><B><U>Welcome to "
+        "VLMReader</U></B></p>",
         "<hr align=\"left\" width=30%>",
         "<BR>",
-        "<p>This application allows you to view VLM and STXT files as e-book documents, with a fully customizable viewer that you can set to be comfortable for your reading habits</p>",
-        "<p>You're seeing this because you have started the reader with no document to open, or haven't loaded a previously read document.  To open a document it's very simple, just right click",
-        "anywhere here and choose the <a href=\"open:\">Open</a> option on the popup menu, or use the <a href=\"open:\">Open</a> icon on the toolbar if that's visible currently.</p>",
+        "<p>This application allows you to view VLM and STXT files as e-book documents, with a "
+        "fully customizable viewer that you can set to be comfortable for your reading habits</p>",
+        "<p>You're seeing this because you have started the reader with no document to open, or "
+        "haven't loaded a previously read document.  To open a document it's very simple, just "
+        "right click",
+        "anywhere here and choose the <a href=\"open:\">Open</a> option on the popup menu, or use "
+        "the <a href=\"open:\">Open</a> icon on the toolbar if that's visible currently.</p>",
         "<p><U>The Library</U></p>",
-        "<p>At the bottom of the screen if this is a new installation, or you have yet to hide it there is the library.  This is a very useful feature that allows you to collect documents in a sortable, searchable and indexed library.</p>",
-        "<p>There is much you can do with the library and by default it will add any opened documents to it, you can turn this feature off in the options should you so wish though.</p>",
-        "<p>If you have added anything to the library, simply double click an entry to load it into the reader/viewer.</p>",
+        "<p>At the bottom of the screen if this is a new installation, or you have yet to hide it "
+        "there is the library.  This is a very useful feature that allows you to collect documents "
+        "in a sortable, searchable and indexed library.</p>",
+        "<p>There is much you can do with the library and by default it will add any opened "
+        "documents to it, you can turn this feature off in the options should you so wish "
+        "though.</p>",
+        "<p>If you have added anything to the library, simply double click an entry to load it "
+        "into the reader/viewer.</p>",
         "<p><U>Contacting Us</U></p>",
         std::string("<P>If you have suggestions, or ideas or have found a bug you can <a href=\"") +
             MakerLinks::kContact + "\">Contact Us</a></p>",
@@ -353,7 +376,8 @@ void ViewerController::ShowWelcomePage() {
     if (!m_page.window()->isVisible()) return;
     ApplyViewerSettings(true);
     std::string html;
-    for (const auto& line : WelcomePage()) html += line + "\r\n";
+    for (const auto& line : WelcomePage())
+        html += line + "\r\n";
     m_page.ShowPage(Q(html));
 }
 

@@ -67,7 +67,8 @@ public:
     // there as the document's last chapter (saved behind the window's back). The page
     // is scrolled to `target` before the section is reported shown, so the position
     // recorded is the one the reader sees.
-    void ShowSection(const std::string& name, ScrollTarget target = {}, Counting counting = Counting::Yes);
+    void ShowSection(const std::string& name, ScrollTarget target = {},
+                     Counting counting = Counting::Yes);
     // `atEnd`: the previous chapter comes up at its end (paging back past a chapter's top).
     void GoToPreviousSection(bool atEnd = false);
     void GoToNextSection();
@@ -132,9 +133,9 @@ private:
     const vlm::SystemColorTable& m_colors;
     QTimer m_autoScroll;
     QTimer m_barRefresh;
-    bool m_barsLive = true; // the bars follow the page (not while a book is opened)
-    vlm::ReadingSpeed m_speed;  // the reader's pace in the book open now
-    std::string m_speedPath;    // the book m_speed measures
+    bool m_barsLive = true;    // the bars follow the page (not while a book is opened)
+    vlm::ReadingSpeed m_speed; // the reader's pace in the book open now
+    std::string m_speedPath;   // the book m_speed measures
 };
 
 } // namespace vlmapp

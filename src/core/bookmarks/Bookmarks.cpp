@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
-
 namespace vlm {
 
 namespace {
 constexpr const char* kListSection = "Favorites";
-std::string BookmarkSection(const std::string& name) { return "Favorite_" + name; }
+std::string BookmarkSection(const std::string& name) {
+    return "Favorite_" + name;
+}
 } // namespace
 
 DocumentChanger SessionChanger(FileSession& session) {
@@ -54,9 +55,7 @@ Result<BookmarkChange> RemoveBookmark(DocumentState& state, const DocumentChange
     std::vector<std::string> bookmarks = state.BookmarkList;
     const std::int32_t index = IndexOfText(bookmarks, target);
     if (index >= 0) bookmarks.erase(bookmarks.begin() + index);
-    auto path = change([&](IniFile& ini) {
-        ini.WriteList(kListSection, bookmarks);
-    });
+    auto path = change([&](IniFile& ini) { ini.WriteList(kListSection, bookmarks); });
     if (!path) return std::unexpected(path.error());
     state.DocumentPath = *path;
     state.BookmarkList = std::move(bookmarks);
@@ -81,7 +80,8 @@ Result<BookmarkChange> CheckBookmarks(DocumentState& state, const DocumentChange
     }
     std::reverse(bookmarks.begin(), bookmarks.end());
     auto path = change([&](IniFile& ini) {
-        for (const std::string& name : vanished) ini.EraseSection(BookmarkSection(name));
+        for (const std::string& name : vanished)
+            ini.EraseSection(BookmarkSection(name));
         ini.WriteList(kListSection, bookmarks);
     });
     if (!path) return std::unexpected(path.error());

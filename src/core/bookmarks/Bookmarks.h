@@ -28,7 +28,7 @@ enum class BookmarkChange {
     Added,     // a new bookmark (a new row for the list view)
     Refreshed, // the section had a bookmark already; its position was updated
     Removed,
-    Kept,      // written back, but no entry was dropped
+    Kept, // written back, but no entry was dropped
 };
 
 // Runs a change on the document's content and returns the document's path afterwards.

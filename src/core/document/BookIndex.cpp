@@ -16,7 +16,8 @@ BookIndex::BookIndex(std::vector<std::string> sectionList) : m_names(std::move(s
 namespace {
 void FillText(BookIndex::Section& section, const std::vector<std::string>& lines) {
     std::size_t size = 0;
-    for (const auto& line : lines) size += line.size() + 1;
+    for (const auto& line : lines)
+        size += line.size() + 1;
     section.text.reserve(size);
     for (const auto& line : lines) {
         section.text += line;

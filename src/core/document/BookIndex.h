@@ -27,7 +27,7 @@ public:
 
     struct Section {
         std::string name;
-        std::string text;  // lines joined by '\n', markup removed (once the text is wanted)
+        std::string text;       // lines joined by '\n', markup removed (once the text is wanted)
         std::int32_t words = 0; // as the reader counts a chapter's words
     };
 

@@ -10,10 +10,12 @@ namespace vlm {
 
 namespace {
 bool IsWordByte(unsigned char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80 ||
-           c == '_';
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+           c >= 0x80 || c == '_';
 }
-bool IsContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool IsContinuationByte(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 
 // Where `query` (its ASCII letters in lower case) next stands in `text` at or after `from`,
 // in any ASCII letter case. The candidates are the places of its first byte in either
@@ -29,7 +31,8 @@ std::size_t FindIgnoringCase(std::string_view text, std::string_view query, std:
         if (letter) candidate = std::min(candidate, nextUpper.From(at, stop));
         if (candidate == stop) break;
         std::size_t i = 1;
-        while (i < query.size() && LowerAscii(candidate[i]) == query[i]) ++i;
+        while (i < query.size() && LowerAscii(candidate[i]) == query[i])
+            ++i;
         if (i == query.size()) return static_cast<std::size_t>(candidate - text.data());
         at = candidate + 1;
     }
@@ -42,8 +45,10 @@ std::string MakeSnippet(const std::string& text, std::size_t offset, std::size_t
     std::size_t begin = offset > context ? offset - context : 0;
     std::size_t end = std::min(text.size(), offset + length + context);
     // Never cut a character in two.
-    while (begin > 0 && IsContinuationByte(static_cast<unsigned char>(text[begin]))) --begin;
-    while (end < text.size() && IsContinuationByte(static_cast<unsigned char>(text[end]))) ++end;
+    while (begin > 0 && IsContinuationByte(static_cast<unsigned char>(text[begin])))
+        --begin;
+    while (end < text.size() && IsContinuationByte(static_cast<unsigned char>(text[end])))
+        ++end;
     // Start and end at a word boundary where one is near, so the snippet reads well.
     if (begin > 0) {
         const std::size_t space = text.find_first_of(" \n\t", begin);
@@ -60,7 +65,8 @@ std::string MakeSnippet(const std::string& text, std::size_t offset, std::size_t
         if (blank && (snippet.empty() || snippet.back() == ' ')) continue;
         snippet += blank ? ' ' : c;
     }
-    while (!snippet.empty() && snippet.back() == ' ') snippet.pop_back();
+    while (!snippet.empty() && snippet.back() == ' ')
+        snippet.pop_back();
     if (end < text.size()) snippet += "...";
     return snippet;
 }
@@ -68,7 +74,8 @@ std::string MakeSnippet(const std::string& text, std::size_t offset, std::size_t
 BookSearch::BookSearch(const BookIndex& index, std::string query, SearchOptions options)
     : m_index(index), m_query(std::move(query)), m_options(options) {
     if (!m_options.matchCase)
-        for (char& c : m_query) c = LowerAscii(c);
+        for (char& c : m_query)
+            c = LowerAscii(c);
     m_done = m_query.empty();
 }
 
@@ -76,14 +83,16 @@ void BookSearch::SearchSection(std::size_t index) {
     const BookIndex::Section& section = m_index.Sections()[index];
     const std::string_view text(section.text);
     const auto find = [&](std::size_t from) {
-        return m_options.matchCase ? text.find(m_query, from) : FindIgnoringCase(text, m_query, from);
+        return m_options.matchCase ? text.find(m_query, from)
+                                   : FindIgnoringCase(text, m_query, from);
     };
     std::int32_t occurrence = 0;
     for (std::size_t at = find(0); at != std::string_view::npos; at = find(at + m_query.size())) {
         const std::size_t end = at + m_query.size();
         if (m_options.wholeWords) {
             const bool before = at > 0 && IsWordByte(static_cast<unsigned char>(text[at - 1]));
-            const bool after = end < text.size() && IsWordByte(static_cast<unsigned char>(text[end]));
+            const bool after =
+                end < text.size() && IsWordByte(static_cast<unsigned char>(text[end]));
             if (before || after) continue;
         }
         m_hits.push_back({std::int32_t(index), occurrence++, at,

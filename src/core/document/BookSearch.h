@@ -49,7 +49,7 @@ private:
     void SearchSection(std::size_t index);
 
     const BookIndex& m_index;
-    std::string m_query;  // folded when the case does not matter
+    std::string m_query; // folded when the case does not matter
     SearchOptions m_options;
     std::vector<SearchHit> m_hits;
     std::size_t m_next = 0; // the next section to search

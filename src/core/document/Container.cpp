@@ -17,11 +17,10 @@ Result<std::string> InflateDocument(std::string_view compressed, std::size_t max
         return Fail(ErrorCode::NotZlib, "this is not a VLM document (no zlib header)");
 
     z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
-        return Fail(ErrorCode::Damaged, "cannot start decompressing");
+    if (inflateInit(&stream) != Z_OK) return Fail(ErrorCode::Damaged, "cannot start decompressing");
     std::string out;
-    out.resize(std::min<std::size_t>(std::max<std::size_t>(compressed.size() * 4, 4096),
-                                     maxBytes + 1));
+    out.resize(
+        std::min<std::size_t>(std::max<std::size_t>(compressed.size() * 4, 4096), maxBytes + 1));
     stream.next_in = const_cast<Bytef*>(bytes);
     std::size_t inLeft = compressed.size();
     std::size_t produced = 0;
@@ -116,7 +115,8 @@ std::string WithCrLfLines(std::string_view text) {
     std::size_t start = 0;
     while (start < n) {
         std::size_t end = start;
-        while (end < n && text[end] != '\n' && text[end] != '\r') ++end;
+        while (end < n && text[end] != '\n' && text[end] != '\r')
+            ++end;
         out.append(text.substr(start, end - start));
         out.append("\r\n");
         if (end == n) break;

@@ -30,7 +30,7 @@ Result<std::unique_ptr<const IniFile>> ReadContentOf(const std::string& path) {
     compressed->clear();
     compressed->shrink_to_fit();
     auto ini = std::make_unique<IniFile>(); // no file behind it: nothing can ever be written
-    ini->LoadText(std::move(*plain)); // the store keeps the text its lines point into
+    ini->LoadText(std::move(*plain));       // the store keeps the text its lines point into
     return ini;
 }
 
@@ -55,9 +55,10 @@ Result<void> ReadDocumentStore(const DocumentFiles& files, const std::string& do
     return {};
 }
 
-Result<std::unique_ptr<WorkingCopyEditor>> WorkingCopyEditor::Open(const DocumentFiles& files,
-                                                                   const std::string& documentPath) {
-    if (auto present = CheckRegularFile(documentPath); !present) return std::unexpected(present.error());
+Result<std::unique_ptr<WorkingCopyEditor>>
+WorkingCopyEditor::Open(const DocumentFiles& files, const std::string& documentPath) {
+    if (auto present = CheckRegularFile(documentPath); !present)
+        return std::unexpected(present.error());
     std::unique_ptr<WorkingCopyEditor> editor(new WorkingCopyEditor(files, documentPath));
     auto lock = LockFileForChange(documentPath);
     if (!lock) return std::unexpected(lock.error());
@@ -71,7 +72,9 @@ Result<std::unique_ptr<WorkingCopyEditor>> WorkingCopyEditor::Open(const Documen
     return editor;
 }
 
-WorkingCopyEditor::~WorkingCopyEditor() { Discard(); }
+WorkingCopyEditor::~WorkingCopyEditor() {
+    Discard();
+}
 
 void WorkingCopyEditor::Discard() {
     m_ini.reset(); // closed first: a store that goes saves what it holds

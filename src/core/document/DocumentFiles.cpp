@@ -13,7 +13,9 @@
 namespace vlm {
 
 namespace {
-std::string LowerExt(const std::string& path) { return LowerCase(ExtractFileExt(path)); }
+std::string LowerExt(const std::string& path) {
+    return LowerCase(ExtractFileExt(path));
+}
 } // namespace
 
 bool IsCompressedDocumentExt(const std::string& path) {
@@ -21,7 +23,9 @@ bool IsCompressedDocumentExt(const std::string& path) {
     return ext == ".vlm" || ext == ".~vlm";
 }
 
-bool IsPlainDocumentExt(const std::string& path) { return LowerExt(path) == ".stxt"; }
+bool IsPlainDocumentExt(const std::string& path) {
+    return LowerExt(path) == ".stxt";
+}
 
 DocumentFiles::DocumentFiles(std::string workFolder, UserDialogs& dialogs)
     : m_workFolder(IncludeTrailingSeparator(workFolder)), m_dialogs(dialogs) {}
@@ -92,7 +96,8 @@ Result<std::string> DocumentFiles::DecompressDocument(const std::string& path) c
 Result<std::string> DocumentFiles::CompressDocument(const std::string& workingCopy,
                                                     const std::string& destination) const {
     // A copy that vanished must not pass for success: the change it held is lost.
-    if (!FileExists(workingCopy)) return Fail(ErrorCode::NotFound, "Unable to find file! - Compress");
+    if (!FileExists(workingCopy))
+        return Fail(ErrorCode::NotFound, "Unable to find file! - Compress");
     if (IsPlainDocumentExt(workingCopy)) return workingCopy;
     if (!IsCompressedDocumentExt(workingCopy)) return std::string();
     auto plain = ReadWholeFile(workingCopy);

@@ -43,8 +43,9 @@ std::optional<std::int32_t> ParseCachedWordCount(std::string_view text) {
     return number;
 }
 
-std::vector<std::pair<std::string, std::string>> ReadingStateForLibrary(
-    const DocumentState& state, std::int32_t scrollPosition, std::int32_t fontSize) {
+std::vector<std::pair<std::string, std::string>> ReadingStateForLibrary(const DocumentState& state,
+                                                                        std::int32_t scrollPosition,
+                                                                        std::int32_t fontSize) {
     std::vector<std::pair<std::string, std::string>> values;
     if (!state.HasDocument()) return values;
     if (state.CurrentSection != -1 && !state.CurrentSectionName().empty())
@@ -54,13 +55,14 @@ std::vector<std::pair<std::string, std::string>> ReadingStateForLibrary(
     return values;
 }
 
-std::optional<OpenedDocument> ReadOpenedDocument(const IniFile& ini, const std::string& documentPath,
+std::optional<OpenedDocument> ReadOpenedDocument(const IniFile& ini,
+                                                 const std::string& documentPath,
                                                  std::optional<std::int32_t> cachedWordCount,
                                                  const KeepGoing& keepGoing) {
     OpenedDocument doc;
     DocumentProperties& p = doc.properties;
-    p.Title = ini.ReadString("Properties", "Title",
-                             ChangeFileExt(ExtractFileName(documentPath), ""));
+    p.Title =
+        ini.ReadString("Properties", "Title", ChangeFileExt(ExtractFileName(documentPath), ""));
     p.Author = ini.ReadString("Properties", "Author", CurrentUserName());
     p.Website = ini.ReadString("Properties", "Website", "");
     p.EMail = ini.ReadString("Properties", "EMail", "");
@@ -127,6 +129,5 @@ Result<std::int32_t> ReadDocumentIntoState(DocumentState& state, const std::stri
     }
     return TakeOpenedDocument(state, path, doc, dialogs);
 }
-
 
 } // namespace vlm

@@ -51,8 +51,9 @@ std::optional<std::int32_t> ParseCachedWordCount(std::string_view text);
 // The library item values that keep the reading state of the document open so far:
 // "LastChapter" (only while a section is on show), "LastPos" and "LastFontSize", in
 // that order. Empty when no document is open.
-std::vector<std::pair<std::string, std::string>> ReadingStateForLibrary(
-    const DocumentState& state, std::int32_t scrollPosition, std::int32_t fontSize);
+std::vector<std::pair<std::string, std::string>> ReadingStateForLibrary(const DocumentState& state,
+                                                                        std::int32_t scrollPosition,
+                                                                        std::int32_t fontSize);
 
 // Reads properties, notes, sections, bookmarks and the panel width from a document's
 // store, with their defaults; the title defaults to the file name of `documentPath`
@@ -60,7 +61,8 @@ std::vector<std::pair<std::string, std::string>> ReadingStateForLibrary(
 // `cachedWordCount` holds the total. `keepGoing` hears after each counted section (done,
 // total) and stops the read by returning false: the answer is then empty. May run off the
 // window's thread: it only reads `ini`.
-std::optional<OpenedDocument> ReadOpenedDocument(const IniFile& ini, const std::string& documentPath,
+std::optional<OpenedDocument> ReadOpenedDocument(const IniFile& ini,
+                                                 const std::string& documentPath,
                                                  std::optional<std::int32_t> cachedWordCount,
                                                  const KeepGoing& keepGoing = {});
 

@@ -20,8 +20,9 @@ using Identity = FileSession::Identity;
 Identity IdentityOf(const std::string& path) {
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) return {};
-    return Identity{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
-                    static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+    return Identity{static_cast<unsigned long long>(st.st_dev),
+                    static_cast<unsigned long long>(st.st_ino), static_cast<long long>(st.st_size),
+                    static_cast<long long>(st.st_mtim.tv_sec),
                     static_cast<long long>(st.st_mtim.tv_nsec)};
 }
 
@@ -55,7 +56,7 @@ struct FileSession::Shared {
     Identity known;                        // the file as last read or written by us
     std::optional<std::string> mergedText; // written after merging another program's change
     std::optional<Error> lastError;
-    std::uint64_t savedSequence = 0;       // our changes up to this one are on disk
+    std::uint64_t savedSequence = 0; // our changes up to this one are on disk
 };
 
 FileSession::Form FileSession::FormOf(const std::string& path) {
@@ -63,9 +64,12 @@ FileSession::Form FileSession::FormOf(const std::string& path) {
 }
 
 FileSession::FileSession(std::string path, Form form, BackgroundWriter& writer)
-    : m_path(std::move(path)), m_form(form), m_writer(writer), m_shared(std::make_shared<Shared>()) {}
+    : m_path(std::move(path)), m_form(form), m_writer(writer),
+      m_shared(std::make_shared<Shared>()) {}
 
-const IniFile& FileSession::Store() const { return *m_shared->store; }
+const IniFile& FileSession::Store() const {
+    return *m_shared->store;
+}
 
 Result<std::unique_ptr<FileSession>> FileSession::Open(const std::string& path, Form form,
                                                        BackgroundWriter& writer) {
@@ -103,7 +107,8 @@ FileSession::~FileSession() {
         m_writer.Expedite(m_path);
 }
 
-void FileSession::Change(const std::function<void(IniFile&)>& change, std::chrono::milliseconds delay) {
+void FileSession::Change(const std::function<void(IniFile&)>& change,
+                         std::chrono::milliseconds delay) {
     Edit(change);
     Save(delay);
 }
@@ -119,9 +124,13 @@ bool FileSession::ChangeIfDifferent(const std::function<void(IniFile&)>& change,
     return true;
 }
 
-void FileSession::Edit(const std::function<void(IniFile&)>& change) { (void)EditNow(change, true); }
+void FileSession::Edit(const std::function<void(IniFile&)>& change) {
+    (void)EditNow(change, true);
+}
 
-bool FileSession::TryEdit(const std::function<void(IniFile&)>& change) { return EditNow(change, false); }
+bool FileSession::TryEdit(const std::function<void(IniFile&)>& change) {
+    return EditNow(change, false);
+}
 
 bool FileSession::EditNow(const std::function<void(IniFile&)>& change, bool wait) {
     AdoptExternalChanges();

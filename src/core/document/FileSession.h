@@ -4,8 +4,8 @@
 //
 // Each save hands the content to a BackgroundWriter, which takes its snapshot of the text
 // on its own thread (a library of tens of MB takes a good part of a frame to turn into
-// text) and writes the newest one about a second after the last change: compressed at level 9 and verified by
-// inflating it back for a ".vlm", and replaced atomically under the file's change lock.
+// text) and writes the newest one about a second after the last change: compressed at level 9 and
+// verified by inflating it back for a ".vlm", and replaced atomically under the file's change lock.
 // Before replacing, the writer checks that the file on disk is still the one this session
 // read or last wrote (device, inode, size, modification time). When another program
 // changed it meanwhile, the writer reads it again, puts this session's own changes on
@@ -63,7 +63,8 @@ public:
     // Change or AdoptExternalChanges.
     const IniFile& Store() const;
     // Runs `change` on the content in memory and schedules the save.
-    void Change(const std::function<void(IniFile&)>& change, std::chrono::milliseconds delay = kSaveDelay);
+    void Change(const std::function<void(IniFile&)>& change,
+                std::chrono::milliseconds delay = kSaveDelay);
     // The same for a small file whose changes often leave it as it was (a close that
     // writes every option): `change` runs on a copy of the content first, and when it
     // changed no line, nothing is changed or saved (false). Otherwise it runs again on
@@ -106,7 +107,7 @@ private:
     Form m_form;
     BackgroundWriter& m_writer;
     std::uint64_t m_submittedSequence = 0; // our changes up to this one went to the writer
-    Identity m_lastSeen; // the file as ReloadIfChangedOnDisk last read it
+    Identity m_lastSeen;                   // the file as ReloadIfChangedOnDisk last read it
     std::shared_ptr<Shared> m_shared;
 };
 

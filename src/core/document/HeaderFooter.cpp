@@ -66,14 +66,12 @@ std::string HeaderItemLabel(std::int32_t code) {
     return kLabels[code];
 }
 
-std::optional<HeaderFooterTexts> UpdateHeaderFooter(const DocumentState& state,
-                                                    const ReaderOptions& options,
-                                                    std::int32_t scrollPosition,
-                                                    const std::optional<ReadingProgress>& progress) {
+std::optional<HeaderFooterTexts>
+UpdateHeaderFooter(const DocumentState& state, const ReaderOptions& options,
+                   std::int32_t scrollPosition, const std::optional<ReadingProgress>& progress) {
     if (!state.HasDocument()) return std::nullopt;
-    const std::int32_t codes[6] = {options.HeaderLeft, options.HeaderCenter,
-                                   options.HeaderRight, options.FooterLeft,
-                                   options.FooterCenter, options.FooterRight};
+    const std::int32_t codes[6] = {options.HeaderLeft, options.HeaderCenter, options.HeaderRight,
+                                   options.FooterLeft, options.FooterCenter, options.FooterRight};
     HeaderFooterTexts texts;
     for (std::size_t i = 0; i < texts.size(); ++i)
         texts[i] = HeaderItemText(codes[i], state, scrollPosition, progress);

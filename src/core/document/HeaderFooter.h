@@ -19,9 +19,9 @@ namespace vlm {
 // viewer's vertical position in pixels, -1 when it holds no page. `progress` feeds the
 // percentage read and the time left (both empty without it). A code outside 0..13
 // shows the title.
-std::optional<std::string> HeaderItemText(std::int32_t code, const DocumentState& state,
-                                          std::int32_t scrollPosition,
-                                          const std::optional<ReadingProgress>& progress = std::nullopt);
+std::optional<std::string>
+HeaderItemText(std::int32_t code, const DocumentState& state, std::int32_t scrollPosition,
+               const std::optional<ReadingProgress>& progress = std::nullopt);
 
 // The label under which the settings dialog offers item `code` (0..13); empty otherwise.
 std::string HeaderItemLabel(std::int32_t code);
@@ -32,9 +32,9 @@ using HeaderFooterTexts = std::array<std::optional<std::string>, 6>;
 
 // The six texts, or nothing at all while no document is open (every label keeps its
 // caption then).
-std::optional<HeaderFooterTexts> UpdateHeaderFooter(const DocumentState& state,
-                                                    const ReaderOptions& options,
-                                                    std::int32_t scrollPosition,
-                                                    const std::optional<ReadingProgress>& progress = std::nullopt);
+std::optional<HeaderFooterTexts>
+UpdateHeaderFooter(const DocumentState& state, const ReaderOptions& options,
+                   std::int32_t scrollPosition,
+                   const std::optional<ReadingProgress>& progress = std::nullopt);
 
 } // namespace vlm

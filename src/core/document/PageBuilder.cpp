@@ -10,7 +10,8 @@ constexpr std::string_view kLineBreak = "\n\r"; // how the page head breaks its 
 
 std::string JoinWithCrLf(const std::vector<std::string>& lines) {
     std::size_t size = 0;
-    for (const std::string& line : lines) size += line.size() + 2;
+    for (const std::string& line : lines)
+        size += line.size() + 2;
     std::string text;
     text.reserve(size);
     for (const std::string& line : lines) {
@@ -31,7 +32,8 @@ bool ConvertMarkup(std::string& text, const ReaderOptions& options, const System
                    std::size_t maxSize) {
     const std::string fore = ColorToHtml(options.Fore, colors);
     const std::string scene = "<table width=100% border=1><tr><td valign=\"middle\"><B><I><center>"
-                              "<font color=\"" + fore + "\">";
+                              "<font color=\"" +
+                              fore + "\">";
     const std::string mono = "<font face=\"" + options.TypeFace + "\">";
     const std::pair<std::string_view, std::string_view> rows[] = {
         {"[TITLE]", "<p align=\"center\"><I><B><U>"},
@@ -105,8 +107,8 @@ std::string StyleBlock(std::int32_t fontSize, const std::string& foreHtml) {
 
 bool HasBlockMarker(std::string_view line) {
     // "</I></H3>" is covered by "</H" but stays listed: it is part of the rule.
-    static constexpr std::string_view kMarkers[] = {"</P", "</H", "</I></H3>", "<HR", "<BR>",
-                                                    "<P ", "<P>", "<TABLE", "<BLOCKQUOTE"};
+    static constexpr std::string_view kMarkers[] = {"</P", "</H", "</I></H3>", "<HR",        "<BR>",
+                                                    "<P ", "<P>", "<TABLE",    "<BLOCKQUOTE"};
     if (line.find('<') == std::string_view::npos) return false;
     for (std::string_view marker : kMarkers)
         if (FindText(line, marker) != std::string_view::npos) return true;
@@ -115,7 +117,8 @@ bool HasBlockMarker(std::string_view line) {
 
 std::string JoinPage(const std::vector<std::string>& page) {
     std::size_t size = 0;
-    for (const std::string& entry : page) size += entry.size() + 2;
+    for (const std::string& entry : page)
+        size += entry.size() + 2;
     std::string text;
     text.reserve(size);
     for (std::size_t i = 0; i < page.size(); ++i) {
@@ -136,14 +139,16 @@ bool BuildSectionPage(std::vector<std::string>& sectionLines, std::vector<std::s
     // joining and splitting around every replacement: no replacement adds or removes a
     // line break, once the breaks are all CR LF.
     std::size_t size = 0;
-    for (const std::string& line : sectionLines) size += line.size() + 2;
+    for (const std::string& line : sectionLines)
+        size += line.size() + 2;
     bool whole = size <= kMaxPageBytes;
     if (whole) {
         std::string text = JoinWithCrLf(sectionLines);
         if (HasLineBreakInside(sectionLines)) text = JoinWithCrLf(SplitLines(text));
         whole = ConvertMarkup(text, options, context.colors, kMaxPageBytes);
         std::optional<std::string> expanded;
-        if (whole) expanded = ExpandPlaceholders(std::move(text), state, context.facts, kMaxPageBytes);
+        if (whole)
+            expanded = ExpandPlaceholders(std::move(text), state, context.facts, kMaxPageBytes);
         whole = expanded.has_value();
         if (whole) sectionLines = SplitLines(*expanded);
     }
@@ -163,12 +168,12 @@ bool BuildSectionPage(std::vector<std::string>& sectionLines, std::vector<std::s
             page.push_back("<P>" + line + "</P>");
     }
     const std::string current = state.CurrentSectionName();
-    const bool hasCurrent = state.CurrentSection >= 0 &&
-                            static_cast<std::size_t>(state.CurrentSection) < state.SectionList.size();
+    const bool hasCurrent =
+        state.CurrentSection >= 0 &&
+        static_cast<std::size_t>(state.CurrentSection) < state.SectionList.size();
     if (!anyLine) {
         page.push_back("<p align=\"center\"><I><B><U>" +
-                       (hasCurrent ? current : std::string("EMPTY Section")) +
-                       "</U></B></I></p>");
+                       (hasCurrent ? current : std::string("EMPTY Section")) + "</U></B></I></p>");
     }
     page.push_back("<p>&nbsp;</p>");
     page.push_back("<hr align=\"center\" width=30%>");

@@ -25,8 +25,8 @@ namespace vlm {
 
 // Everything the page depends on besides the section's lines.
 struct PageContext {
-    const DocumentState& state; // properties, SectionList and CurrentSection
-    const ReaderOptions& options;     // FontSize, TypeFace, Fore and BG
+    const DocumentState& state;   // properties, SectionList and CurrentSection
+    const ReaderOptions& options; // FontSize, TypeFace, Fore and BG
     PlaceholderFacts facts;
     SystemColorTable colors;
 };

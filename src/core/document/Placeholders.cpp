@@ -19,7 +19,9 @@ std::string FormatWith(std::time_t when, const char* format) {
 
 // The document's folder with its trailing separator; the document path is one of this
 // platform's.
-std::string FolderOf(const std::string& path) { return IncludeTrailingSeparator(ExtractFileDir(path)); }
+std::string FolderOf(const std::string& path) {
+    return IncludeTrailingSeparator(ExtractFileDir(path));
+}
 } // namespace
 
 PlaceholderFacts CurrentPlaceholderFacts() {
@@ -34,8 +36,7 @@ std::string WebsiteLink(const std::string& website) {
 }
 
 std::optional<std::string> ExpandPlaceholders(std::string text, const DocumentState& state,
-                                              const PlaceholderFacts& facts,
-                                              std::size_t maxSize) {
+                                              const PlaceholderFacts& facts, std::size_t maxSize) {
     if (text.size() > maxSize) return std::nullopt;
     // Every placeholder contains '#'; a text without one (the usual case) is done.
     if (text.find('#') == std::string::npos) return text;

@@ -27,8 +27,7 @@ PlaceholderFacts CurrentPlaceholderFacts();
 // placeholders can multiply a text many times over: the result is bounded by `maxSize`
 // bytes, and nullopt tells that it would have been larger.
 std::optional<std::string> ExpandPlaceholders(std::string text, const DocumentState& state,
-                                              const PlaceholderFacts& facts,
-                                              std::size_t maxSize);
+                                              const PlaceholderFacts& facts, std::size_t maxSize);
 
 // The link that "#WEBSITE#" becomes: the address as given when it starts with "http:" or
 // "https:", else with "http://" put in front of it.

@@ -30,7 +30,8 @@ std::string PercentReadText(const ReadingProgress& progress) {
 std::string TimeLeftText(const ReadingProgress& progress) {
     const std::int64_t left = std::max<std::int64_t>(progress.totalWords - progress.wordsRead, 0);
     if (left == 0) return "finished";
-    const double wpm = progress.wordsPerMinute > 0 ? progress.wordsPerMinute : kDefaultWordsPerMinute;
+    const double wpm =
+        progress.wordsPerMinute > 0 ? progress.wordsPerMinute : kDefaultWordsPerMinute;
     const long long minutes = std::llround(double(left) / wpm);
     if (minutes < 1) return "less than a minute left";
     char text[48];

@@ -55,8 +55,8 @@ public:
 private:
     std::optional<double> m_lastSeconds;
     std::int64_t m_lastPosition = 0;
-    double m_seconds = 0;      // reading time counted
-    std::int64_t m_words = 0;  // words read in it
+    double m_seconds = 0;     // reading time counted
+    std::int64_t m_words = 0; // words read in it
 };
 
 } // namespace vlm

@@ -8,12 +8,11 @@ namespace vlm {
 
 namespace {
 constexpr std::string_view kMarkupTags[] = {
-    "[TITLE]",   "[/TITLE]",   "[H1]",      "[/H1]",      "[H2]",     "[/H2]",
-    "[H3]",      "[/H3]",      "[BR]",      "[H4]",       "[/H4]",    "[QUOTE]",
-    "[/QUOTE]",  "[MONO]",     "[/MONO]",   "[THOUGHT]",  "[/THOUGHT]", "[SPEECH]",
-    "[/SPEECH]", "[B]",        "[/B]",      "[I]",        "[/I]",     "[U]",
-    "[/U]",      "[LEFT]",     "[/LEFT]",   "[RIGHT]",    "[/RIGHT]", "[CENTER]",
-    "[/CENTER]", "[SCENE]",    "[/SCENE]",  "[BREAK]",
+    "[TITLE]",  "[/TITLE]",  "[H1]",       "[/H1]",    "[H2]",      "[/H2]",    "[H3]",
+    "[/H3]",    "[BR]",      "[H4]",       "[/H4]",    "[QUOTE]",   "[/QUOTE]", "[MONO]",
+    "[/MONO]",  "[THOUGHT]", "[/THOUGHT]", "[SPEECH]", "[/SPEECH]", "[B]",      "[/B]",
+    "[I]",      "[/I]",      "[U]",        "[/U]",     "[LEFT]",    "[/LEFT]",  "[RIGHT]",
+    "[/RIGHT]", "[CENTER]",  "[/CENTER]",  "[SCENE]",  "[/SCENE]",  "[BREAK]",
 };
 
 bool MatchesAt(std::string_view text, std::size_t pos, std::string_view upperTag) {
@@ -57,12 +56,14 @@ bool RemovePass(std::string& text, std::string_view upperTag, std::string& scrat
 void StripMarkup(std::string& text) {
     if (text.find('[') == std::string::npos) return;
     std::string scratch;
-    for (std::string_view tag : kMarkupTags) RemovePass(text, tag, scratch);
+    for (std::string_view tag : kMarkupTags)
+        RemovePass(text, tag, scratch);
 }
 
 int CountSectionWords(const std::vector<std::string>& lines) {
     std::size_t size = 0;
-    for (const auto& line : lines) size += line.size() + 2;
+    for (const auto& line : lines)
+        size += line.size() + 2;
     std::string text;
     text.reserve(size);
     for (const auto& line : lines) {

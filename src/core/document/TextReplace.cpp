@@ -8,7 +8,9 @@
 namespace vlm {
 
 namespace {
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 bool MatchesAt(std::string_view text, std::size_t pos, std::string_view needle) {
     for (std::size_t i = 0; i < needle.size(); ++i)
@@ -45,8 +47,7 @@ namespace {
 bool ReplaceFrom(std::string& text, std::size_t hit, std::string_view oldText,
                  std::string_view newText, std::string& scratch, std::size_t maxSize) {
     scratch.clear();
-    const std::size_t guess =
-        text.size() + (newText.size() > oldText.size() ? text.size() / 4 : 0);
+    const std::size_t guess = text.size() + (newText.size() > oldText.size() ? text.size() / 4 : 0);
     scratch.reserve(std::min(guess, maxSize));
     std::size_t copied = 0;
     while (hit != std::string_view::npos) {

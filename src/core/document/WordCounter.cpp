@@ -21,11 +21,13 @@ bool WordCounter::IsTag(std::string_view bracketed) {
     for (const Known& known : m_recent) {
         if (known.text.size() != bracketed.size()) continue;
         std::size_t i = 1; // both start with '['
-        while (i < bracketed.size() && UpperAscii(known.text[i]) == UpperAscii(bracketed[i])) ++i;
+        while (i < bracketed.size() && UpperAscii(known.text[i]) == UpperAscii(bracketed[i]))
+            ++i;
         if (i == bracketed.size()) return known.tag;
     }
     m_upper.assign(bracketed);
-    for (char& c : m_upper) c = UpperAscii(c);
+    for (char& c : m_upper)
+        c = UpperAscii(c);
     const auto known = m_tags.find(m_upper);
     if (known != m_tags.end()) return known->second;
     // Alone in a text, a bracket pair disappears exactly when it is a markup tag.
@@ -76,7 +78,8 @@ bool WordCounter::ScanLine(std::string_view line, ScanState& state) {
         // The pair must close on this line before another '[' opens; anything else is
         // left to the exact sequence of passes.
         std::size_t close = open + 1;
-        while (close < n && data[close] != ']' && data[close] != '[') ++close;
+        while (close < n && data[close] != ']' && data[close] != '[')
+            ++close;
         if (close == n || data[close] == '[') return false;
         if (!IsTag(line.substr(open, close - open + 1)))
             ScanPlain(data + open, data + close + 1, state);

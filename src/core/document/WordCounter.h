@@ -47,7 +47,7 @@ private:
         bool tag;
     };
     unsigned char m_wordChar[256]; // 1 for characters that belong to words
-    std::vector<Known> m_recent; // the few pairs a book uses, looked up without hashing
+    std::vector<Known> m_recent;   // the few pairs a book uses, looked up without hashing
     std::unordered_map<std::string, bool> m_tags; // upper-cased "[...]" -> is a tag
     std::string m_upper;
 };
@@ -58,7 +58,7 @@ private:
 // there (the total is then partial).
 template <typename AfterSection>
 std::int32_t CountDocumentWords(const IniFile& ini, const std::vector<std::string>& sections,
-                                    AfterSection&& afterSection);
+                                AfterSection&& afterSection);
 
 } // namespace vlm
 
@@ -68,7 +68,7 @@ namespace vlm {
 
 template <typename AfterSection>
 std::int32_t CountDocumentWords(const IniFile& ini, const std::vector<std::string>& sections,
-                                    AfterSection&& afterSection) {
+                                AfterSection&& afterSection) {
     WordCounter counter;
     std::int32_t total = 0;
     std::vector<std::string> lines;

@@ -5,12 +5,13 @@
 
 namespace vlm {
 
-void IniChangeLog::Add(Kind kind, std::string_view section, std::string_view key, std::string_view value) {
+void IniChangeLog::Add(Kind kind, std::string_view section, std::string_view key,
+                       std::string_view value) {
     const auto at = static_cast<std::uint32_t>(m_text.size());
     m_text.append(section).append(1, '\n').append(key).append(value);
     m_changes.push_back({++m_sequence, at, static_cast<std::uint32_t>(section.size()),
-                         static_cast<std::uint32_t>(key.size()), static_cast<std::uint32_t>(value.size()), kind,
-                         true});
+                         static_cast<std::uint32_t>(key.size()),
+                         static_cast<std::uint32_t>(value.size()), kind, true});
     ++m_live;
     if (kind == Kind::Erase) return;
     // The newest change of a key stands for it; the one before no longer counts.
@@ -26,12 +27,15 @@ void IniChangeLog::Set(std::string_view section, std::string_view key, std::stri
     Add(Kind::Set, section, key, value);
 }
 
-void IniChangeLog::Delete(std::string_view section, std::string_view key) { Add(Kind::Delete, section, key, {}); }
+void IniChangeLog::Delete(std::string_view section, std::string_view key) {
+    Add(Kind::Delete, section, key, {});
+}
 
 void IniChangeLog::Erase(std::string_view section) {
     // The section's keys changed before are gone with it.
     for (Change& change : m_changes) {
-        if (!change.live || change.kind == Kind::Erase || !SameText(Section(change), section)) continue;
+        if (!change.live || change.kind == Kind::Erase || !SameText(Section(change), section))
+            continue;
         m_byId.Erase(m_byId.Find(Id(change), IdOf()));
         change.live = false;
         --m_live;
@@ -62,16 +66,23 @@ void IniChangeLog::Rebuild(std::vector<Change>&& kept, std::string&& text) {
     m_live = m_changes.size();
     m_byId.Reserve(m_changes.size());
     for (std::size_t i = 0; i < m_changes.size(); ++i)
-        if (m_changes[i].kind != Kind::Erase) m_byId.Insert(Id(m_changes[i]), static_cast<std::uint32_t>(i), IdOf());
+        if (m_changes[i].kind != Kind::Erase)
+            m_byId.Insert(Id(m_changes[i]), static_cast<std::uint32_t>(i), IdOf());
 }
 
 void IniChangeLog::ApplyTo(IniFile& ini, std::uint64_t after) const {
     for (const Change& change : m_changes) {
         if (!change.live || change.sequence <= after) continue;
         switch (change.kind) {
-        case Kind::Set: ini.WriteString(Section(change), Key(change), Value(change)); break;
-        case Kind::Delete: ini.DeleteKey(Section(change), Key(change)); break;
-        case Kind::Erase: ini.EraseSection(Section(change)); break;
+        case Kind::Set:
+            ini.WriteString(Section(change), Key(change), Value(change));
+            break;
+        case Kind::Delete:
+            ini.DeleteKey(Section(change), Key(change));
+            break;
+        case Kind::Erase:
+            ini.EraseSection(Section(change));
+            break;
         }
     }
 }

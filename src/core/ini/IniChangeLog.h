@@ -43,7 +43,9 @@ private:
         Kind kind;
         bool live;
     };
-    std::string_view Section(const Change& change) const { return {m_text.data() + change.at, change.sectionSize}; }
+    std::string_view Section(const Change& change) const {
+        return {m_text.data() + change.at, change.sectionSize};
+    }
     // "section\nkey": what the index knows a change by.
     std::string_view Id(const Change& change) const {
         return {m_text.data() + change.at, change.sectionSize + 1 + change.keySize};
@@ -52,7 +54,8 @@ private:
         return {m_text.data() + change.at + change.sectionSize + 1, change.keySize};
     }
     std::string_view Value(const Change& change) const {
-        return {m_text.data() + change.at + change.sectionSize + 1 + change.keySize, change.valueSize};
+        return {m_text.data() + change.at + change.sectionSize + 1 + change.keySize,
+                change.valueSize};
     }
     auto IdOf() const {
         return [this](std::uint32_t index) { return Id(m_changes[index]); };

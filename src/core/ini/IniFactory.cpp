@@ -8,7 +8,8 @@ Result<std::unique_ptr<IniFile>> OpenIniFile(const std::string& path, IfMissing 
     auto lock = LockFileForChange(path);
     if (!lock) return std::unexpected(lock.error());
     if (ifMissing == IfMissing::Fail) {
-        if (auto present = CheckRegularFile(path); !present) return std::unexpected(present.error());
+        if (auto present = CheckRegularFile(path); !present)
+            return std::unexpected(present.error());
     }
     auto ini = std::make_unique<IniFile>(path);
     if (ini->LoadError()) {

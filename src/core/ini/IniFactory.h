@@ -21,7 +21,7 @@ enum class IfMissing {
 // it could not read; so is a lock that another program holds too long (Busy) and a path
 // that is not a regular file (NotAFile).
 Result<std::unique_ptr<IniFile>> OpenIniFile(const std::string& path,
-                                                 IfMissing ifMissing = IfMissing::Empty);
+                                             IfMissing ifMissing = IfMissing::Empty);
 
 // Reads the store on `path` for reading only, without the change lock. Every writer
 // replaces a file whole by rename, so a reader sees the old file or the new one, never a
@@ -29,6 +29,6 @@ Result<std::unique_ptr<IniFile>> OpenIniFile(const std::string& path,
 // no file name: nothing read this way is ever written back, even when the parse dropped
 // a repeated section. Errors as OpenIniFile's, except Busy, which cannot happen here.
 Result<std::unique_ptr<const IniFile>> ReadIniFile(const std::string& path,
-                                                       IfMissing ifMissing = IfMissing::Empty);
+                                                   IfMissing ifMissing = IfMissing::Empty);
 
 } // namespace vlm

@@ -65,10 +65,14 @@ void IniFile::Line::Free() noexcept {
 }
 
 // A new store has nothing to save, and a failed load is kept for LoadError().
-IniFile::IniFile(const std::string& fileName) { (void)SetFileName(fileName); }
+IniFile::IniFile(const std::string& fileName) {
+    (void)SetFileName(fileName);
+}
 
 // Nobody is left to hear of a failed save here; callers that must know save first.
-IniFile::~IniFile() { (void)UpdateFile(); }
+IniFile::~IniFile() {
+    (void)UpdateFile();
+}
 
 Result<void> IniFile::SetFileName(const std::string& fileName) {
     Result<void> saved = UpdateFile();
@@ -99,7 +103,9 @@ Result<void> IniFile::Reload(const std::string& fileName) {
     return {};
 }
 
-void IniFile::LoadText(std::string_view text) { LoadText(std::string(text)); }
+void IniFile::LoadText(std::string_view text) {
+    LoadText(std::string(text));
+}
 
 void IniFile::LoadText(std::string&& text) {
     if (text.empty()) return;
@@ -203,9 +209,9 @@ IniFile::Section* IniFile::Find(std::string_view name) {
 }
 
 IniFile::Section* IniFile::AddSection(std::string_view name) {
-    const std::uint32_t id = m_freeIds.empty() ? static_cast<std::uint32_t>(m_byId.size()) : m_freeIds.back();
-    if (!m_byName.Insert(name, id, SectionNames()).second)
-        return nullptr;
+    const std::uint32_t id =
+        m_freeIds.empty() ? static_cast<std::uint32_t>(m_byId.size()) : m_freeIds.back();
+    if (!m_byName.Insert(name, id, SectionNames()).second) return nullptr;
     Section& section = m_sections.emplace_back();
     section.name = name;
     if (m_freeIds.empty())
@@ -229,8 +235,7 @@ IniFile::Section& IniFile::FindOrAdd(std::string_view name) {
 
 namespace {
 // The key of a section's line, as its index names it.
-template <class Lines>
-auto KeyAt(const Lines& lines) {
+template <class Lines> auto KeyAt(const Lines& lines) {
     return [&lines](std::uint32_t pos) { return KeyOf(lines[pos].Text()); };
 }
 } // namespace
@@ -243,7 +248,9 @@ void IniFile::EnsureIndex(const Section& section) {
     for (std::size_t i = 0; i < section.lines.size(); ++i) {
         const Line& line = section.lines[i];
         if (line.dead) continue;
-        if (!section.index.Insert(KeyOf(line.Text()), static_cast<std::uint32_t>(i), KeyAt(section.lines)).second)
+        if (!section.index
+                 .Insert(KeyOf(line.Text()), static_cast<std::uint32_t>(i), KeyAt(section.lines))
+                 .second)
             section.repeatedKeys = true;
     }
     section.indexed = true;
@@ -260,7 +267,8 @@ void IniFile::AppendLine(Section& section, Line line) {
     ++section.live;
     if (section.indexed) {
         const auto pos = static_cast<std::uint32_t>(section.lines.size() - 1);
-        if (!section.index.Insert(KeyOf(section.lines.back().Text()), pos, KeyAt(section.lines)).second)
+        if (!section.index.Insert(KeyOf(section.lines.back().Text()), pos, KeyAt(section.lines))
+                 .second)
             section.repeatedKeys = true;
     }
 }
@@ -303,7 +311,7 @@ void IniFile::KillLine(Section& section, std::size_t pos) {
 }
 
 std::optional<std::string_view> IniFile::FindValue(std::string_view section,
-                                                       std::string_view key) const {
+                                                   std::string_view key) const {
     const Section* found = Find(section);
     if (!found) return std::nullopt;
     if (!found->raw.empty()) {
@@ -322,23 +330,21 @@ std::optional<std::string_view> IniFile::FindValue(std::string_view section,
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
-                                    std::string_view defaultValue) const {
+                                std::string_view defaultValue) const {
     return std::string(FindValue(section, key).value_or(defaultValue));
 }
 
 std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key,
-                                      std::int32_t defaultValue) const {
+                                  std::int32_t defaultValue) const {
     const auto number = ParseInt32(FindValue(section, key).value_or(std::string_view()));
     return number ? *number : defaultValue;
 }
 
-bool IniFile::ReadBool(std::string_view section, std::string_view key,
-                           bool defaultValue) const {
+bool IniFile::ReadBool(std::string_view section, std::string_view key, bool defaultValue) const {
     return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-Color IniFile::ReadColor(std::string_view section, std::string_view key,
-                              Color defaultValue) const {
+Color IniFile::ReadColor(std::string_view section, std::string_view key, Color defaultValue) const {
     const auto color = StringToColor(ReadString(section, key, ColorToString(defaultValue)));
     return color ? *color : defaultValue;
 }
@@ -350,20 +356,21 @@ void IniFile::ReadSection(std::string_view section, std::vector<std::string>& ke
 void IniFile::ReadSections(std::vector<std::string>& names) const {
     names.clear();
     names.reserve(m_sections.size());
-    for (const Section& section : m_sections) names.emplace_back(section.name);
+    for (const Section& section : m_sections)
+        names.emplace_back(section.name);
 }
 
-void IniFile::ReadSectionValues(std::string_view section,
-                                    std::vector<std::string>& lines) const {
+void IniFile::ReadSectionValues(std::string_view section, std::vector<std::string>& lines) const {
     VisitSectionValues(section, [&](std::string_view line) { lines.emplace_back(line); });
 }
 
 void IniFile::ReadList(std::string_view section, std::vector<std::string>& list,
-                           std::string_view defaultValue) const {
+                       std::string_view defaultValue) const {
     std::vector<std::string_view> views;
     ReadListViews(section, views, defaultValue);
     list.reserve(list.size() + views.size());
-    for (const std::string_view value : views) list.emplace_back(value);
+    for (const std::string_view value : views)
+        list.emplace_back(value);
 }
 
 void IniFile::ReadListViews(std::string_view section, std::vector<std::string_view>& list,
@@ -396,7 +403,8 @@ void IniFile::ReadListViews(std::string_view section, std::vector<std::string_vi
         return true;
     });
     list.reserve(list.size() + count);
-    for (const std::string_view value : values) list.push_back(value.data() ? value : defaultValue);
+    for (const std::string_view value : values)
+        list.push_back(value.data() ? value : defaultValue);
 }
 
 void IniFile::GetStrings(std::vector<std::string>& lines) const {
@@ -418,8 +426,7 @@ bool IniFile::SectionExists(std::string_view section) const {
     return Find(section) != nullptr;
 }
 
-void IniFile::WriteString(std::string_view section, std::string_view key,
-                              std::string_view value) {
+void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     if (key.empty()) {
         // Kept from the store's original contract: an empty key erases the section, and
         // an empty key with an empty section name and value flushes the file.
@@ -447,8 +454,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key,
     m_dirty = true;
 }
 
-void IniFile::WriteInteger(std::string_view section, std::string_view key,
-                               std::int32_t value) {
+void IniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) {
     WriteString(section, key, std::to_string(value));
 }
 
@@ -507,7 +513,8 @@ void IniFile::WriteList(std::string_view section, const std::vector<std::string>
     });
     WriteInteger(section, "Count", static_cast<std::int32_t>(list.size()));
     const bool wasDirty = m_dirty;
-    for (const std::string& key : stale) DeleteKey(section, key);
+    for (const std::string& key : stale)
+        DeleteKey(section, key);
     for (std::size_t i = 0; i < list.size(); ++i)
         WriteString(section, std::to_string(i + 1), list[i]);
     if (!wasDirty) {

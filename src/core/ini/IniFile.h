@@ -78,8 +78,7 @@ public:
     std::string ToText() const;
     // The same content in pieces, in order: `write(std::string_view)` is called for each.
     // A section unchanged since it was loaded goes out as one piece of the loaded text.
-    template <class Writer>
-    void WriteTo(Writer&& write) const {
+    template <class Writer> void WriteTo(Writer&& write) const {
         for (const Section& section : m_sections) {
             if (section.live == 0) continue;
             write("[");
@@ -172,8 +171,8 @@ private:
         bool dead = false;
     };
     struct Section {
-        std::string_view name;            // into a loaded text, or into ownName
-        std::unique_ptr<char[]> ownName;  // a section lives in a list node, so this never moves
+        std::string_view name;           // into a loaded text, or into ownName
+        std::unique_ptr<char[]> ownName; // a section lives in a list node, so this never moves
         // Not empty: the section's lines as loaded, not split yet (`lines` is empty then).
         std::string_view raw;
         std::vector<Line> lines; // dead lines are skipped everywhere and compacted away
@@ -192,8 +191,7 @@ private:
     // Calls `visit(std::string_view line)` for each line of `text` that the store keeps:
     // lines end at CR LF, LF or CR; empty lines and a lone end-of-file mark are skipped.
     // The visitor returns false to stop.
-    template <class Visitor>
-    static void ForEachLine(std::string_view text, Visitor&& visit) {
+    template <class Visitor> static void ForEachLine(std::string_view text, Visitor&& visit) {
         const char* const end = text.data() + text.size();
         const char* start = text.data();
         // A file without CRs is not searched for one line after line.
@@ -212,8 +210,7 @@ private:
         }
     }
     // The live lines of `section`, split or not, the same way.
-    template <class Visitor>
-    static void ForEachLive(const Section& section, Visitor&& visit) {
+    template <class Visitor> static void ForEachLive(const Section& section, Visitor&& visit) {
         if (!section.raw.empty()) {
             ForEachLine(section.raw, visit);
             return;

@@ -39,8 +39,7 @@ public:
     }
 
     // The slot of the entry named `name`; `nameOf(entry)` gives an entry's name.
-    template <class NameOf>
-    Slot* Find(std::string_view name, NameOf&& nameOf) {
+    template <class NameOf> Slot* Find(std::string_view name, NameOf&& nameOf) {
         if (m_size == 0) return nullptr;
         const std::uint32_t hash = HashOf(name);
         for (std::size_t i = hash & Mask();; i = (i + 1) & Mask()) {
@@ -49,8 +48,7 @@ public:
             if (slot.hash == hash && SameText(nameOf(slot.entry), name)) return &slot;
         }
     }
-    template <class NameOf>
-    const Slot* Find(std::string_view name, NameOf&& nameOf) const {
+    template <class NameOf> const Slot* Find(std::string_view name, NameOf&& nameOf) const {
         return const_cast<NoCaseIndex*>(this)->Find(name, nameOf);
     }
 
@@ -58,11 +56,13 @@ public:
     // it was added.
     template <class NameOf>
     std::pair<Slot*, bool> Insert(std::string_view name, std::uint32_t entry, NameOf&& nameOf) {
-        return InsertWith(name, [entry] { return entry; }, nameOf);
+        return InsertWith(
+            name, [entry] { return entry; }, nameOf);
     }
     // The same, with the entry made by `makeEntry()` only when the name is missing.
     template <class MakeEntry, class NameOf>
-    std::pair<Slot*, bool> InsertWith(std::string_view name, MakeEntry&& makeEntry, NameOf&& nameOf) {
+    std::pair<Slot*, bool> InsertWith(std::string_view name, MakeEntry&& makeEntry,
+                                      NameOf&& nameOf) {
         if ((m_size + 1) * 4 > m_slots.size() * 3) Rehash(CapacityFor(m_size + 1));
         const std::uint32_t hash = HashOf(name);
         std::size_t i = hash & Mask();
@@ -101,7 +101,8 @@ private:
     }
     static std::size_t CapacityFor(std::size_t count) {
         std::size_t capacity = 16;
-        while (capacity * 3 < count * 4) capacity *= 2;
+        while (capacity * 3 < count * 4)
+            capacity *= 2;
         return capacity;
     }
     std::size_t Mask() const { return m_slots.size() - 1; }
@@ -112,7 +113,8 @@ private:
         for (const Slot& slot : old) {
             if (slot.hash == 0) continue;
             std::size_t i = slot.hash & Mask();
-            while (m_slots[i].hash != 0) i = (i + 1) & Mask();
+            while (m_slots[i].hash != 0)
+                i = (i + 1) & Mask();
             m_slots[i] = slot;
         }
     }

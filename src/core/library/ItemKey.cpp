@@ -13,20 +13,27 @@ bool IsSeparator(char c, PathMode mode) {
     return c == '/' || (mode == PathMode::Windows && c == '\\');
 }
 
-char SeparatorOf(PathMode mode) { return mode == PathMode::Windows ? '\\' : '/'; }
+char SeparatorOf(PathMode mode) {
+    return mode == PathMode::Windows ? '\\' : '/';
+}
 
-bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsDriveLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 // The drive part of a path: "C:", "\\server\share" (Windows) or "/" (Posix); empty for
 // a path without one.
 std::string_view DriveOf(std::string_view path, PathMode mode) {
-    if (mode == PathMode::Posix) return path.starts_with('/') ? path.substr(0, 1) : std::string_view();
+    if (mode == PathMode::Posix)
+        return path.starts_with('/') ? path.substr(0, 1) : std::string_view();
     if (path.size() >= 2 && path[1] == ':' && IsDriveLetter(path[0])) return path.substr(0, 2);
     if (path.size() >= 2 && IsSeparator(path[0], mode) && IsSeparator(path[1], mode)) {
         std::size_t end = 2;
-        while (end < path.size() && !IsSeparator(path[end], mode)) ++end; // server
+        while (end < path.size() && !IsSeparator(path[end], mode))
+            ++end; // server
         if (end < path.size()) ++end;
-        while (end < path.size() && !IsSeparator(path[end], mode)) ++end; // share
+        while (end < path.size() && !IsSeparator(path[end], mode))
+            ++end; // share
         return path.substr(0, end);
     }
     return {};
@@ -38,7 +45,8 @@ std::vector<std::string_view> ComponentsOf(std::string_view path, PathMode mode)
     std::size_t pos = DriveOf(path, mode).size();
     while (pos < path.size()) {
         std::size_t end = pos;
-        while (end < path.size() && !IsSeparator(path[end], mode)) ++end;
+        while (end < path.size() && !IsSeparator(path[end], mode))
+            ++end;
         if (end > pos) parts.push_back(path.substr(pos, end - pos));
         pos = end + 1;
     }
@@ -71,10 +79,12 @@ std::string Join(std::string_view drive, const std::vector<std::string_view>& pa
     const char sep = SeparatorOf(mode);
     std::string out;
     std::size_t size = drive.size() + 1;
-    for (std::string_view part : parts) size += part.size() + 1;
+    for (std::string_view part : parts)
+        size += part.size() + 1;
     out.reserve(size);
     if (mode == PathMode::Windows) {
-        for (char c : drive) out.push_back(c == '/' ? '\\' : c);
+        for (char c : drive)
+            out.push_back(c == '/' ? '\\' : c);
     }
     out.push_back(sep);
     for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -113,8 +123,7 @@ std::string ItemKey(std::string_view path, std::string_view libraryFile, PathMod
         target.pop_back();
     }
     std::size_t common = 0;
-    while (common < base.size() && common < target.size() &&
-           SameText(base[common], target[common]))
+    while (common < base.size() && common < target.size() && SameText(base[common], target[common]))
         ++common;
     const char sep = SeparatorOf(mode);
     std::string key;
@@ -134,8 +143,7 @@ bool IsFullPath(std::string_view path, PathMode mode) {
     if (mode == PathMode::Posix) return path.starts_with('/');
     const std::string_view drive = DriveOf(path, mode);
     if (drive.empty()) return false;
-    if (drive.size() == 2 && drive[1] == ':')
-        return path.size() > 2 && IsSeparator(path[2], mode);
+    if (drive.size() == 2 && drive[1] == ':') return path.size() > 2 && IsSeparator(path[2], mode);
     return true; // a server share is always absolute
 }
 
@@ -146,7 +154,8 @@ std::string NormalizeFullPath(std::string_view path, PathMode mode) {
 
 PathMode WrittenPathMode(std::string_view path) {
     const PathMode native = NativePathMode();
-    if (native != PathMode::Windows && IsFullPath(path, PathMode::Windows) && !IsFullPath(path, native))
+    if (native != PathMode::Windows && IsFullPath(path, PathMode::Windows) &&
+        !IsFullPath(path, native))
         return PathMode::Windows;
     return native;
 }
@@ -162,7 +171,8 @@ KeyResolver::KeyResolver(std::string_view libraryFile, PathMode mode)
     const std::string folder = LibraryFolder(libraryFile, mode);
     m_folderIsFull = IsFullPath(folder, mode);
     m_folder = m_folderIsFull ? NormalizeFullPath(folder, mode) : folder;
-    if (m_folderIsFull && !IsSeparator(m_folder.back(), mode)) m_folder.push_back(SeparatorOf(mode));
+    if (m_folderIsFull && !IsSeparator(m_folder.back(), mode))
+        m_folder.push_back(SeparatorOf(mode));
 }
 
 namespace {
@@ -173,7 +183,8 @@ bool IsPlainRelativeKey(std::string_view key, PathMode mode) {
     std::size_t start = 0;
     while (true) {
         std::size_t end = start;
-        while (end < key.size() && !IsSeparator(key[end], mode)) ++end;
+        while (end < key.size() && !IsSeparator(key[end], mode))
+            ++end;
         const std::string_view part = key.substr(start, end - start);
         if (part.empty() || part == "." || part == "..") return false;
         if (end == key.size()) return true;
@@ -227,8 +238,7 @@ std::string KeyResolver::ExpandAsWritten(std::string_view key) const {
             // current folder we know of, so use it when it is on that drive.
             if (SameText(DriveOf(m_folder, m_mode), drive))
                 return NormalizeFullPath(m_folder + text.substr(drive.size()), m_mode);
-            return NormalizeFullPath(std::string(drive) + "\\" + text.substr(drive.size()),
-                                     m_mode);
+            return NormalizeFullPath(std::string(drive) + "\\" + text.substr(drive.size()), m_mode);
         }
         if (!text.empty() && IsSeparator(text[0], m_mode)) // "\Book.vlm": the library's drive
             return NormalizeFullPath(std::string(DriveOf(m_libraryFile, m_mode)) + text, m_mode);

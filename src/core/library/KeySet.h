@@ -5,8 +5,8 @@
 // its index holds an 8-byte number per key, not a view.
 
 #include <algorithm>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -24,11 +24,14 @@ public:
     }
     void Reserve(std::size_t count) { m_index.Reserve(count); }
     std::size_t Size() const { return m_index.Size(); }
-    bool Contains(std::string_view key) const { return m_index.Find(key, [this](std::uint32_t ref) { return KeyAt(ref); }) != nullptr; }
+    bool Contains(std::string_view key) const {
+        return m_index.Find(key, [this](std::uint32_t ref) { return KeyAt(ref); }) != nullptr;
+    }
     // True when `key` was not in the set yet (in any letter case) and is now.
     bool Insert(std::string_view key) {
         return m_index
-            .InsertWith(key, [&] { return Keep(key); }, [this](std::uint32_t ref) { return KeyAt(ref); })
+            .InsertWith(
+                key, [&] { return Keep(key); }, [this](std::uint32_t ref) { return KeyAt(ref); })
             .second;
     }
 

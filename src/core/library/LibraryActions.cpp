@@ -15,8 +15,8 @@ namespace vlm {
 namespace {
 
 void ShowMissingLibrary(const LibraryState& state, UserDialogs& dialogs) {
-    dialogs.ShowWarning("VLMReader", "Cannot operate on that file! \"" + state.libraryFile +
-                                         "\" It's Missing!");
+    dialogs.ShowWarning("VLMReader",
+                        "Cannot operate on that file! \"" + state.libraryFile + "\" It's Missing!");
 }
 
 // Removes the rows at the given positions (ascending) from the file and then from the
@@ -52,7 +52,8 @@ Result<std::string> CopyIntoLibraryFolder(const std::string& file, const std::st
     std::error_code error;
     const auto stamp = std::filesystem::last_write_time(file, error);
     if (!error) std::filesystem::last_write_time(target, stamp, error);
-    if (error) return Fail(ErrorCode::WriteFailed, "cannot keep the file's time: " + error.message());
+    if (error)
+        return Fail(ErrorCode::WriteFailed, "cannot keep the file's time: " + error.message());
     return target;
 }
 
@@ -67,8 +68,7 @@ Result<std::vector<std::string>> CheckMissingEntries(LibraryState& state, UserDi
     std::vector<std::size_t> doomed;
     const KeyResolver resolver(state.libraryFile, state.pathMode);
     for (std::size_t i = 0; i < state.rows.size(); ++i) {
-        if (!FileExists(resolver.Expand(state.rows[i].Key())))
-            doomed.push_back(i);
+        if (!FileExists(resolver.Expand(state.rows[i].Key()))) doomed.push_back(i);
         if (i % 128 == 0) {
             dialogs.SetProgress(static_cast<int>(i), maximum, true);
         }
@@ -105,7 +105,8 @@ std::vector<std::string> RemoveRows(LibraryState& state, IniFile& library,
     }
     library.WriteList(kContentsSection, kept);
     std::vector<bool> gone(state.rows.size(), false);
-    for (std::size_t index : positions) gone[index] = true;
+    for (std::size_t index : positions)
+        gone[index] = true;
     std::size_t out = 0;
     for (std::size_t i = 0; i < state.rows.size(); ++i) {
         if (gone[i]) continue;
@@ -120,9 +121,15 @@ void ChangeChecks(LibraryState& state, CheckChange change) {
     if (state.libraryFile.empty()) return;
     for (LibraryRow& row : state.rows) {
         switch (change) {
-        case CheckChange::CheckAll: row.checked = true; break;
-        case CheckChange::UncheckAll: row.checked = false; break;
-        case CheckChange::Invert: row.checked = !row.checked; break;
+        case CheckChange::CheckAll:
+            row.checked = true;
+            break;
+        case CheckChange::UncheckAll:
+            row.checked = false;
+            break;
+        case CheckChange::Invert:
+            row.checked = !row.checked;
+            break;
         }
     }
 }

@@ -5,9 +5,9 @@
 #include "core/document/DocumentAccess.h"
 #include "core/document/WordCounter.h"
 #include "core/ini/IniFactory.h"
+#include "core/library/ItemKey.h"
 #include "core/library/LibraryItem.h"
 #include "core/library/LibraryRows.h"
-#include "core/library/ItemKey.h"
 #include "core/platform/OsFacts.h"
 #include "core/text/TextFunctions.h"
 
@@ -43,7 +43,8 @@ std::string FileTimeText(const std::string& path) {
 }
 
 void WriteCopiedProperties(IniFile& library, const std::string& section, const LibraryRow& row) {
-    for (const auto& [name, column] : kCopiedProperties) library.WriteString(section, name, row.Cell(column));
+    for (const auto& [name, column] : kCopiedProperties)
+        library.WriteString(section, name, row.Cell(column));
 }
 
 } // namespace
@@ -55,21 +56,30 @@ bool IsLibraryDocument(const std::string& path) {
 
 std::string OutcomeText(AddOutcome outcome) {
     switch (outcome) {
-    case AddOutcome::Added: return "added";
-    case AddOutcome::WrongType: return std::string(kWrongTypeText);
-    case AddOutcome::AlreadyListed: return "already listed";
-    case AddOutcome::Missing: return "missing";
+    case AddOutcome::Added:
+        return "added";
+    case AddOutcome::WrongType:
+        return std::string(kWrongTypeText);
+    case AddOutcome::AlreadyListed:
+        return "already listed";
+    case AddOutcome::Missing:
+        return "missing";
     }
     return {};
 }
 
 std::string OutcomeText(RefreshOutcome outcome) {
     switch (outcome) {
-    case RefreshOutcome::Refreshed: return "refreshed";
-    case RefreshOutcome::WrongType: return std::string(kWrongTypeText);
-    case RefreshOutcome::NotListed: return "not listed";
-    case RefreshOutcome::Missing: return "missing";
-    case RefreshOutcome::LibraryMissing: return "library file missing";
+    case RefreshOutcome::Refreshed:
+        return "refreshed";
+    case RefreshOutcome::WrongType:
+        return std::string(kWrongTypeText);
+    case RefreshOutcome::NotListed:
+        return "not listed";
+    case RefreshOutcome::Missing:
+        return "missing";
+    case RefreshOutcome::LibraryMissing:
+        return "library file missing";
     }
     return {};
 }
@@ -108,12 +118,13 @@ Result<DocumentRecord> GatherRecord(const IniFile& document, const std::string& 
 }
 } // namespace
 
-Result<DocumentRecord> ReadDocumentRecord(const std::string& path, RecordPurpose purpose,
-                                          const DocumentFiles& documents,
-                                          const std::function<bool(const std::string&)>& afterSection) {
+Result<DocumentRecord>
+ReadDocumentRecord(const std::string& path, RecordPurpose purpose, const DocumentFiles& documents,
+                   const std::function<bool(const std::string&)>& afterSection) {
     if (purpose == RecordPurpose::Add) {
         // Only read: inflated in memory, no working copy on disk.
-        Result<DocumentRecord> record = Fail(ErrorCode::ReadFailed, "the document could not be read");
+        Result<DocumentRecord> record =
+            Fail(ErrorCode::ReadFailed, "the document could not be read");
         auto read = ReadDocumentStore(documents, path, [&](const IniFile& document) {
             record = GatherRecord(document, path, afterSection);
         });
@@ -136,7 +147,8 @@ Result<DocumentRecord> ReadDocumentRecord(const std::string& path, RecordPurpose
 void PrepareRowLookups(const LibraryState& state, AddLookups& lookups) {
     lookups.rowKeys.Clear();
     lookups.rowKeys.Reserve(state.rows.size());
-    for (const LibraryRow& row : state.rows) lookups.rowKeys.Insert(row.Key());
+    for (const LibraryRow& row : state.rows)
+        lookups.rowKeys.Insert(row.Key());
     lookups.rowsReady = true;
 }
 
@@ -148,7 +160,8 @@ void PrepareAddLookups(const LibraryState& state, const IniFile& library, AddLoo
     std::vector<std::string_view> contents;
     library.ReadListViews(kContentsSection, contents, "");
     lookups.contentsKeys.Reserve(contents.size());
-    for (const std::string_view entry : contents) lookups.contentsKeys.Insert(entry);
+    for (const std::string_view entry : contents)
+        lookups.contentsKeys.Insert(entry);
     lookups.contentsCount = static_cast<std::int32_t>(contents.size());
     lookups.ready = true;
 }
@@ -244,7 +257,8 @@ RefreshOutcome RecordRefreshedDocument(LibraryState& state, IniFile& library,
     if (rowIndex == -1) return RefreshOutcome::NotListed;
     LibraryRow& old = state.rows[static_cast<std::size_t>(rowIndex)];
     std::array<std::string_view, kColumnCount> cells;
-    for (int column = 0; column < kColumnCount; ++column) cells[std::size_t(column)] = old.Cell(column);
+    for (int column = 0; column < kColumnCount; ++column)
+        cells[std::size_t(column)] = old.Cell(column);
     const std::string key = ItemKey(record.path, state.libraryFile, state.pathMode);
     const std::string chapters = std::to_string(record.chapters); // plain, unlike the add
     const std::string words = FormatThousands(record.words);
@@ -285,18 +299,18 @@ Result<AddOutcome> AddToLibrary(LibraryState& state, const std::string& path,
     if (LibraryIndexOf(state.rows, path, state.libraryFile, state.pathMode) != -1)
         return AddOutcome::AlreadyListed;
     if (!FileExists(path)) return AddOutcome::Missing;
-    if (state.libraryFile.empty())
-        return Fail(ErrorCode::BadArgument, "no library file is set");
+    if (state.libraryFile.empty()) return Fail(ErrorCode::BadArgument, "no library file is set");
     if (HasLineBreak(path))
         return Fail(ErrorCode::BadArgument,
                     "the path holds a line break, which the library file cannot store");
 
     dialogs.ShowStatus("Counting words!");
     const std::string fileName = ExtractFileName(path);
-    auto record = ReadDocumentRecord(path, RecordPurpose::Add, documents, [&](const std::string& name) {
-        dialogs.ShowStatus(fileName + " - " + name + " - Reading");
-        return true;
-    });
+    auto record =
+        ReadDocumentRecord(path, RecordPurpose::Add, documents, [&](const std::string& name) {
+            dialogs.ShowStatus(fileName + " - " + name + " - Reading");
+            return true;
+        });
     if (!record) return std::unexpected(record.error());
     auto opened = OpenIniFile(state.libraryFile);
     if (!opened) return LibraryFileError(state, opened.error());
@@ -324,16 +338,18 @@ Result<RefreshOutcome> RefreshLibraryItem(LibraryState& state, const std::string
         // Nothing to record into; the document is still rewritten from its working copy.
         auto editor = WorkingCopyEditor::Open(documents, path);
         if (!editor) return std::unexpected(editor.error());
-        if (auto written = (*editor)->WriteBack(); !written) return std::unexpected(written.error());
+        if (auto written = (*editor)->WriteBack(); !written)
+            return std::unexpected(written.error());
         return RefreshOutcome::LibraryMissing;
     }
     dialogs.ShowStatus("Counting words in...\n\r" + path);
     const std::string fileName = ExtractFileName(path);
-    auto record = ReadDocumentRecord(path, RecordPurpose::Refresh, documents, [&](const std::string& name) {
-        dialogs.ShowStatus(fileName + " - " + name + " - Reading");
-        dialogs.ShowStatus(name + " - Read");
-        return true;
-    });
+    auto record =
+        ReadDocumentRecord(path, RecordPurpose::Refresh, documents, [&](const std::string& name) {
+            dialogs.ShowStatus(fileName + " - " + name + " - Reading");
+            dialogs.ShowStatus(name + " - Read");
+            return true;
+        });
     if (!record) return std::unexpected(record.error());
     auto opened = OpenIniFile(state.libraryFile);
     if (!opened) return LibraryFileError(state, opened.error());

@@ -67,12 +67,12 @@ Result<RefreshOutcome> RefreshLibraryItem(LibraryState& state, const std::string
 // counted), and it touches neither the library file nor the rows, so it may run on a
 // worker while the window goes on; recording it afterwards is quick.
 struct DocumentRecord {
-    std::string path;                    // the document, a full path
+    std::string path;                      // the document, a full path
     std::array<std::string, 7> properties; // Title .. Tags, in record order; Title, Author
                                            // and Rating with the add's defaults
-    std::string ratingOrEmpty;           // Rating as a refresh stores it (no default)
-    std::string modified;                // the file's last-write time as date-time text
-    std::string size;                    // the file's size in bytes, decimal
+    std::string ratingOrEmpty;             // Rating as a refresh stores it (no default)
+    std::string modified;                  // the file's last-write time as date-time text
+    std::string size;                      // the file's size in bytes, decimal
     std::int32_t chapters = 0;
     std::int32_t words = 0;
     std::string guid;
@@ -89,9 +89,9 @@ enum class RecordPurpose {
 // refresh through its working copy, under its change lock until it is written back.
 // `afterSection` runs after each counted section with the section's name and answers
 // whether to go on; false ends the read with a Cancelled error and nothing changed.
-Result<DocumentRecord> ReadDocumentRecord(
-    const std::string& path, RecordPurpose purpose, const DocumentFiles& documents,
-    const std::function<bool(const std::string& section)>& afterSection = {});
+Result<DocumentRecord>
+ReadDocumentRecord(const std::string& path, RecordPurpose purpose, const DocumentFiles& documents,
+                   const std::function<bool(const std::string& section)>& afterSection = {});
 
 // What recording looks up on every document, kept between the batches of one add so that
 // a library of 50,000 items is not gone through again for each batch. Valid while only

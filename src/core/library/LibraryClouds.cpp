@@ -19,7 +19,8 @@ public:
     // upper-cased form is built in a reused buffer and copied only when it is new.
     void Add(std::string_view value) {
         m_upper.assign(value);
-        for (char& c : m_upper) c = UpperAscii(c);
+        for (char& c : m_upper)
+            c = UpperAscii(c);
         if (m_seen.contains(m_upper)) return;
         m_seen.insert(m_upper);
         m_entries.push_back(m_upper);
@@ -32,8 +33,10 @@ private:
 };
 
 std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -61,12 +64,18 @@ std::string CountedCaption(std::string_view name, std::size_t count) {
 
 const std::vector<std::string>* CloudLists::ForKind(int kind) const {
     switch (kind) {
-    case ckCategory: return &category;
-    case ckSubject: return &subject;
-    case ckGenre: return &genre;
-    case ckTags: return &tag;
-    case ckAuthor: return &author;
-    default: return nullptr;
+    case ckCategory:
+        return &category;
+    case ckSubject:
+        return &subject;
+    case ckGenre:
+        return &genre;
+    case ckTags:
+        return &tag;
+    case ckAuthor:
+        return &author;
+    default:
+        return nullptr;
     }
 }
 
@@ -128,7 +137,8 @@ void BuildCloudTree(LibraryState& state, UserDialogs& dialogs) {
             const std::vector<std::string>& entries = *state.clouds.ForKind(kind);
             node.children.clear();
             node.children.reserve(entries.size());
-            for (const std::string& entry : entries) node.children.push_back(CapitalizeWords(entry));
+            for (const std::string& entry : entries)
+                node.children.push_back(CapitalizeWords(entry));
             node.text = CountedCaption(name, entries.size());
             break;
         }

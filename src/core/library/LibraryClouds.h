@@ -37,7 +37,7 @@ inline constexpr int kCloudTopImage = 6;
 
 struct CloudNode {
     CloudKind kind;
-    std::string text;                  // "Categories" before the first build, then "Categories (3)"
+    std::string text; // "Categories" before the first build, then "Categories (3)"
     int childImage;
     std::vector<std::string> children; // the entries, capitalised for showing
 };

@@ -16,7 +16,9 @@ bool HasLineBreak(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
-std::string NowText() { return FormatDateTime(std::time(nullptr)); }
+std::string NowText() {
+    return FormatDateTime(std::time(nullptr));
+}
 
 std::string LibraryItemValue(const IniFile& library, const std::string& path, std::string_view key,
                              const std::string& libraryFile, PathMode mode) {
@@ -24,7 +26,8 @@ std::string LibraryItemValue(const IniFile& library, const std::string& path, st
 }
 
 std::int32_t LibraryItemInteger(const IniFile& library, const std::string& path,
-                                std::string_view key, const std::string& libraryFile, PathMode mode) {
+                                std::string_view key, const std::string& libraryFile,
+                                PathMode mode) {
     return library.ReadInteger(ItemSection(ItemKey(path, libraryFile, mode)), key, -1);
 }
 

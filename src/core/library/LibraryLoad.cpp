@@ -43,13 +43,20 @@ void ReadLibraryRow(const IniFile& library, std::string_view key, const KeyResol
         std::string_view fallback;
     };
     static constexpr Field kFields[] = {
-        {item::kTitle, colTitle, ""},          {item::kAuthor, colAuthor, "Unknown"},
-        {item::kCategory, colCategory, ""},    {item::kSummary, colSummary, ""},
-        {item::kGenre, colGenre, ""},          {item::kRating, colRating, ""},
-        {item::kTags, colTags, ""},            {item::kModified, colLastRead, "Unknown"},
-        {item::kLastChapter, colLastChapter, ""}, {item::kLastPos, colLastPos, "0"},
-        {item::kChapterCount, colChapters, "0"}, {item::kWordCount, colWordCount, "0"},
-        {item::kGuid, colGuid, ""},            {item::kSubject, colSubject, ""},
+        {item::kTitle, colTitle, ""},
+        {item::kAuthor, colAuthor, "Unknown"},
+        {item::kCategory, colCategory, ""},
+        {item::kSummary, colSummary, ""},
+        {item::kGenre, colGenre, ""},
+        {item::kRating, colRating, ""},
+        {item::kTags, colTags, ""},
+        {item::kModified, colLastRead, "Unknown"},
+        {item::kLastChapter, colLastChapter, ""},
+        {item::kLastPos, colLastPos, "0"},
+        {item::kChapterCount, colChapters, "0"},
+        {item::kWordCount, colWordCount, "0"},
+        {item::kGuid, colGuid, ""},
+        {item::kSubject, colSubject, ""},
     };
     constexpr std::size_t kFieldCount = std::size(kFields);
     static_assert(kFields[0].column == colTitle, "the title's default is filled in below");
@@ -91,10 +98,12 @@ void WriteLibraryHeader(IniFile& library) {
 
 } // namespace
 
-std::vector<std::pair<std::string, std::string>> FileFactCells(const std::vector<std::string>& paths) {
+std::vector<std::pair<std::string, std::string>>
+FileFactCells(const std::vector<std::string>& paths) {
     std::vector<std::pair<std::string, std::string>> cells;
     cells.reserve(paths.size());
-    for (const std::string& path : paths) cells.push_back(FactCells(path));
+    for (const std::string& path : paths)
+        cells.push_back(FactCells(path));
     return cells;
 }
 
@@ -137,14 +146,14 @@ void LoadLibraryFrom(LibraryState& state, const IniFile& library, const std::str
         state.rows.reserve(keys.size());
         const KeyResolver resolver(path, state.pathMode);
         // Sorted by one of them, the list needs the facts before it can be shown.
-        const bool withFacts = fileFacts == FileFactsTiming::Now || state.sortColumn == colModified ||
-                               state.sortColumn == colSize;
+        const bool withFacts = fileFacts == FileFactsTiming::Now ||
+                               state.sortColumn == colModified || state.sortColumn == colSize;
         for (const std::string& key : keys)
             ReadLibraryRow(library, key, resolver, withFacts, state.rows.emplace_back());
     }
     for (int column = 0; column < kColumnCount; ++column)
-        state.columnWidths[column] = library.ReadInteger(
-            "Columns", ColumnKey(column), kLibraryColumns[column].defaultWidth);
+        state.columnWidths[column] =
+            library.ReadInteger("Columns", ColumnKey(column), kLibraryColumns[column].defaultWidth);
     SortLibrary(state);
     dialogs.ShowStatus("Indexing and creating clouds....");
     BuildCloudLists(state);

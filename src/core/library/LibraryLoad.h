@@ -30,7 +30,8 @@ namespace vlm {
 // one of them) for the caller to fill from FileFactCells off its own thread: a library of
 // 50,000 documents would otherwise wait for 50,000 stat calls before it shows.
 enum class FileFactsTiming { Now, Later };
-inline constexpr const char* kEmptyLibraryMessage = "Library is empty, please feel free to add items!";
+inline constexpr const char* kEmptyLibraryMessage =
+    "Library is empty, please feel free to add items!";
 Result<void> LoadLibrary(LibraryState& state, const std::string& path, UserDialogs& dialogs,
                          FileFactsTiming fileFacts = FileFactsTiming::Now);
 
@@ -46,7 +47,8 @@ void LoadLibraryFrom(LibraryState& state, const IniFile& library, const std::str
 
 // The Modified and Size cells of the documents at `paths` ("Missing!" and "-1" for a
 // document that is not there). Reads only the file system: safe on any thread.
-std::vector<std::pair<std::string, std::string>> FileFactCells(const std::vector<std::string>& paths);
+std::vector<std::pair<std::string, std::string>>
+FileFactCells(const std::vector<std::string>& paths);
 
 // Sorts the library list and the results list by the sort column.
 void SortLibrary(LibraryState& state);

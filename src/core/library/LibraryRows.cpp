@@ -32,23 +32,29 @@ int ImageIndexFor(std::string_view path) {
     // A path ends in ".vlm" exactly when that is its file's extension, whatever separates
     // its folders, so a key written on Windows needs no reading of its own.
     constexpr std::string_view kCompressed = ".vlm";
-    if (path.size() >= kCompressed.size() && SameText(path.substr(path.size() - kCompressed.size()), kCompressed))
+    if (path.size() >= kCompressed.size() &&
+        SameText(path.substr(path.size() - kCompressed.size()), kCompressed))
         return kImageCompressedDocument;
     return kImagePlainDocument;
 }
 
-void LibraryRow::SetCell(int column, std::string_view text) { ChangeCells({{column, text}}); }
+void LibraryRow::SetCell(int column, std::string_view text) {
+    ChangeCells({{column, text}});
+}
 
 void LibraryRow::ChangeCells(std::initializer_list<std::pair<int, std::string_view>> changes) {
     std::array<std::string_view, kColumnCount> cells;
-    for (int c = 0; c < kColumnCount; ++c) cells[std::size_t(c)] = Cell(c);
-    for (const auto& [column, text] : changes) cells[std::size_t(column)] = text;
+    for (int c = 0; c < kColumnCount; ++c)
+        cells[std::size_t(c)] = Cell(c);
+    for (const auto& [column, text] : changes)
+        cells[std::size_t(column)] = text;
     SetCells(cells);
 }
 
 void LibraryRow::SetCells(const std::array<std::string_view, kColumnCount>& cells) {
     std::size_t total = 0;
-    for (const std::string_view cell : cells) total += cell.size();
+    for (const std::string_view cell : cells)
+        total += cell.size();
     // Built beside the old block, which the cells may view.
     void* memory = ::operator new(sizeof(Cells) + total);
     auto* made = new (memory) Cells{{1}, {}};
@@ -85,15 +91,17 @@ void SortRowsFrom(std::vector<LibraryRow>& rows, int column, std::size_t sortedC
         std::uint32_t offset, length, index;
     };
     std::size_t total = 0;
-    for (const LibraryRow& row : rows) total += row.Cell(column).size();
+    for (const LibraryRow& row : rows)
+        total += row.Cell(column).size();
     std::string folded;
     folded.reserve(total);
     std::vector<SortKey> keys(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::string_view text = rows[i].Cell(column);
-        keys[i] = {static_cast<std::uint32_t>(folded.size()), static_cast<std::uint32_t>(text.size()),
-                   static_cast<std::uint32_t>(i)};
-        for (char c : text) folded.push_back(UpperAscii(c));
+        keys[i] = {static_cast<std::uint32_t>(folded.size()),
+                   static_cast<std::uint32_t>(text.size()), static_cast<std::uint32_t>(i)};
+        for (char c : text)
+            folded.push_back(UpperAscii(c));
     }
     const std::string_view all(folded);
     const auto before = [all](const SortKey& a, const SortKey& b) {
@@ -133,7 +141,9 @@ void SortRowsFrom(std::vector<LibraryRow>& rows, int column, std::size_t sortedC
 }
 } // namespace
 
-void SortRows(std::vector<LibraryRow>& rows, int column) { SortRowsFrom(rows, column, 0); }
+void SortRows(std::vector<LibraryRow>& rows, int column) {
+    SortRowsFrom(rows, column, 0);
+}
 
 void SortAppendedRows(std::vector<LibraryRow>& rows, int column, std::size_t sortedCount) {
     SortRowsFrom(rows, column, sortedCount);
@@ -145,8 +155,7 @@ int LibraryIndexOf(const std::vector<LibraryRow>& rows, std::string_view path,
     const std::string wanted = NormalizeFullPath(path, mode);
     const KeyResolver resolver(libraryFile, mode);
     for (std::size_t i = 0; i < rows.size(); ++i)
-        if (resolver.StandsFor(rows[i].Key(), wanted))
-            return static_cast<int>(i);
+        if (resolver.StandsFor(rows[i].Key(), wanted)) return static_cast<int>(i);
     return -1;
 }
 

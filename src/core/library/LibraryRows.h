@@ -9,10 +9,10 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <initializer_list>
 #include <vector>
 
 #include "core/library/ItemKey.h"
@@ -63,7 +63,8 @@ class LibraryRow {
 public:
     LibraryRow() = default;
     LibraryRow(const LibraryRow& other) noexcept
-        : imageIndex(other.imageIndex), checked(other.checked), selected(other.selected), m_cells(other.m_cells) {
+        : imageIndex(other.imageIndex), checked(other.checked), selected(other.selected),
+          m_cells(other.m_cells) {
         Hold();
     }
     LibraryRow(LibraryRow&& other) noexcept

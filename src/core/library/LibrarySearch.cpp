@@ -16,23 +16,33 @@ constexpr std::string_view kHistorySection = "SimpleSearchMRU";
 constexpr std::size_t kProgressStride = 128;
 
 struct FieldInfo {
-    int column;            // 0 for "any field"
+    int column; // 0 for "any field"
     bool wholeFieldAllowed;
     std::string_view lineText;
 };
 
 std::optional<FieldInfo> FieldOf(int type) {
     switch (type) {
-    case stAnyField: return FieldInfo{0, false, " for Search Type: Any Field On Search("};
-    case stCategory: return FieldInfo{colCategory, true, " for Search Type: Category On Search("};
-    case stSubject: return FieldInfo{colSubject, true, " for Search Type: Subject On Search("};
-    case stGenre: return FieldInfo{colGenre, true, " for Search Type: Genre On Search("};
-    case stTags: return FieldInfo{colTags, false, " for Search Type: Tags On Search("};
-    case stAuthor: return FieldInfo{colAuthor, true, " for Search Type: Author On Search("};
-    case stRating: return FieldInfo{colRating, true, " for Search Type: Rating On Search("};
-    case stTitle: return FieldInfo{colTitle, true, " for Search Type: Title On Search("};
-    case stSummary: return FieldInfo{colSummary, true, " for Search Type: Summary On Search("};
-    default: return std::nullopt;
+    case stAnyField:
+        return FieldInfo{0, false, " for Search Type: Any Field On Search("};
+    case stCategory:
+        return FieldInfo{colCategory, true, " for Search Type: Category On Search("};
+    case stSubject:
+        return FieldInfo{colSubject, true, " for Search Type: Subject On Search("};
+    case stGenre:
+        return FieldInfo{colGenre, true, " for Search Type: Genre On Search("};
+    case stTags:
+        return FieldInfo{colTags, false, " for Search Type: Tags On Search("};
+    case stAuthor:
+        return FieldInfo{colAuthor, true, " for Search Type: Author On Search("};
+    case stRating:
+        return FieldInfo{colRating, true, " for Search Type: Rating On Search("};
+    case stTitle:
+        return FieldInfo{colTitle, true, " for Search Type: Title On Search("};
+    case stSummary:
+        return FieldInfo{colSummary, true, " for Search Type: Summary On Search("};
+    default:
+        return std::nullopt;
     }
 }
 
@@ -45,7 +55,8 @@ bool Contains(std::string_view haystack, std::string_view needle, bool ignoreCas
     for (std::size_t i = 0; i <= last; ++i) {
         if (UpperAscii(haystack[i]) != first) continue;
         std::size_t j = 1;
-        while (j < needle.size() && UpperAscii(haystack[i + j]) == needle[j]) ++j;
+        while (j < needle.size() && UpperAscii(haystack[i + j]) == needle[j])
+            ++j;
         if (j == needle.size()) return true;
     }
     return false;
@@ -89,9 +100,9 @@ int SearchTypeOfFieldIndex(int fieldIndex) {
 
 std::optional<int> SearchTypeOfName(std::string_view name) {
     static constexpr std::pair<std::string_view, int> kNames[] = {
-        {"any", stAnyField},    {"title", stTitle},   {"author", stAuthor},
+        {"any", stAnyField},      {"title", stTitle},     {"author", stAuthor},
         {"category", stCategory}, {"summary", stSummary}, {"genre", stGenre},
-        {"rating", stRating},   {"tags", stTags},     {"subject", stSubject}};
+        {"rating", stRating},     {"tags", stTags},       {"subject", stSubject}};
     for (const auto& [text, type] : kNames)
         if (name == text) return type;
     return std::nullopt;
@@ -114,9 +125,9 @@ bool SearchLibrary(LibraryState& state, const std::string& term, int type, bool 
             if (RowMatches(row, *field, wanted, ignoreCase, wholeField, hasLineBreak))
                 state.results.push_back(row);
         }
-        state.resultsLine = "Results: " +
-                            FormatThousands(static_cast<std::int64_t>(state.results.size())) +
-                            std::string(field->lineText) + term + ")";
+        state.resultsLine =
+            "Results: " + FormatThousands(static_cast<std::int64_t>(state.results.size())) +
+            std::string(field->lineText) + term + ")";
     }
     SortRows(state.results, state.sortColumn);
     dialogs.SetProgress(0, maximum, false);

@@ -12,7 +12,9 @@ namespace vlm {
 namespace {
 constexpr std::string_view kNamesSection = "SavedSearches";
 
-std::string SearchSection(const std::string& name) { return "SavedSearch_" + name; }
+std::string SearchSection(const std::string& name) {
+    return "SavedSearch_" + name;
+}
 
 int IndexOfName(const std::vector<std::string>& names, const std::string& name) {
     for (std::size_t i = 0; i < names.size(); ++i)
@@ -62,7 +64,8 @@ SavedSearch ReadSavedSearch(const std::string& libraryFile, const std::string& n
     return ini ? ReadSavedSearch(**ini, name) : SavedSearch{};
 }
 
-Result<bool> WriteSavedSearch(IniFile& library, const std::string& name, const SavedSearch& search) {
+Result<bool> WriteSavedSearch(IniFile& library, const std::string& name,
+                              const SavedSearch& search) {
     if (name.empty()) return Fail(ErrorCode::BadArgument, "a saved search needs a name");
     if (HasLineBreak(name) || HasLineBreak(search.term))
         return Fail(ErrorCode::BadArgument, "a saved search must be a single line");
@@ -82,8 +85,8 @@ Result<bool> WriteSavedSearch(IniFile& library, const std::string& name, const S
 
 Result<bool> WriteSavedSearch(const std::string& libraryFile, const std::string& name,
                               const SavedSearch& search) {
-    return ChangeLibraryFile(libraryFile,
-                             [&](IniFile& library) { return WriteSavedSearch(library, name, search); });
+    return ChangeLibraryFile(
+        libraryFile, [&](IniFile& library) { return WriteSavedSearch(library, name, search); });
 }
 
 SearchDialogState SearchDialogState::Open(const IniFile& library) {
@@ -146,15 +149,17 @@ Result<void> SearchDialogState::SaveAs(const std::string& libraryFile, const std
 }
 
 Result<void> SearchDialogState::SaveSearch(IniFile& library, const std::string& name) {
-    auto written = WriteSavedSearch(library, name,
-                                    SavedSearch{term, fieldIndex, matchCase, clearResults});
+    auto written =
+        WriteSavedSearch(library, name, SavedSearch{term, fieldIndex, matchCase, clearResults});
     if (!written) return std::unexpected(written.error());
     if (IndexOfName(savedNames, name) < 0) savedNames.push_back(name);
     return {};
 }
 
-Result<void> SearchDialogState::SaveSearch(const std::string& libraryFile, const std::string& name) {
-    return ChangeLibraryFile(libraryFile, [&](IniFile& library) { return SaveSearch(library, name); });
+Result<void> SearchDialogState::SaveSearch(const std::string& libraryFile,
+                                           const std::string& name) {
+    return ChangeLibraryFile(libraryFile,
+                             [&](IniFile& library) { return SaveSearch(library, name); });
 }
 
 void SearchDialogState::DeleteChosen(UserDialogs& dialogs) {
@@ -164,6 +169,8 @@ void SearchDialogState::DeleteChosen(UserDialogs& dialogs) {
     chosen = -1;
 }
 
-int SearchDialogState::SearchType() const { return SearchTypeOfFieldIndex(fieldIndex); }
+int SearchDialogState::SearchType() const {
+    return SearchTypeOfFieldIndex(fieldIndex);
+}
 
 } // namespace vlm

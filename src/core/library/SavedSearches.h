@@ -22,7 +22,7 @@ namespace vlm {
 
 struct SavedSearch {
     std::string term;
-    int fieldIndex = -1;       // index into kSearchFieldNames; -1 none
+    int fieldIndex = -1; // index into kSearchFieldNames; -1 none
     bool caseSensitive = false;
     bool clearList = true;
 };
@@ -50,7 +50,7 @@ struct SearchDialogState {
     std::vector<std::string> savedNames; // the saved-search drop-down
     int chosen = -1;                     // the drop-down's choice; -1 none
     std::string term;
-    int fieldIndex = 0;                  // "All Fields" when the dialog opens
+    int fieldIndex = 0; // "All Fields" when the dialog opens
     bool matchCase = false;
     bool clearResults = false;
     bool wholeField = false;
@@ -67,8 +67,7 @@ struct SearchDialogState {
     void NewSearch();
     // The save button: saves the chosen search, or with none chosen asks for a name as
     // "save as" does (`askName` returns the answer of the "Enter Name" box).
-    template <typename AskName>
-    Result<void> Save(IniFile& library, AskName&& askName) {
+    template <typename AskName> Result<void> Save(IniFile& library, AskName&& askName) {
         if (chosen < 0) return SaveAs(library, askName());
         return SaveSearch(library, savedNames[static_cast<std::size_t>(chosen)]);
     }

@@ -33,7 +33,7 @@ enum HeaderItem : std::int32_t {
 
 // What the reader accepts when it reads the configuration; a value outside takes the
 // key's default (the scroll interval is clamped instead).
-inline constexpr std::int32_t kMinFontSize = 6;     // pixels
+inline constexpr std::int32_t kMinFontSize = 6; // pixels
 inline constexpr std::int32_t kMaxFontSize = 200;
 inline constexpr std::int32_t kMinScrollInterval = 250; // milliseconds
 inline constexpr std::int32_t kMaxScrollInterval = 1200000;
@@ -52,9 +52,9 @@ struct ReaderOptions {
     bool UnderLineLinks = false;
     bool ShowTOC = true;
     bool ShowLibrary = true;
-    std::string CurrentDir;    // default: the folder of LastFile
+    std::string CurrentDir; // default: the folder of LastFile
     std::string LastFile;
-    std::string LibraryDir;    // default: the data folder's "Library" folder
+    std::string LibraryDir; // default: the data folder's "Library" folder
     bool LibraryAutoAdd = true;
     bool AutoCull = true;
     std::int32_t CullCount = 30;

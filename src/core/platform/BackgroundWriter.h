@@ -51,10 +51,10 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable_any m_changed;
     std::map<std::string, Pending> m_pending;
-    bool m_running = false;  // a job is running now
-    int m_flushing = 0;      // callers waiting in Flush: everything is due at once
+    bool m_running = false; // a job is running now
+    int m_flushing = 0;     // callers waiting in Flush: everything is due at once
     std::size_t m_jobsRun = 0;
-    std::jthread m_thread;   // last: started after, and stopped before, the rest
+    std::jthread m_thread; // last: started after, and stopped before, the rest
 };
 
 } // namespace vlm

@@ -15,7 +15,9 @@
 
 namespace vlm {
 
-std::string ErrnoText(int error) { return std::strerror(error); }
+std::string ErrnoText(int error) {
+    return std::strerror(error);
+}
 
 bool ProcessIsAlive(long pid) {
     if (pid <= 0) return false;
@@ -167,8 +169,10 @@ void RemoveStaleTemps(const std::string& folder, const std::string& path) {
         long pid = 0;
         bool digits = true;
         for (char c : rest.substr(0, dash)) {
-            if (c < '0' || c > '9') digits = false;
-            else pid = pid * 10 + (c - '0');
+            if (c < '0' || c > '9')
+                digits = false;
+            else
+                pid = pid * 10 + (c - '0');
         }
         if (!digits || ProcessIsAlive(pid)) continue;
         struct stat st {};
@@ -181,8 +185,7 @@ void RemoveStaleTemps(const std::string& folder, const std::string& path) {
 
 Result<void> FolderError(int error) {
     if (error == ENOENT) return Fail(ErrorCode::WriteFailed, "the folder does not exist");
-    return Fail(ErrorCode::WriteFailed,
-                "cannot create a file in the folder: " + ErrnoText(error));
+    return Fail(ErrorCode::WriteFailed, "cannot create a file in the folder: " + ErrnoText(error));
 }
 
 // An open temporary file: unnamed (O_TMPFILE) until it is linked, or named from the start.
@@ -198,8 +201,8 @@ struct TempFile {
 Result<void> OpenNamedTemp(TempFile& temp, const std::string& path, mode_t mode) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::string candidate = TempPathFor(path);
-        temp.fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                       mode);
+        temp.fd =
+            open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         if (temp.fd >= 0) {
             temp.path = std::move(candidate);
             return {};
@@ -241,8 +244,7 @@ Result<void> WriteFileAtomically(const std::string& requestedPath,
     const bool exists = stat(path.c_str(), &st) == 0;
     if (exists) {
         if (!S_ISREG(st.st_mode)) return std::unexpected(NotAFileError(st.st_mode));
-        if ((st.st_mode & 0222) == 0)
-            return Fail(ErrorCode::ReadOnly, "the file is read-only");
+        if ((st.st_mode & 0222) == 0) return Fail(ErrorCode::ReadOnly, "the file is read-only");
         // Replacing by rename needs only the folder's permission; do not let that change
         // a file this process could not have written in place.
         if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {

@@ -24,8 +24,8 @@ Result<void> CheckRegularFile(const std::string& path);
 Result<std::string> ReadWholeFile(const std::string& path);
 
 enum class Durability {
-    Durable,   // fsync the file and its folder: for anything the user keeps
-    Scratch,   // no fsync: for working copies that a crash may lose without harm
+    Durable, // fsync the file and its folder: for anything the user keeps
+    Scratch, // no fsync: for working copies that a crash may lose without harm
 };
 
 // Replaces `path` with `content` so that readers see either the old file or the new one

@@ -42,7 +42,8 @@ void RegisterForkHandlers() {
     std::call_once(once, [] {
         pthread_atfork([] { g_mutex.lock(); }, [] { g_mutex.unlock(); },
                        [] {
-                           for (auto& [key, held] : g_held) close(held.fd);
+                           for (auto& [key, held] : g_held)
+                               close(held.fd);
                            g_held.clear();
                            g_mutex.unlock();
                        });

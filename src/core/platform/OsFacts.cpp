@@ -21,14 +21,15 @@ std::string EnvOr(const char* name, const std::string& fallback) {
 }
 } // namespace
 
-std::string TempFolder() { return IncludeTrailingSeparator(EnvOr("TMPDIR", "/tmp")); }
+std::string TempFolder() {
+    return IncludeTrailingSeparator(EnvOr("TMPDIR", "/tmp"));
+}
 
 std::string CurrentUserName() {
     struct passwd pwd {};
     struct passwd* result = nullptr;
     char buffer[4096];
-    if (getpwuid_r(geteuid(), &pwd, buffer, sizeof buffer, &result) != 0 || !result)
-        return {};
+    if (getpwuid_r(geteuid(), &pwd, buffer, sizeof buffer, &result) != 0 || !result) return {};
     std::string name = result->pw_name ? result->pw_name : "";
     return name.size() > 20 ? std::string() : name;
 }
@@ -112,16 +113,16 @@ std::string NewGuidText() {
     }
     if (!filled) {
         std::random_device device;
-        for (auto& b : bytes) b = static_cast<unsigned char>(device());
+        for (auto& b : bytes)
+            b = static_cast<unsigned char>(device());
     }
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40); // version 4
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
     char text[40];
-    std::snprintf(text, sizeof text,
-                  "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
-                  bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6],
-                  bytes[7], bytes[8], bytes[9], bytes[10], bytes[11], bytes[12], bytes[13],
-                  bytes[14], bytes[15]);
+    std::snprintf(
+        text, sizeof text, "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
+        bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8],
+        bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
     return text;
 }
 

@@ -27,7 +27,7 @@ std::string ProgramFolder();
 
 // Size in bytes of a regular file; -1 when there is none at the path.
 std::int64_t FileSizeOf(const std::string& path);
-bool FileExists(const std::string& path);    // a regular file (symlinks followed)
+bool FileExists(const std::string& path); // a regular file (symlinks followed)
 bool DirectoryExists(const std::string& path);
 // Last modification time of a file, or nothing when there is no file.
 std::optional<std::time_t> FileLastWriteTime(const std::string& path);

@@ -30,8 +30,8 @@ Result<void> EnsurePrivateFolder(const std::string& folder) {
 
 Result<std::string> PrivateRuntimeFolder() {
     std::string base;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime &&
-                                                               DirectoryExists(runtime)) {
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        runtime && *runtime && DirectoryExists(runtime)) {
         base = IncludeTrailingSeparator(runtime) + "vlmreader";
     } else {
         std::string temp = TempFolder();

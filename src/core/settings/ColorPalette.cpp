@@ -23,13 +23,16 @@ void SortNames(std::vector<std::string>& names) {
     });
 }
 
-int Position(int value) { return std::clamp(value, 0, 255); }
+int Position(int value) {
+    return std::clamp(value, 0, 255);
+}
 } // namespace
 
 const Swatches& CommonSwatches() {
-    static const Swatches swatches = {clWhite, clBlack,      clRed,      clGreen,  clBlue,   MakeColor(0x000080FF),
-                                      clSilver, clFuchsia,   clMoneyGreen, clSkyBlue, clMaroon, clOlive,
-                                      clPurple, clTeal,      clLime,     clNavy,   clAqua};
+    static const Swatches swatches = {
+        clWhite,  clBlack,   clRed,        clGreen,   clBlue,   MakeColor(0x000080FF),
+        clSilver, clFuchsia, clMoneyGreen, clSkyBlue, clMaroon, clOlive,
+        clPurple, clTeal,    clLime,       clNavy,    clAqua};
     return swatches;
 }
 
@@ -43,7 +46,8 @@ Palette ReadPalette(const IniFile& config) {
 }
 
 void WriteCustomSwatches(IniFile& config, const Swatches& custom) {
-    for (std::size_t i = 0; i < kSwatchCount; ++i) config.WriteColor(kCustom, SwatchKey(i), custom[i]);
+    for (std::size_t i = 0; i < kSwatchCount; ++i)
+        config.WriteColor(kCustom, SwatchKey(i), custom[i]);
 }
 
 Result<std::vector<std::string>> SaveNamedColor(IniFile& ini, const std::string& name,
@@ -83,7 +87,8 @@ NamedColor ReadNamedColor(const IniFile& config, const std::string& name) {
 std::vector<std::string> DeleteNamedColor(IniFile& ini, const std::string& name) {
     std::vector<std::string> names;
     ini.ReadList(kList, names, "");
-    std::erase_if(names, [&](const std::string& listed) { return listed.empty() || SameText(listed, name); });
+    std::erase_if(
+        names, [&](const std::string& listed) { return listed.empty() || SameText(listed, name); });
     ini.WriteList(kList, names);
     ini.EraseSection("PickerColor_" + name);
     return names;

@@ -49,8 +49,14 @@ NamedColor ReadNamedColor(const IniFile& config, const std::string& name);
 std::vector<std::string> DeleteNamedColor(IniFile& config, const std::string& name);
 
 // The red, green and blue bytes of a plain colour (red is the lowest byte).
-inline int RedOf(Color c) { return int(std::uint32_t(c) & 0xFF); }
-inline int GreenOf(Color c) { return int((std::uint32_t(c) >> 8) & 0xFF); }
-inline int BlueOf(Color c) { return int((std::uint32_t(c) >> 16) & 0xFF); }
+inline int RedOf(Color c) {
+    return int(std::uint32_t(c) & 0xFF);
+}
+inline int GreenOf(Color c) {
+    return int((std::uint32_t(c) >> 8) & 0xFF);
+}
+inline int BlueOf(Color c) {
+    return int((std::uint32_t(c) >> 16) & 0xFF);
+}
 
 } // namespace vlm

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "core/settings/FileLists.h"
 #include "core/ini/IniFactory.h"
 #include "core/library/ItemKey.h"
 #include "core/platform/OsFacts.h"
+#include "core/settings/FileLists.h"
 #include "core/settings/OptionTable.h"
 
 namespace vlm {
@@ -24,8 +24,7 @@ std::string FolderWithSeparator(const std::string& path) {
     return IncludeTrailingSeparator(ExtractFileDir(path));
 }
 
-DataFolders LocateDataFolders(const std::string& programFolder,
-                              const std::string& userDataFolder) {
+DataFolders LocateDataFolders(const std::string& programFolder, const std::string& userDataFolder) {
     const std::string program = IncludeTrailingSeparator(programFolder);
     std::string data;
     if (!program.empty() && FileExists(program + "VLMReader.cfg"))
@@ -37,11 +36,14 @@ DataFolders LocateDataFolders(const std::string& programFolder,
     return DataFolders{data, data + "VLMReader.cfg", data + "Library/", data + "Library.vlmLIB"};
 }
 
-DataFolders CurrentDataFolders() { return LocateDataFolders(ProgramFolder(), UserDataFolder()); }
+DataFolders CurrentDataFolders() {
+    return LocateDataFolders(ProgramFolder(), UserDataFolder());
+}
 
 void CreateDataFolders(const DataFolders& folders) {
     std::error_code ignored;
-    if (!folders.dataFolder.empty()) std::filesystem::create_directories(folders.dataFolder, ignored);
+    if (!folders.dataFolder.empty())
+        std::filesystem::create_directories(folders.dataFolder, ignored);
     if (!folders.libraryFolder.empty())
         std::filesystem::create_directories(folders.libraryFolder, ignored);
 }
@@ -53,8 +55,7 @@ Configuration ReadConfiguration(const IniFile& config, const DataFolders& folder
     return result;
 }
 
-Result<Configuration> LoadConfiguration(const std::string& configFile,
-                                         const DataFolders& folders) {
+Result<Configuration> LoadConfiguration(const std::string& configFile, const DataFolders& folders) {
     auto config = ReadIniFile(configFile);
     if (!config) return std::unexpected(config.error());
     return ReadConfiguration(**config, folders);
@@ -64,7 +65,8 @@ void WriteConfiguration(IniFile& config, const ReaderOptions& o, const WindowLay
                         std::vector<std::string>& fileFavList, const std::string& documentPath,
                         const std::string& libraryFile, bool libraryMaximized) {
     WriteFavoriteFiles(config, fileFavList);
-    WriteOptionKeysAtClose(config, StoredOptionValues(o, layout, documentPath, libraryFile), libraryMaximized);
+    WriteOptionKeysAtClose(config, StoredOptionValues(o, layout, documentPath, libraryFile),
+                           libraryMaximized);
 }
 
 void WriteLibraryLayout(IniFile& library, const std::vector<std::int32_t>& columnWidths,

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/ini/IniFile.h"
-#include "core/platform/Error.h"
 #include "core/options/ReaderOptions.h"
+#include "core/platform/Error.h"
 
 namespace vlm {
 

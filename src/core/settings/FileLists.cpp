@@ -33,7 +33,9 @@ int RemoveMissingFiles(FileList& list) {
 }
 } // namespace
 
-void SortFileList(FileList& list) { std::stable_sort(list.begin(), list.end(), LessText); }
+void SortFileList(FileList& list) {
+    std::stable_sort(list.begin(), list.end(), LessText);
+}
 
 bool FileListContains(const FileList& list, const std::string& path) {
     return std::any_of(list.begin(), list.end(),
@@ -59,8 +61,9 @@ bool AddFavoriteFile(FileList& favorites, const std::string& documentPath) {
 
 bool DeleteFavoriteFile(FileList& favorites, const std::string& documentPath) {
     if (documentPath.empty()) return false;
-    const auto it = std::find_if(favorites.begin(), favorites.end(),
-                                 [&](const std::string& entry) { return SameText(entry, documentPath); });
+    const auto it = std::find_if(favorites.begin(), favorites.end(), [&](const std::string& entry) {
+        return SameText(entry, documentPath);
+    });
     if (it == favorites.end()) return false;
     favorites.erase(it);
     return true;
@@ -71,8 +74,8 @@ int CheckFavoriteFiles(FileList& favorites, UserDialogs& dialogs) {
     const int removed = RemoveMissingFiles(favorites);
     SortFileList(favorites);
     if (removed > 0)
-        dialogs.ShowWarning("VLMReader", std::to_string(removed) +
-                                             " favorites removed due to being missing.");
+        dialogs.ShowWarning("VLMReader",
+                            std::to_string(removed) + " favorites removed due to being missing.");
     return removed;
 }
 
@@ -119,9 +122,12 @@ int ManagerCheckFiles(FileList& entries, UserDialogs& dialogs) {
     return RemoveMissingFiles(entries);
 }
 
-std::string ManagerDeletedMessage(int count) { return std::to_string(count) + " items deleted!"; }
+std::string ManagerDeletedMessage(int count) {
+    return std::to_string(count) + " items deleted!";
+}
 
-void AddRecentFile(IniFile& config, const std::string& path, bool autoCull, std::int32_t cullCount) {
+void AddRecentFile(IniFile& config, const std::string& path, bool autoCull,
+                   std::int32_t cullCount) {
     FileList recent;
     config.ReadList(kRecentSection, recent, "");
     const auto it = std::find_if(recent.begin(), recent.end(),

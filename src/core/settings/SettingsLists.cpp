@@ -19,8 +19,8 @@ void RecentAddFiles(FileList& entries, const FileList& chosen) {
         if (!path.empty() && !FileListContains(entries, path)) entries.push_back(path);
 }
 
-int RecentDeleteSelected(FileList& entries, const std::vector<std::size_t>& selected, bool hasCurrent,
-                         UserDialogs& dialogs) {
+int RecentDeleteSelected(FileList& entries, const std::vector<std::size_t>& selected,
+                         bool hasCurrent, UserDialogs& dialogs) {
     if (!hasCurrent || !dialogs.AskQuestion("Are you sure?")) return 0;
     std::vector<std::size_t> indices;
     for (std::size_t index : selected)
@@ -43,7 +43,8 @@ int RecentCull(FileList& entries, std::int32_t count, UserDialogs& dialogs) {
     const std::int32_t keep = std::max(count, 0);
     if (!dialogs.AskQuestion("Cull this list to " + std::to_string(keep) + " entries?")) return 0;
     if (std::size_t(keep) >= entries.size()) {
-        dialogs.ShowWarning("VLMReader", "There are not " + std::to_string(keep) + " items in list!");
+        dialogs.ShowWarning("VLMReader",
+                            "There are not " + std::to_string(keep) + " items in list!");
         return 0;
     }
     const int removed = int(entries.size() - std::size_t(keep));
@@ -58,11 +59,13 @@ int RecentClear(FileList& entries, UserDialogs& dialogs) {
     return removed;
 }
 
-std::optional<std::string> OptionsProblem(const ReaderOptions& options) { return OptionRangesProblem(options); }
+std::optional<std::string> OptionsProblem(const ReaderOptions& options) {
+    return OptionRangesProblem(options);
+}
 
 void WriteDialogSettings(IniFile& config, const ReaderOptions& options, const WindowLayout& layout,
-                         const FileList& recent, const FileList& favorites, const std::string& documentPath,
-                         const std::string& libraryFile) {
+                         const FileList& recent, const FileList& favorites,
+                         const std::string& documentPath, const std::string& libraryFile) {
     WriteOptionKeysOnOk(config, StoredOptionValues(options, layout, documentPath, libraryFile));
     config.WriteList("FileMRU", recent);
     config.WriteList("FileFav", favorites);

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/settings/FileLists.h"
 #include "core/options/ReaderOptions.h"
 #include "core/platform/UserDialogs.h"
 #include "core/settings/Configuration.h"
+#include "core/settings/FileLists.h"
 
 namespace vlm {
 
@@ -23,8 +23,8 @@ FileList ReadRecentFiles(const IniFile& config);
 // Appends the chosen files the list does not hold yet (compared without regard to case).
 void RecentAddFiles(FileList& entries, const FileList& chosen);
 // With a current entry, asks "Are you sure?" and deletes the selected entries.
-int RecentDeleteSelected(FileList& entries, const std::vector<std::size_t>& selected, bool hasCurrent,
-                         UserDialogs& dialogs);
+int RecentDeleteSelected(FileList& entries, const std::vector<std::size_t>& selected,
+                         bool hasCurrent, UserDialogs& dialogs);
 // Asks "Are you sure?" and deletes the entries whose file is missing.
 int RecentDeleteMissing(FileList& entries, UserDialogs& dialogs);
 // Asks "Cull this list to N entries?"; cuts the list to N from its end, or says that
@@ -43,7 +43,7 @@ std::optional<std::string> OptionsProblem(const ReaderOptions& options);
 // library is maximised), then "FileMRU" and "FileFav" as the dialog left them,
 // unsorted. Made as one change, it reaches the file in one atomic replacement.
 void WriteDialogSettings(IniFile& config, const ReaderOptions& options, const WindowLayout& layout,
-                         const FileList& recent, const FileList& favorites, const std::string& documentPath,
-                         const std::string& libraryFile);
+                         const FileList& recent, const FileList& favorites,
+                         const std::string& documentPath, const std::string& libraryFile);
 
 } // namespace vlm

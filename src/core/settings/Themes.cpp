@@ -10,7 +10,9 @@ namespace vlm {
 namespace {
 constexpr const char* kList = "Themes";
 
-std::string SectionOf(const std::string& name) { return "Theme_" + name; }
+std::string SectionOf(const std::string& name) {
+    return "Theme_" + name;
+}
 
 // A theme's number takes the range of the option of the same name.
 std::int32_t ReadInRange(const IniFile& config, const std::string& section, const char* key,
@@ -31,14 +33,15 @@ const Theme* ShippedTheme(const std::string& name) {
 void StoreShippedThemes(IniFile& config, const std::vector<std::string>& names) {
     if (config.SectionExists(kList)) return;
     for (const auto& name : names)
-        if (const Theme* shipped = ShippedTheme(name); shipped && !config.SectionExists(SectionOf(name)))
+        if (const Theme* shipped = ShippedTheme(name);
+            shipped && !config.SectionExists(SectionOf(name)))
             WriteTheme(config, name, *shipped);
 }
 } // namespace
 
 Theme ThemeFromOptions(const ReaderOptions& o) {
-    return Theme{o.FontFace, o.TypeFace, o.FontSize, o.Fore, o.BG, o.ScrollDist,
-                 o.Link,     o.ALink,    o.VLink,    o.UnderLineLinks};
+    return Theme{o.FontFace,   o.TypeFace, o.FontSize, o.Fore,  o.BG,
+                 o.ScrollDist, o.Link,     o.ALink,    o.VLink, o.UnderLineLinks};
 }
 
 void ApplyTheme(const Theme& theme, ReaderOptions& o) {
@@ -56,14 +59,12 @@ void ApplyTheme(const Theme& theme, ReaderOptions& o) {
 
 const std::vector<std::pair<std::string, Theme>>& ShippedThemes() {
     static const std::vector<std::pair<std::string, Theme>> themes = {
-        {"Night",
-         Theme{"Times New Roman", "Courier New", 32, RGBColor(0xE0, 0xDC, 0xD4), RGBColor(0x14, 0x14, 0x16),
-               150, RGBColor(0x8A, 0xB4, 0xF8), RGBColor(0xFF, 0x8A, 0x80), RGBColor(0xC5, 0x8A, 0xF9),
-               false}},
-        {"Sepia",
-         Theme{"Times New Roman", "Courier New", 32, RGBColor(0x5B, 0x46, 0x36), RGBColor(0xF4, 0xEC, 0xD8),
-               150, RGBColor(0x1A, 0x52, 0x76), RGBColor(0xB0, 0x3A, 0x2E), RGBColor(0x6C, 0x34, 0x83),
-               false}},
+        {"Night", Theme{"Times New Roman", "Courier New", 32, RGBColor(0xE0, 0xDC, 0xD4),
+                        RGBColor(0x14, 0x14, 0x16), 150, RGBColor(0x8A, 0xB4, 0xF8),
+                        RGBColor(0xFF, 0x8A, 0x80), RGBColor(0xC5, 0x8A, 0xF9), false}},
+        {"Sepia", Theme{"Times New Roman", "Courier New", 32, RGBColor(0x5B, 0x46, 0x36),
+                        RGBColor(0xF4, 0xEC, 0xD8), 150, RGBColor(0x1A, 0x52, 0x76),
+                        RGBColor(0xB0, 0x3A, 0x2E), RGBColor(0x6C, 0x34, 0x83), false}},
     };
     return themes;
 }
@@ -76,7 +77,8 @@ std::optional<std::string> ViewerValuesProblem(std::int32_t fontSize, std::int32
 std::vector<std::string> ThemeNames(const IniFile& config) {
     std::vector<std::string> names;
     if (!config.SectionExists(kList)) {
-        for (const auto& [name, theme] : ShippedThemes()) names.push_back(name);
+        for (const auto& [name, theme] : ShippedThemes())
+            names.push_back(name);
         return names;
     }
     config.ReadList(kList, names, "");
@@ -128,12 +130,13 @@ void WriteTheme(IniFile& config, const std::string& name, const Theme& theme) {
 
 std::optional<std::string> ThemeNameProblem(const std::string& name) {
     if (name.empty()) return "A theme needs a name.";
-    if (name.find_first_of("\r\n") != std::string::npos) return "A theme's name must fit on one line.";
+    if (name.find_first_of("\r\n") != std::string::npos)
+        return "A theme's name must fit on one line.";
     return std::nullopt;
 }
 
-Result<std::size_t> SaveThemeAs(IniFile& ini, std::vector<std::string>& names, const std::string& name,
-                                const Theme& theme) {
+Result<std::size_t> SaveThemeAs(IniFile& ini, std::vector<std::string>& names,
+                                const std::string& name, const Theme& theme) {
     if (auto problem = ThemeNameProblem(name))
         return std::unexpected(Error{ErrorCode::BadArgument, *problem});
     std::vector<std::string> updated = names;

@@ -68,8 +68,8 @@ std::optional<std::string> ThemeNameProblem(const std::string& name);
 // in place under its listed spelling, a new one appended. Returns the position of the
 // name in `names` (the new last one for a new name). A name that cannot be a theme's
 // (ThemeNameProblem) is BadArgument, and nothing is written.
-Result<std::size_t> SaveThemeAs(IniFile& config, std::vector<std::string>& names, const std::string& name,
-                                const Theme& theme);
+Result<std::size_t> SaveThemeAs(IniFile& config, std::vector<std::string>& names,
+                                const std::string& name, const Theme& theme);
 // Rewrites the record of a listed theme; the list is not touched. An empty name does
 // nothing.
 void OverwriteTheme(IniFile& config, const std::string& name, const Theme& theme);

@@ -13,8 +13,12 @@ namespace vlm {
 
 using Color = std::int32_t;
 
-constexpr Color MakeColor(std::uint32_t bits) { return static_cast<Color>(bits); }
-constexpr Color RGBColor(int r, int g, int b) { return MakeColor(std::uint32_t(r) | std::uint32_t(g) << 8 | std::uint32_t(b) << 16); }
+constexpr Color MakeColor(std::uint32_t bits) {
+    return static_cast<Color>(bits);
+}
+constexpr Color RGBColor(int r, int g, int b) {
+    return MakeColor(std::uint32_t(r) | std::uint32_t(g) << 8 | std::uint32_t(b) << 16);
+}
 
 constexpr Color clBlack = MakeColor(0x00000000);
 constexpr Color clMaroon = MakeColor(0x00000080);
@@ -41,7 +45,9 @@ constexpr Color clDefault = MakeColor(0x20000000);
 
 constexpr std::uint32_t kSystemColorBase = 0x80000000u;
 constexpr int kSystemColorCount = 32;
-constexpr Color SystemColor(int n) { return MakeColor(kSystemColorBase + std::uint32_t(n)); }
+constexpr Color SystemColor(int n) {
+    return MakeColor(kSystemColorBase + std::uint32_t(n));
+}
 constexpr Color clScrollBar = SystemColor(0);
 constexpr Color clBackground = SystemColor(1);
 constexpr Color clActiveCaption = SystemColor(2);

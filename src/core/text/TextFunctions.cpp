@@ -6,13 +6,15 @@ namespace vlm {
 
 std::string UpperCase(std::string_view text) {
     std::string out(text);
-    for (char& c : out) c = UpperAscii(c);
+    for (char& c : out)
+        c = UpperAscii(c);
     return out;
 }
 
 std::string LowerCase(std::string_view text) {
     std::string out(text);
-    for (char& c : out) c = LowerAscii(c);
+    for (char& c : out)
+        c = LowerAscii(c);
     return out;
 }
 
@@ -25,8 +27,10 @@ bool SameText(std::string_view a, std::string_view b) {
 
 std::string Trim(std::string_view text) {
     std::size_t begin = 0, end = text.size();
-    while (begin < end && IsBlank(text[begin])) ++begin;
-    while (end > begin && IsBlank(text[end - 1])) --end;
+    while (begin < end && IsBlank(text[begin]))
+        ++begin;
+    while (end > begin && IsBlank(text[end - 1]))
+        --end;
     return std::string(text.substr(begin, end - begin));
 }
 
@@ -52,9 +56,24 @@ std::string ReplaceAllText(std::string_view text, std::string_view oldText,
 namespace {
 constexpr bool IsWordDelimiter(unsigned char c) {
     switch (c) {
-    case '\t': case '\n': case '\r': case ' ': case '!': case '"': case '\'':
-    case '(': case ')': case ',': case '.': case ':': case ';': case '?':
-    case '[': case ']': case '{': case '}':
+    case '\t':
+    case '\n':
+    case '\r':
+    case ' ':
+    case '!':
+    case '"':
+    case '\'':
+    case '(':
+    case ')':
+    case ',':
+    case '.':
+    case ':':
+    case ';':
+    case '?':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
         return true;
     default:
         return false;
@@ -64,7 +83,8 @@ constexpr bool IsWordDelimiter(unsigned char c) {
 struct DelimiterTable {
     bool table[256]{};
     constexpr DelimiterTable() {
-        for (int c = 0; c < 256; ++c) table[c] = IsWordDelimiter(static_cast<unsigned char>(c));
+        for (int c = 0; c < 256; ++c)
+            table[c] = IsWordDelimiter(static_cast<unsigned char>(c));
     }
 };
 constexpr DelimiterTable kDelimiters;
@@ -76,7 +96,10 @@ int CountWords(std::string_view text) {
     // delimiters, which form words only when something else is present.
     bool allBlank = true;
     for (char c : text)
-        if (!IsBlank(c)) { allBlank = false; break; }
+        if (!IsBlank(c)) {
+            allBlank = false;
+            break;
+        }
     if (allBlank) return 0;
     int count = 0;
     bool inWord = false;

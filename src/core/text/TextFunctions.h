@@ -11,9 +11,15 @@
 
 namespace vlm {
 
-inline bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
-inline char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
-inline char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
+inline bool IsBlank(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
+inline char UpperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+}
+inline char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+}
 
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);

@@ -22,13 +22,15 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     for (long turn = 0;; ++turn) {
         const std::string chapter = "Chapter " + std::to_string(turn % 50 + 1);
-        (*book)->Change([&](vlm::IniFile& ini) { ini.WriteString("Options", "LastChapter", chapter); },
-                        std::chrono::milliseconds(0));
+        (*book)->Change(
+            [&](vlm::IniFile& ini) { ini.WriteString("Options", "LastChapter", chapter); },
+            std::chrono::milliseconds(0));
         (*shelf)->Change(
             [&](vlm::IniFile& ini) {
                 // Single-line keys and values: these never fail.
                 (void)vlm::SetLibraryItemValue(ini, document, "LastChapter", chapter, library);
-                (void)vlm::SetLibraryItemValue(ini, document, "LastPos", std::to_string(turn), library);
+                (void)vlm::SetLibraryItemValue(ini, document, "LastPos", std::to_string(turn),
+                                               library);
             },
             std::chrono::milliseconds(0));
         if (turn % 8 == 0) writer.Flush();
