@@ -1,5 +1,7 @@
 #include "core/document/Container.h"
 
+#include "core/platform/FileIo.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -123,6 +125,14 @@ std::string WithCrLfLines(std::string_view text) {
         start = (text[end] == '\r' && end + 1 < n && text[end + 1] == '\n') ? end + 2 : end + 1;
     }
     return out;
+}
+
+Result<std::string> ReadInflatedDocument(const std::string& path) {
+    auto compressed = ReadWholeFile(path);
+    if (!compressed) return std::unexpected(compressed.error());
+    auto plain = InflateDocument(*compressed);
+    if (!plain) return std::unexpected(plain.error());
+    return plain;
 }
 
 } // namespace vlm

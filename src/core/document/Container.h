@@ -17,6 +17,9 @@ constexpr std::size_t kMaxInflatedBytes = std::size_t(1) << 30; // 1 GiB
 Result<std::string> InflateDocument(std::string_view compressed,
                                     std::size_t maxBytes = kMaxInflatedBytes);
 Result<std::string> DeflateDocument(std::string_view plain);
+// The plain text of the compressed document at `path`: read whole, inflated, and the
+// compressed bytes let go before the text is handed back.
+Result<std::string> ReadInflatedDocument(const std::string& path);
 // True when `compressed` is one whole zlib stream that inflates to exactly `expected`:
 // the check before a compressed document replaces the reader's book. It inflates a
 // piece at a time, so checking a large book does not hold a second copy of it.

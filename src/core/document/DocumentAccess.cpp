@@ -23,12 +23,8 @@ Result<std::unique_ptr<const IniFile>> ReadContentOf(const std::string& path) {
     if (!IsCompressedDocumentExt(path)) return ReadIniFile(path);
     // A reader needs no working copy on disk: the inflated text is parsed where it lies,
     // which saves writing the whole book out and reading it back in.
-    auto compressed = ReadWholeFile(path);
-    if (!compressed) return std::unexpected(compressed.error());
-    auto plain = InflateDocument(*compressed);
+    auto plain = ReadInflatedDocument(path);
     if (!plain) return std::unexpected(plain.error());
-    compressed->clear();
-    compressed->shrink_to_fit();
     auto ini = std::make_unique<IniFile>(); // no file behind it: nothing can ever be written
     ini->LoadText(std::move(*plain));       // the store keeps the text its lines point into
     return ini;

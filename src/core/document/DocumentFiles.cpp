@@ -80,12 +80,8 @@ Result<std::string> DocumentFiles::DecompressDocument(const std::string& path) c
     const std::string workingCopy = m_workFolder + ChangeFileExt(ExtractFileName(path), "") + "-" +
                                     std::to_string(getpid()) + "-" + NewGuidText().substr(1, 8) +
                                     ".~vlm";
-    auto compressed = ReadWholeFile(path);
-    if (!compressed) return std::unexpected(compressed.error());
-    auto plain = InflateDocument(*compressed);
+    auto plain = ReadInflatedDocument(path);
     if (!plain) return std::unexpected(plain.error());
-    compressed->clear();
-    compressed->shrink_to_fit();
     if (auto written = WriteFileAtomically(workingCopy, WithCrLfLines(*plain), Durability::Scratch);
         !written)
         return Fail(written.error().code,
