@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     window.resize(1000, 800);
     StallProbe probe;
     window.show();
-    if (!QTest::qWaitFor([&] { return window.State().Document.CurrentSection == 0; }, 60000))
+    if (!QTest::qWaitFor([&] { return window.Book().State().CurrentSection == 0; }, 60000))
         return 1;
 
     // Typed at once, while the book is still being indexed.
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
         stallMs = probe.LongestMs();
     };
     double first = 0, stall = 0, all = 0;
-    const bool indexedBefore = window.State().BookIndex && window.State().BookIndex->IsComplete();
+    const bool indexedBefore = window.Book().Index() && window.Book().Index()->IsComplete();
     type("storm rose", first, stall, all);
     std::printf("%-50s first hits %6.2f ms, all %7.2f ms, longest stall %5.2f ms%s\n",
                 "\"storm rose\" typed right after the open", first, all, stall,

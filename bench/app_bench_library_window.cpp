@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, [&] { answers = MsSince(start); });
     while (answers < 0)
         QTest::qWait(1);
-    while (!window.IsStarted() || window.State().Document.CurrentSection < 0)
+    while (!window.IsStarted() || window.Book().State().CurrentSection < 0)
         QTest::qWait(1);
     const double firstPage = MsSince(start);
     window.FlushSaves();
@@ -240,14 +240,14 @@ int main(int argc, char** argv) {
     });
     dialogs.chosen = toAdd;
     auto* add = window.findChild<QAction*>("actLibraryAdd");
-    const std::size_t before = window.State().Library.rows.size();
+    const std::size_t before = window.Library().rows.size();
     const auto [addStall, addWhole] = Measure(
         stalls, [&] { add->trigger(); },
         [&] {
             std::fprintf(stderr, "\r%zu rows added, command %s   ",
-                         window.State().Library.rows.size() - before,
+                         window.Library().rows.size() - before,
                          add->isEnabled() ? "enabled" : "disabled");
-            return window.State().Library.rows.size() >= before + 1000 && add->isEnabled();
+            return window.Library().rows.size() >= before + 1000 && add->isEnabled();
         });
     window.FlushSaves();
 

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         (void)QTest::qWaitFor([&] { return !window.IsOpening(); }, 60000);
         const qint64 total = clock.nsecsElapsed();
         probe.stop();
-        if (window.State().Document.DocumentPath != book) {
+        if (window.Book().State().DocumentPath != book) {
             std::fprintf(stderr, "the book did not open\n");
             return 1;
         }

@@ -41,8 +41,8 @@ int main(int argc, char** argv) {
     vlmapp::MainWindow window(dialogs, folders, {QString::fromStdString(book)});
     window.resize(1000, 800);
     window.show();
-    (void)QTest::qWaitFor([&] { return window.State().Document.CurrentSection == 0; }, 30000);
-    if (window.State().Document.CurrentSection != 0) return 1;
+    (void)QTest::qWaitFor([&] { return window.Book().State().CurrentSection == 0; }, 30000);
+    if (window.Book().State().CurrentSection != 0) return 1;
     QAction* next = window.findChild<QAction*>("actNavForward");
     auto* pagePanel = window.findChild<vlmapp::PagePanel*>("pnlReader");
 
@@ -66,12 +66,11 @@ int main(int argc, char** argv) {
     });
     ini.LoadText(text);
     std::vector<std::string> page;
-    auto& state = window.State();
     const double build = vlmbench::MedianMs(runs, [&] {
         std::vector<std::string> copy = lines;
         page.clear();
         const vlm::PageContext context{
-            state.Document, state.Options, vlm::CurrentPlaceholderFacts(), {}};
+            window.Book().State(), window.Settings().Options(), vlm::CurrentPlaceholderFacts(), {}};
         vlm::BuildSectionPage(copy, page, context);
     });
     const QString html = QString::fromStdString(vlm::JoinPage(page));
@@ -84,10 +83,10 @@ int main(int argc, char** argv) {
     });
     // One item write made in one go: the library file parsed, changed and rewritten (synced).
     const auto writeItem = [&](std::string_view key, std::string_view value) -> vlm::Result<void> {
-        auto store = vlm::OpenIniFile(state.Library.libraryFile);
+        auto store = vlm::OpenIniFile(window.Library().libraryFile);
         if (!store) return std::unexpected(store.error());
-        if (auto set = vlm::SetLibraryItemValue(**store, state.Document.DocumentPath, key, value,
-                                                state.Library.libraryFile);
+        if (auto set = vlm::SetLibraryItemValue(**store, window.Book().Path(), key, value,
+                                                window.Library().libraryFile);
             !set)
             return set;
         return (*store)->UpdateFile();
@@ -95,7 +94,7 @@ int main(int argc, char** argv) {
     if (auto probe = writeItem("LastPos", "0"); !probe)
         std::fprintf(stderr, "library write failed: %s\n", probe.error().message.c_str());
     std::printf("library file: %lld bytes\n",
-                static_cast<long long>(vlm::FileSizeOf(state.Library.libraryFile)));
+                static_cast<long long>(vlm::FileSizeOf(window.Library().libraryFile)));
     const double library = vlmbench::MedianMs(5, [&] {
         (void)writeItem("LastRead", vlm::NowText());
         (void)writeItem("LastChapter", "Chapter 3");

@@ -48,7 +48,7 @@ TEST_F(ReaderFixture, BookmarksAreAddedFollowedAndRemoved) {
 
     Trigger("actNavBack");
     ClickRow("lvFav", 0);
-    EXPECT_EQ(w.State().Document.CurrentSection, 1) << "the bookmark's chapter";
+    EXPECT_EQ(w.Book().State().CurrentSection, 1) << "the bookmark's chapter";
     EXPECT_EQ(dialogs.record.statuses.back(), "Favorite Loaded (Two) At positon: (0)");
 
     list->item(0)->setSelected(true);
@@ -68,7 +68,7 @@ TEST_F(ReaderFixture, ADamagedBookmarkListIsRepaired) {
             "[Favorite_One]\r\nPos=-40\r\n\r\n";
     const std::string stxt = Book("Saga.stxt", text);
     auto& w = StartWindow({QString::fromStdString(stxt)});
-    EXPECT_EQ(w.State().Document.BookmarkList, (std::vector<std::string>{"One", "Three"}));
+    EXPECT_EQ(w.Book().State().BookmarkList, (std::vector<std::string>{"One", "Three"}));
     w.FlushSaves();
     EXPECT_EQ(DocumentList(ReadFile(stxt), "Favorites"), "Count=2;1=One;2=Three;");
     EXPECT_EQ(DocumentValue(stxt, "Favorite_Gone", "Pos"), "");
@@ -76,7 +76,7 @@ TEST_F(ReaderFixture, ADamagedBookmarkListIsRepaired) {
     ClickRow("lvFav", 0);
     EXPECT_EQ(ScrollPosition(), 0);
     ClickRow("lvFav", 1);
-    EXPECT_EQ(w.State().Document.CurrentSection, 2);
+    EXPECT_EQ(w.Book().State().CurrentSection, 2);
 
     dialogs.record.answers.push_back(true);
     Trigger("actFavCheck");
@@ -93,7 +93,7 @@ TEST_F(ReaderFixture, FavouriteFilesFromTheMenusAndTheManager) {
     EXPECT_FALSE(Find<QAction>("actFFavDelete")->isEnabled());
     Trigger("actFFavAdd");
     Trigger("actFFavAdd");
-    EXPECT_EQ(w.State().FileFavList, std::vector<std::string>{saga});
+    EXPECT_EQ(w.Settings().FavoriteFiles(), std::vector<std::string>{saga});
     w.UpdateCommandStates();
     EXPECT_FALSE(Find<QAction>("actFFavAdd")->isEnabled());
 
@@ -103,11 +103,12 @@ TEST_F(ReaderFixture, FavouriteFilesFromTheMenusAndTheManager) {
     EXPECT_EQ(menu->actions().last()->text(), "Saga");
 
     // A favourite whose file is gone is removed by the check, with the count said.
-    w.State().FileFavList.push_back(dir.File("books/Gone.vlm"));
+    w.Settings().ChangeFavoriteFiles(
+        [&](std::vector<std::string>& files) { files.push_back(dir.File("books/Gone.vlm")); });
     dialogs.record.answers.push_back(true);
     Trigger("actFFavCheck");
     EXPECT_EQ(dialogs.record.warnings.back().message, "1 favorites removed due to being missing.");
-    EXPECT_EQ(w.State().FileFavList, std::vector<std::string>{saga});
+    EXPECT_EQ(w.Settings().FavoriteFiles(), std::vector<std::string>{saga});
 
     // The manager adds a file, and on OK the list is saved sorted at once.
     dialogs.chosenFiles = {QString::fromStdString(notes), QString::fromStdString(saga)};
@@ -116,7 +117,7 @@ TEST_F(ReaderFixture, FavouriteFilesFromTheMenusAndTheManager) {
         manager.accept();
     });
     Trigger("actFFavManager");
-    EXPECT_EQ(w.State().FileFavList, (std::vector<std::string>{notes, saga}));
+    EXPECT_EQ(w.Settings().FavoriteFiles(), (std::vector<std::string>{notes, saga}));
     w.FlushSaves();
     auto config = vlm::OpenIniFile(folders.configFile);
     EXPECT_EQ((*config)->ReadString("FileFav", "Count", ""), "2");
@@ -130,10 +131,10 @@ TEST_F(ReaderFixture, FavouriteFilesFromTheMenusAndTheManager) {
     });
     Trigger("actFFavManager");
     WaitUntilOpened();
-    EXPECT_EQ(w.State().Document.DocumentPath, notes);
+    EXPECT_EQ(w.Book().State().DocumentPath, notes);
 
     Trigger("actFFavDelete");
-    EXPECT_EQ(w.State().FileFavList, std::vector<std::string>{saga});
+    EXPECT_EQ(w.Settings().FavoriteFiles(), std::vector<std::string>{saga});
 }
 
 TEST_F(ReaderFixture, RecentFilesMenuOpensWhatWasRead) {
@@ -147,7 +148,7 @@ TEST_F(ReaderFixture, RecentFilesMenuOpensWhatWasRead) {
     EXPECT_EQ(menu->actions().at(0)->text(), "Notes.stxt") << "most recent first";
     menu->actions().at(1)->trigger();
     WaitUntilOpened();
-    EXPECT_EQ(w.State().Document.DocumentPath, saga);
+    EXPECT_EQ(w.Book().State().DocumentPath, saga);
 }
 
 TEST_F(ReaderFixture, AboutAndHelpOpenFromTheWindow) {

@@ -85,7 +85,7 @@ TEST_F(DocumentPropertiesWindowTest, ShowsPropertiesCountsAndTheLibraryItem) {
     OpenBook(path);
     OpenBook(path); // the third open
     w.FlushSaves(); // the automatic add reads the document behind the window
-    ASSERT_EQ(w.State().Library.rows.size(), 1u);
+    ASSERT_EQ(w.Library().rows.size(), 1u);
     Trigger("actNavForward");
     Trigger("actNavBack"); // the first section, 1,239 words, read this session
     Trigger("actFileAutoScrollToggle");
@@ -97,7 +97,7 @@ TEST_F(DocumentPropertiesWindowTest, ShowsPropertiesCountsAndTheLibraryItem) {
     EXPECT_FALSE(shown.autoScrolling) << "no scrolling under the dialog";
     EXPECT_TRUE(w.IsAutoScrolling()) << "and again after it";
 
-    const std::string item = "Item_" + std::string(w.State().Library.rows[0].Key());
+    const std::string item = "Item_" + std::string(w.Library().rows[0].Key());
     const std::map<std::string, QString> expected = {
         {"txtTitle", "Long Road"},
         {"txtAuthor", "Tess Oakes"},
@@ -120,7 +120,7 @@ TEST_F(DocumentPropertiesWindowTest, ShowsPropertiesCountsAndTheLibraryItem) {
         {"txtLastRead", QString::fromStdString(LibraryValue(item, "LastRead"))},
         {"txtAddedToLibrary", QString::fromStdString(LibraryValue(item, "DateAdded"))},
         {"txtLastModified",
-         QString::fromStdString(std::string(w.State().Library.rows[0].Cell(vlm::colLastRead)))},
+         QString::fromStdString(std::string(w.Library().rows[0].Cell(vlm::colLastRead)))},
     };
     for (const auto& [name, text] : expected) {
         ASSERT_TRUE(shown.fields.contains(name)) << name;
@@ -140,7 +140,7 @@ TEST_F(DocumentPropertiesWindowTest, AnUnlistedDocumentShowsItIsNotInTheLibrary)
 
     const std::string path = Book("Saga.stxt", BookText("Saga"));
     OpenBook(path);
-    ASSERT_TRUE(w.State().Library.rows.empty());
+    ASSERT_TRUE(w.Library().rows.empty());
     w.UpdateCommandStates();
     EXPECT_TRUE(Find<QAction>("actFileProperties")->isEnabled());
 

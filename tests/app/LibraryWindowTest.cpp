@@ -61,12 +61,12 @@ protected:
     }
     std::vector<std::string> Column(int column) {
         std::vector<std::string> cells;
-        for (const auto& row : window->State().Library.rows)
+        for (const auto& row : window->Library().rows)
             cells.emplace_back(row.Cell(column));
         return cells;
     }
     int RowOf(const std::string& title) {
-        const auto& rows = window->State().Library.rows;
+        const auto& rows = window->Library().rows;
         for (std::size_t i = 0; i < rows.size(); ++i)
             if (rows[i].Cell(vlm::colTitle) == title) return int(i);
         return -1;
@@ -91,11 +91,11 @@ TEST_F(LibraryWindowTest, AddingChosenFilesRecordsEveryReadableOneAndNamesTheOth
 
     EXPECT_TRUE(dialogs.Warned("Can only add .vlm and .stxt files to library!"));
     EXPECT_TRUE(dialogs.Warned("Broken.vlm")) << "the unreadable file is named";
-    ASSERT_EQ(w.State().Library.rows.size(), 2u);
+    ASSERT_EQ(w.Library().rows.size(), 2u);
     EXPECT_EQ(Column(vlm::colTitle), (std::vector<std::string>{"Ash", "Birch"}))
         << "sorted by title";
     EXPECT_EQ(Contents().size(), 2u);
-    const std::string item = "Item_" + std::string(w.State().Library.rows[1].Key());
+    const std::string item = "Item_" + std::string(w.Library().rows[1].Key());
     EXPECT_EQ(LibraryValue(item, "WordCount"), "9");
     EXPECT_EQ(LibraryValue(item, "ChapterCount"), "3");
     EXPECT_EQ(LibraryValue(item, "LastRead"), "Unknown");
@@ -113,7 +113,7 @@ TEST_F(LibraryWindowTest, AddingChosenFilesRecordsEveryReadableOneAndNamesTheOth
     dialogs.chosenFiles << QString::fromStdString(a);
     Trigger("actLibraryAdd");
     EXPECT_EQ(Contents().size(), 2u);
-    EXPECT_EQ(w.State().Library.rows.size(), 2u);
+    EXPECT_EQ(w.Library().rows.size(), 2u);
 }
 
 // With "ask to move" on, chosen files may be copied into the library folder first: a copy
@@ -163,7 +163,7 @@ TEST_F(LibraryWindowTest, AddingWithCopiesIntoTheLibraryFolder) {
     const std::string e = Book("Elm.stxt", PropertyBook("Elm", "El", "C", "t"));
     dialogs.record.answers.push_back(true);
     auto& again = StartWithAdded({e});
-    EXPECT_EQ(again.State().Library.rows.size(), 4u);
+    EXPECT_EQ(again.Library().rows.size(), 4u);
     EXPECT_TRUE(dialogs.Warned("Elm.stxt"));
     EXPECT_TRUE(dialogs.record.statuses.end() !=
                 std::find(dialogs.record.statuses.begin(), dialogs.record.statuses.end(),
@@ -176,12 +176,12 @@ TEST_F(LibraryWindowTest, ChecksDeleteMissingEntriesAndClear) {
     const std::string c = Book("Cedar.vlm", PropertyBook("Cedar", "Cy", "C", "t"));
     const std::string d = Book("Doom.vlm", PropertyBook("Doom", "Di", "C", "t"));
     auto& w = StartWithAdded({a, b, c, d});
-    ASSERT_EQ(w.State().Library.rows.size(), 4u);
+    ASSERT_EQ(w.Library().rows.size(), 4u);
 
     // Check all, then invert: nothing checked; two checked by hand and another selected.
     Trigger("actLibraryCheckAll");
     Trigger("actLibraryCheckInvert");
-    for (const auto& row : w.State().Library.rows)
+    for (const auto& row : w.Library().rows)
         EXPECT_FALSE(row.checked);
     Check("Ash");
     Check("Cedar");
@@ -210,7 +210,7 @@ TEST_F(LibraryWindowTest, ChecksDeleteMissingEntriesAndClear) {
     dialogs.record.answers.push_back(true);
     Trigger("actLibraryClear");
     EXPECT_FALSE(std::filesystem::exists(folders.libraryFile));
-    EXPECT_TRUE(w.State().Library.rows.empty());
+    EXPECT_TRUE(w.Library().rows.empty());
     EXPECT_TRUE(dialogs.Warned("Library cleared and file deleted!"));
     dialogs.chosenFiles << QString::fromStdString(c);
     Trigger("actLibraryAdd");
@@ -225,7 +225,7 @@ TEST_F(LibraryWindowTest, WithoutItsFileTheListCommandsWarnAndClearSaysSo) {
     const std::string a = Book("Ash.vlm", PropertyBook("Ash", "Ann", "C", "t"));
     const std::string b = Book("Birch.vlm", PropertyBook("Birch", "Bo", "C", "t"));
     auto& w = StartWithAdded({a, b});
-    const auto& library = w.State().Library;
+    const auto& library = w.Library();
     auto* box = Find<QLineEdit>("txtSearch");
     box->setText("Ash");
     QTest::keyClick(box, Qt::Key_Return);
@@ -307,7 +307,7 @@ TEST_F(LibraryWindowTest, RefreshRereadsMarkedRowsAndGivesADocumentItsIdentity) 
     EXPECT_EQ(LibraryValue(item, "GUIID"), guid);
     EXPECT_EQ(LibraryValue(item, "ChapterCount"), "2");
     EXPECT_FALSE(LibraryValue(item, "DateModified").empty());
-    EXPECT_EQ(w.State().Library.rows[std::size_t(RowOf("New Title"))].Cell(vlm::colGuid), guid);
+    EXPECT_EQ(w.Library().rows[std::size_t(RowOf("New Title"))].Cell(vlm::colGuid), guid);
 }
 
 // The recent files as the configuration lists them go into the library after the user
@@ -357,7 +357,7 @@ TEST_F(LibraryWindowTest, SearchBoxIndexTreeAndResults) {
         Book("Birch.vlm", PropertyBook("Birch", "Ann Smithers", "FANTASY", "Dragons"));
     const std::string c = Book("Cedar.vlm", PropertyBook("Cedar", "Cy", "History", "war"));
     auto& w = StartWithAdded({a, b, c});
-    const auto& results = w.State().Library.results;
+    const auto& results = w.Library().results;
 
     // The search box: any field, any case; Enter runs it and empties the box.
     auto* box = Find<QLineEdit>("txtSearch");
@@ -431,8 +431,8 @@ TEST_F(LibraryWindowTest, SearchDialogSearchesAndSavesSearchesInTheLibrary) {
         dialog->accept();
     });
     Trigger("actLibrarySearch");
-    ASSERT_EQ(w.State().Library.results.size(), 1u);
-    EXPECT_EQ(w.State().Library.results[0].Cell(vlm::colTitle), "The Hobbit");
+    ASSERT_EQ(w.Library().results.size(), 1u);
+    EXPECT_EQ(w.Library().results[0].Cell(vlm::colTitle), "The Hobbit");
     EXPECT_EQ(LibraryValue("SavedSearches", "1"), "Exact");
     EXPECT_EQ(LibraryValue("SavedSearch_Exact", "SearchTerm"), "The Hobbit");
     EXPECT_EQ(LibraryValue("SavedSearch_Exact", "SearchField"), "1");
@@ -457,7 +457,7 @@ TEST_F(LibraryWindowTest, PageTurnsDuringAnAddAreNotLost) {
     EXPECT_EQ(Contents().size(), 13u);
     EXPECT_EQ(LibraryValue("Item_" + vlm::ItemKey(saga, folders.libraryFile), "LastChapter"),
               "Three");
-    EXPECT_FALSE(w.State().Library.rows.empty());
+    EXPECT_FALSE(w.Library().rows.empty());
 }
 
 // Closing in the middle of an add stops it after the document under way: what was read is
@@ -530,7 +530,7 @@ TEST_F(LibraryWindowTest, TheListModelsKeepQtsContractThroughAddsRefreshesSortsS
                                            QAbstractItemModelTester::FailureReportingMode::Warning);
     QAbstractItemModelTester resultsTester(resultsModel,
                                            QAbstractItemModelTester::FailureReportingMode::Warning);
-    const auto rows = [&] { return w.State().Library.rows.size(); };
+    const auto rows = [&] { return w.Library().rows.size(); };
 
     // Added in two batches, the second handed over while the first is still being read.
     for (int i = 0; i < 20; ++i)
@@ -556,8 +556,8 @@ TEST_F(LibraryWindowTest, TheListModelsKeepQtsContractThroughAddsRefreshesSortsS
     auto* box = Find<QLineEdit>("txtSearch");
     box->setText("Author 2");
     QTest::keyClick(box, Qt::Key_Return);
-    EXPECT_EQ(resultsModel->rowCount(), int(w.State().Library.results.size()));
-    EXPECT_FALSE(w.State().Library.results.empty());
+    EXPECT_EQ(resultsModel->rowCount(), int(w.Library().results.size()));
+    EXPECT_FALSE(w.Library().results.empty());
 
     Trigger("actLibraryCheckAll");
     Trigger("actLibraryCheckInvert");

@@ -46,15 +46,15 @@ TEST_F(ReaderFixture, AFirstStartWithABookShowsTheBookWithNothingInFront) {
     auto& w = StartWindow({QString::fromStdString(saga)});
     EXPECT_TRUE(dialogs.record.warnings.empty() && dialogs.record.questions.empty())
         << ::testing::PrintToString(Said(dialogs.record));
-    EXPECT_EQ(w.State().Document.DocumentPath, saga);
-    EXPECT_EQ(w.State().Document.CurrentSection, 0);
+    EXPECT_EQ(w.Book().State().DocumentPath, saga);
+    EXPECT_EQ(w.Book().State().CurrentSection, 0);
     EXPECT_TRUE(PageText().contains("word word"));
     // The empty library was said in the status line, not in a box.
     const auto& statuses = dialogs.record.statuses;
     EXPECT_NE(std::find(statuses.begin(), statuses.end(), vlm::kEmptyLibraryMessage),
               statuses.end());
     w.FlushSaves();
-    EXPECT_EQ(w.State().Library.rows.size(), 1u) << "the book was added to the library";
+    EXPECT_EQ(w.Library().rows.size(), 1u) << "the book was added to the library";
     EXPECT_TRUE(Find<QLabel>("lblLibraryEmpty")->isHidden());
 }
 
@@ -76,7 +76,7 @@ TEST_F(ReaderFixture, ClosingWhileABookOpensKeepsAConsistentState) {
         std::filesystem::remove(folders.configFile);
         std::filesystem::remove(folders.libraryFile);
         auto& w = StartWindow({QString::fromStdString(small)});
-        ASSERT_EQ(w.State().Document.DocumentPath, small);
+        ASSERT_EQ(w.Book().State().DocumentPath, small);
         w.LoadDocument(QString::fromStdString(large));
         bool closed = false;
         QTimer::singleShot(delay, &w, [&] {
@@ -112,17 +112,17 @@ TEST_F(ReaderFixture, TheWindowAnswersWhileABookOpensAndANewerOpenReplacesIt) {
     auto& w = StartWindow({QString::fromStdString(small)});
     w.LoadDocument(QString::fromStdString(large));
     EXPECT_TRUE(w.IsOpening()) << "the read runs behind the window";
-    EXPECT_EQ(w.State().Document.DocumentPath, small)
+    EXPECT_EQ(w.Book().State().DocumentPath, small)
         << "the book on show stays until the new one is read";
     // A second open while the first still reads replaces it.
     w.LoadDocument(QString::fromStdString(small));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.IsOpening(); }, 10000));
-    EXPECT_EQ(w.State().Document.DocumentPath, small);
+    EXPECT_EQ(w.Book().State().DocumentPath, small);
 
     OpenBook(large);
-    EXPECT_EQ(w.State().Document.DocumentPath, large);
-    EXPECT_EQ(w.State().Document.SectionList.size(), 600u);
-    EXPECT_EQ(w.State().Document.Properties.TotalCount, 600 * 5 * 180);
+    EXPECT_EQ(w.Book().State().DocumentPath, large);
+    EXPECT_EQ(w.Book().State().SectionList.size(), 600u);
+    EXPECT_EQ(w.Book().State().Properties.TotalCount, 600 * 5 * 180);
     EXPECT_EQ(w.windowTitle(), "VLM Reader - [Large.vlm]");
 }
 

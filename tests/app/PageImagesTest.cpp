@@ -115,7 +115,7 @@ TEST_F(ReaderFixture, PicturesComeOnlyFromRegularFilesInTheBooksFolder) {
 
     Watchdog watchdog(dir.File("books/fifo.png"), std::chrono::seconds(20));
     auto& w = StartWindow({QString::fromStdString(book)});
-    ASSERT_TRUE(w.State().Document.HasDocument());
+    ASSERT_TRUE(w.Book().State().HasDocument());
 
     const QSize blank(1, 1), picture(4, 4);
     const struct {
@@ -177,8 +177,8 @@ TEST_F(ReaderFixture, PicturesComeOnlyFromRegularFilesInTheBooksFolder) {
 TEST_F(ReaderFixture, WelcomePageShowsTheProgramsLogoAndNoFiles) {
     WriteFile(dir.File("picture.png"), Png(4, 4).toStdString());
     auto& w = StartWindow();
-    ASSERT_FALSE(w.State().Document.HasDocument());
-    EXPECT_EQ(vlmapp::PageImagePath("help\\img\\VLMLogo.png", w.State().Document.DocumentPath),
+    ASSERT_FALSE(w.Book().State().HasDocument());
+    EXPECT_EQ(vlmapp::PageImagePath("help\\img\\VLMLogo.png", w.Book().State().DocumentPath),
               ":/logo/VLMLogo.png");
     const QImage logo = PictureOnPage(*Find<PageView>("htmPreview"), "help/img/VLMLogo.png");
     EXPECT_FALSE(logo.isNull());

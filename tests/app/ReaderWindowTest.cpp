@@ -21,7 +21,7 @@ TEST_F(ReaderFixture, OpensCompressedAndPlainDocuments) {
     auto& w = StartWindow({QString::fromStdString(vlm)});
     EXPECT_EQ(w.windowTitle(), "VLM Reader - [Saga.vlm]");
     EXPECT_EQ(Find<QListWidget>("lvTOC")->count(), 3);
-    EXPECT_EQ(w.State().Document.CurrentSection, 0);
+    EXPECT_EQ(w.Book().State().CurrentSection, 0);
     EXPECT_TRUE(PageText().contains("word word"));
     EXPECT_EQ(Text("stHeaderCenter"), "Saga");
     EXPECT_EQ(Text("stHeaderRight"), "1 / 3");
@@ -31,7 +31,7 @@ TEST_F(ReaderFixture, OpensCompressedAndPlainDocuments) {
     WaitUntilOpened();
     EXPECT_EQ(w.windowTitle(), "VLM Reader - [Notes.stxt]");
     EXPECT_EQ(Find<QListWidget>("lvTOC")->count(), 2);
-    EXPECT_EQ(w.State().Options.CurrentDir, dir.File("books/"));
+    EXPECT_EQ(w.Settings().Options().CurrentDir, dir.File("books/"));
     EXPECT_EQ(DocumentValue(stxt, "Options", "LastChapter"), "One");
     EXPECT_NE(ReadFile(stxt), stxtBefore) << "reading records the chapter in the document";
     EXPECT_TRUE(vlmtest::Leftovers(dir.File("runtime/vlmreader")).empty())
@@ -41,7 +41,7 @@ TEST_F(ReaderFixture, OpensCompressedAndPlainDocuments) {
 TEST_F(ReaderFixture, NavigationCountsWhatWasRead) {
     const std::string vlm = Book("Saga.vlm", BookText("Saga"));
     auto& w = StartWindow({QString::fromStdString(vlm)});
-    auto& document = w.State().Document;
+    auto& document = w.Book().State();
     // Section words: One has 3 (heading + 2), Two 4, Three 5.
     EXPECT_EQ(document.Properties.ChapterWords, 3);
     Trigger("actNavForward");
@@ -73,13 +73,13 @@ TEST_F(ReaderFixture, LibraryRemembersWhereTheReaderStopped) {
     const std::string vlm = Book("Saga.vlm", BookText("Saga"));
     auto& w = StartWindow({QString::fromStdString(vlm)});
     w.FlushSaves(); // the add reads the document behind the window
-    ASSERT_EQ(w.State().Library.rows.size(), 1u) << "opened documents are added to the library";
-    const std::string item = "Item_" + std::string(w.State().Library.rows[0].Key());
+    ASSERT_EQ(w.Library().rows.size(), 1u) << "opened documents are added to the library";
+    const std::string item = "Item_" + std::string(w.Library().rows[0].Key());
     EXPECT_EQ(LibraryValue(item, "OpenCount"), "1");
     Trigger("actNavForward");
     EXPECT_EQ(LibraryValue(item, "LastChapter"), "Two");
     EXPECT_FALSE(LibraryValue(item, "LastRead").empty());
-    EXPECT_EQ(w.State().Library.rows[0].Cell(vlm::colLastChapter), "Two");
+    EXPECT_EQ(w.Library().rows[0].Cell(vlm::colLastChapter), "Two");
     CloseWindow();
     EXPECT_EQ(LibraryValue(item, "LastChapter"), "Two");
     EXPECT_EQ(LibraryValue(item, "LastFontSize"), "32");
@@ -90,7 +90,7 @@ TEST_F(ReaderFixture, LibraryRemembersWhereTheReaderStopped) {
     auto& again = StartWindow();
     ASSERT_FALSE(dialogs.record.questions.empty());
     EXPECT_EQ(dialogs.record.questions.back(), "Would you like to reload last file?\n\r" + vlm);
-    EXPECT_EQ(again.State().Document.CurrentSection, 1);
+    EXPECT_EQ(again.Book().State().CurrentSection, 1);
     EXPECT_EQ(LibraryValue(item, "OpenCount"), "2");
 
     // The recent-files list holds it.
@@ -104,7 +104,7 @@ TEST_F(ReaderFixture, LibraryRemembersWhereTheReaderStopped) {
 TEST_F(ReaderFixture, NoReloadQuestionWithoutALastFile) {
     auto& w = StartWindow();
     EXPECT_TRUE(dialogs.record.questions.empty());
-    EXPECT_FALSE(w.State().Document.HasDocument());
+    EXPECT_FALSE(w.Book().State().HasDocument());
     EXPECT_TRUE(PageText().contains("Welcome to VLMReader"));
     CloseWindow();
     // Answering No leaves no document open, so the next start asks nothing.
@@ -116,7 +116,7 @@ TEST_F(ReaderFixture, OffersFavouriteOnTheTwentyFifthOpen) {
     const std::string vlm = Book("Saga.vlm", BookText("Saga"));
     auto& w = StartWindow({QString::fromStdString(vlm)});
     w.FlushSaves(); // then another program changes the library
-    ASSERT_EQ(w.State().Library.rows.size(), 1u);
+    ASSERT_EQ(w.Library().rows.size(), 1u);
     ASSERT_TRUE(vlmtest::SetLibraryItem(vlm, "OpenCount", "24", folders.libraryFile));
     dialogs.record.answers.push_back(true);
     OpenBook(vlm);
@@ -124,7 +124,7 @@ TEST_F(ReaderFixture, OffersFavouriteOnTheTwentyFifthOpen) {
     EXPECT_EQ(dialogs.record.questions.back(),
               "You have now opened this document 25 times.\n\rWould you like to add it to your "
               "favorites?");
-    EXPECT_EQ(w.State().FileFavList, std::vector<std::string>{vlm});
+    EXPECT_EQ(w.Settings().FavoriteFiles(), std::vector<std::string>{vlm});
     EXPECT_EQ(ConfigValue("FileFav", "1"), vlm);
 }
 
@@ -156,15 +156,15 @@ TEST_F(ReaderFixture, DamagedDocumentsAndMissingPicturesLeaveTheReaderUsable) {
     WriteFile(broken, "definitely not zlib");
     auto& w = StartWindow({QString::fromStdString(good)});
     EXPECT_EQ(w.windowTitle(), "VLM Reader - [Good.vlm]") << "a missing picture is simply left out";
-    EXPECT_EQ(w.State().Document.CurrentSection, 0);
+    EXPECT_EQ(w.Book().State().CurrentSection, 0);
 
     OpenBook(broken);
     EXPECT_TRUE(dialogs.Warned("Broken.vlm")) << "the user is told which file failed";
     EXPECT_EQ(w.windowTitle(), "VLM Reader - [Good.vlm]");
-    EXPECT_EQ(w.State().Document.DocumentPath, good);
+    EXPECT_EQ(w.Book().State().DocumentPath, good);
     EXPECT_FALSE(w.Busy().IsBusy());
     Trigger("actNavForward");
-    EXPECT_EQ(w.State().Document.CurrentSection, 1) << "the open document still reads";
+    EXPECT_EQ(w.Book().State().CurrentSection, 1) << "the open document still reads";
     EXPECT_EQ(ReadFile(broken), "definitely not zlib");
 
     const std::size_t before = dialogs.record.warnings.size();
@@ -184,7 +184,7 @@ TEST_F(ReaderFixture, ReadOnlyDocumentIsReadButNotChanged) {
         QTest::qWaitFor([&] { return dialogs.Warned("reading position cannot be saved"); }, 5000));
     const std::size_t warnings = dialogs.record.warnings.size();
     Trigger("actNavForward");
-    EXPECT_EQ(w.State().Document.CurrentSection, 1);
+    EXPECT_EQ(w.Book().State().CurrentSection, 1);
     w.FlushSaves();
     QApplication::processEvents();
     EXPECT_EQ(dialogs.record.warnings.size(), warnings) << "one warning per document, not per page";
@@ -200,7 +200,7 @@ TEST_F(ReaderFixture, PageLinksAndPictures) {
     picture.fill(Qt::red);
     picture.save(QString::fromStdString(dir.File("books/img/map.png")));
     auto& w = StartWindow({QString::fromStdString(stxt)});
-    const std::string path = w.State().Document.DocumentPath;
+    const std::string path = w.Book().State().DocumentPath;
     EXPECT_EQ(vlmapp::PageImagePath("img/map.png", path).toStdString(),
               dir.File("books/img/map.png"));
     EXPECT_EQ(vlmapp::PageImagePath("img\\map.png", path).toStdString(),
@@ -215,10 +215,10 @@ TEST_F(ReaderFixture, PageLinksAndPictures) {
     EXPECT_TRUE(Find<QAction>("actnavTOC")->isChecked());
     ClickLink("toc:");
     EXPECT_FALSE(Find<QAction>("actnavTOC")->isChecked());
-    EXPECT_FALSE(w.State().Options.ShowTOC);
+    EXPECT_FALSE(w.Settings().Options().ShowTOC);
     ClickLink("unknown:thing"); // nothing happens
     ClickLink("chapter2");
-    EXPECT_EQ(w.State().Document.CurrentSection, 0);
+    EXPECT_EQ(w.Book().State().CurrentSection, 0);
 }
 
 TEST_F(ReaderFixture, SelectionFollowsTheDocument) {
@@ -237,9 +237,9 @@ TEST_F(ReaderFixture, SelectionFollowsTheDocument) {
 TEST_F(ReaderFixture, StartsWithALibraryNamedOnTheCommandLine) {
     const std::string other = dir.File("books/Other.VLMLIB");
     auto& w = StartWindow({QString::fromStdString(other)});
-    EXPECT_EQ(w.State().Library.libraryFile, other);
+    EXPECT_EQ(w.Library().libraryFile, other);
     EXPECT_TRUE(std::filesystem::exists(other)) << "a missing library is created";
-    EXPECT_FALSE(w.State().Document.HasDocument());
+    EXPECT_FALSE(w.Book().State().HasDocument());
     EXPECT_TRUE(PageText().contains("Welcome to VLMReader"));
     CloseWindow();
     // The library in use is the one the configuration keeps for the next start.
@@ -278,13 +278,13 @@ TEST_F(ReaderFixture, AHandOverDuringAnOpenWaitsForIt) {
     std::string openDuringQuestion;
     dialogs.duringQuestion = [&] {
         w.OnFilesHandedOver(1, {QString::fromStdString(notes)});
-        openDuringQuestion = w.State().Document.DocumentPath;
+        openDuringQuestion = w.Book().State().DocumentPath;
     };
     dialogs.record.answers.push_back(false);
     OpenBook(saga);
     EXPECT_EQ(openDuringQuestion, saga) << "the hand-over did not run inside the open";
-    EXPECT_EQ(w.State().Document.DocumentPath, saga);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.State().Document.DocumentPath == notes; }, 5000))
+    EXPECT_EQ(w.Book().State().DocumentPath, saga);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.Book().State().DocumentPath == notes; }, 5000))
         << "it ran once the open was over";
     EXPECT_EQ(w.windowTitle(), "VLM Reader - [Notes.stxt]");
 }
@@ -298,7 +298,7 @@ TEST_F(ReaderFixture, NoPrivateFolderIsSaidOnceAndReadingGoesOn) {
         << "the user is told why";
     EXPECT_TRUE(PageText().contains("word word")) << "the book is still read";
     Trigger("actNavForward");
-    EXPECT_EQ(w.State().Document.CurrentSection, 1);
+    EXPECT_EQ(w.Book().State().CurrentSection, 1);
     CloseWindow();
     EXPECT_EQ(DocumentValue(vlm, "Options", "LastChapter"), "Two") << "and its place kept";
 }
@@ -315,7 +315,7 @@ TEST_F(ReaderFixture, LibraryRowsComeFirstTheirFileFactsBehind) {
         0);
     std::filesystem::remove(gone);
     auto& w = StartWindow();
-    const auto& rows = w.State().Library.rows;
+    const auto& rows = w.Library().rows;
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
@@ -344,6 +344,6 @@ TEST_F(ReaderFixture, TheStartUpDocumentWaitsForTheLibraryReadBehindTheWindow) {
     ASSERT_TRUE(vlmtest::SetLibraryItem(saga, "LastChapter", "Three", folders.libraryFile));
     auto& w = StartWindow({QString::fromStdString(saga)});
     w.FlushSaves();
-    EXPECT_EQ(w.State().Library.rows.size(), 1u) << "listed once, not added again";
-    EXPECT_EQ(w.State().Document.CurrentSection, 2) << "opened where the library says it was left";
+    EXPECT_EQ(w.Library().rows.size(), 1u) << "listed once, not added again";
+    EXPECT_EQ(w.Book().State().CurrentSection, 2) << "opened where the library says it was left";
 }

@@ -50,7 +50,7 @@ protected:
         auto* view = View();
         return view->cursorForPosition(QPoint(view->viewport()->width() / 2, 2)).block().text();
     }
-    int Section() { return window->State().Document.CurrentSection; }
+    int Section() { return window->Book().State().CurrentSection; }
     int MaxScroll() { return View()->verticalScrollBar()->maximum(); }
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(View(), Qt::Key(key), modifiers);
@@ -173,7 +173,7 @@ TEST_F(ReadingComforts, TextSizeKeepsTheFaceTheLineAndIsSaved) {
     const QString face = View()->document()->defaultFont().family();
 
     WindowKey(QKeySequence("Ctrl++"));
-    EXPECT_EQ(w.State().Options.FontSize, 34);
+    EXPECT_EQ(w.Settings().Options().FontSize, 34);
     EXPECT_EQ(View()->document()->defaultFont().pixelSize(), 34);
     EXPECT_EQ(View()->document()->defaultFont().family(), face) << "the same face";
     EXPECT_EQ(TopLine(), top) << "the same line at the top";
@@ -183,7 +183,7 @@ TEST_F(ReadingComforts, TextSizeKeepsTheFaceTheLineAndIsSaved) {
     QWheelEvent wheel(QPointF(50, 50), View()->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(),
                       QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(View()->viewport(), &wheel);
-    EXPECT_EQ(w.State().Options.FontSize, 36);
+    EXPECT_EQ(w.Settings().Options().FontSize, 36);
     EXPECT_EQ(TopLine(), top);
 
     // A narrower page (a panel shown beside it) keeps the line too.
@@ -193,9 +193,9 @@ TEST_F(ReadingComforts, TextSizeKeepsTheFaceTheLineAndIsSaved) {
     Trigger("actNavForward");
     EXPECT_EQ(View()->document()->defaultFont().pixelSize(), 36) << "kept for the next chapter";
     WindowKey(QKeySequence("Ctrl+0"));
-    EXPECT_EQ(w.State().Options.FontSize, 32);
+    EXPECT_EQ(w.Settings().Options().FontSize, 32);
     WindowKey(QKeySequence("Ctrl+-"));
-    EXPECT_EQ(w.State().Options.FontSize, 30);
+    EXPECT_EQ(w.Settings().Options().FontSize, 30);
     CloseWindow();
     EXPECT_EQ(ConfigValue("FontSize"), "30");
 }

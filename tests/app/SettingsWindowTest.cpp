@@ -126,19 +126,22 @@ TEST_F(ReaderFixture, SettingsOkWritesTheFileAndAppliesEverythingAtOnce) {
     EXPECT_FALSE(Find<QWidget>("pnlTOC")->isVisible());
     EXPECT_FALSE(Find<QAction>("actnavTOC")->isChecked());
     EXPECT_TRUE(w.IsAutoScrolling());
-    EXPECT_EQ(w.State().FileFavList, std::vector<std::string>{notes});
-    QTRY_COMPARE(QString::fromStdString(w.State().Library.libraryFile),
+    EXPECT_EQ(w.Settings().FavoriteFiles(), std::vector<std::string>{notes});
+    QTRY_COMPARE(QString::fromStdString(w.Library().libraryFile),
                  QString::fromStdString(otherLibrary));
 }
 
 TEST_F(ReaderFixture, SettingsCancelAndRefusedValuesChangeNothing) {
     const std::string saga = Book("Saga.vlm", LongBook());
     auto& w = StartWindow({QString::fromStdString(saga)});
-    w.close(); // the configuration file as the close writes it
-    const std::string before = ReadFile(folders.configFile);
+    w.close();
     window.reset();
     auto& again = StartWindow({QString::fromStdString(saga)});
-    const vlm::ReaderOptions options = again.State().Options;
+    // Cancel resumes automatic scrolling.
+    again.Settings().ChangeOptions([](vlm::ReaderOptions& o) { o.AutoScroll = true; });
+    again.FlushSaves(); // the configuration file as the window keeps it
+    const std::string before = ReadFile(folders.configFile);
+    const vlm::ReaderOptions options = again.Settings().Options();
     dialogs.record.warnings.clear(); // what the start said
 
     // Values the reader cannot use are refused with a reason; the dialog stays open.
@@ -153,14 +156,13 @@ TEST_F(ReaderFixture, SettingsCancelAndRefusedValuesChangeNothing) {
         In<QSpinBox>(d, "seScrollDist")->setValue(0);
         d.reject();
     });
-    again.State().Options.AutoScroll = true; // Cancel resumes automatic scrolling
     Trigger("actFileSettings");
     ASSERT_EQ(dialogs.record.warnings.size(), 2u) << Said(dialogs.record);
     EXPECT_NE(dialogs.record.warnings[0].message.find("font size"), std::string::npos);
     again.FlushSaves();
     EXPECT_EQ(ReadFile(folders.configFile), before);
-    EXPECT_EQ(again.State().Options.FontSize, options.FontSize);
-    EXPECT_EQ(again.State().Options.ShowLibrary, options.ShowLibrary);
+    EXPECT_EQ(again.Settings().Options().FontSize, options.FontSize);
+    EXPECT_EQ(again.Settings().Options().ShowLibrary, options.ShowLibrary);
     EXPECT_TRUE(again.IsAutoScrolling());
 
     // A configuration file that cannot be written is reported and stays whole.
@@ -207,7 +209,7 @@ TEST_F(ReaderFixture, ThemesCreatedAppliedOverwrittenAndDeleted) {
     });
     Trigger("actFileSettings");
     EXPECT_EQ(ConfigValue("Theme_Dusk", "FontSize"), "22");
-    EXPECT_EQ(w.State().Options.FontSize, 32); // Cancel: the live options are untouched
+    EXPECT_EQ(w.Settings().Options().FontSize, 32); // Cancel: the live options are untouched
 
     // Applied from the reader's menu: the page at once, at the same place.
     emit Find<vlmapp::PagePanel>("pnlReader")->ContextMenuRequested(QPoint(0, 0));
@@ -327,7 +329,7 @@ TEST_F(ReaderFixture, OutOfRangeSettingsGiveDefaultsAndAUsableWindow) {
               "[Themes]\r\nCount=2\r\n1=Ghost\r\n2=Half\r\n\r\n[Theme_Half]\r\nFontSize=5000\r\n");
     const std::string saga = Book("Saga.vlm", LongBook());
     auto& w = StartWindow({QString::fromStdString(saga)});
-    const auto& o = w.State().Options;
+    const auto& o = w.Settings().Options();
     EXPECT_EQ(o.FontSize, 32);
     EXPECT_EQ(o.ScrollDist, 150);
     EXPECT_EQ(o.ASInterval, 250);
@@ -401,4 +403,26 @@ TEST_F(ReaderFixture, TheConfigurationIsReadFromMemoryWhileAnotherProgramChanges
     close(ready[1]);
     EXPECT_EQ(ConfigValue("FileMRU", "1"), notes);
     EXPECT_TRUE(dialogs.record.warnings.empty()) << Said(dialogs.record);
+}
+
+TEST_F(ReaderFixture, EverySettingChangeReachesTheFileWithoutAClose) {
+    const std::string saga = Book("Saga.vlm", LongBook());
+    auto& w = StartWindow({QString::fromStdString(saga)});
+    const auto stored = [&](const char* section, const char* key) {
+        auto config = vlm::ReadIniFile(folders.configFile);
+        return config ? (*config)->ReadString(section, key, "") : std::string("unreadable");
+    };
+    const int size = w.Settings().Options().FontSize;
+    Trigger("actTextBigger");
+    Trigger("actnavTOC"); // the contents panel hidden
+    Trigger("actFFavAdd");
+    w.move(w.pos() + QPoint(7, 5));
+    // Nothing closes the window: a crash now keeps all of it.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return stored("Options", "FontSize") == std::to_string(size + 2); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stored("Options", "ShowTOC") == "0"; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stored("FileFav", "1") == saga; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return stored("Options", "WindowLeft") == std::to_string(w.geometry().left()); },
+        10000));
 }

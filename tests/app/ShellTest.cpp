@@ -234,18 +234,18 @@ TEST_F(ReaderFixture, HandedOverFilesOpenOrGoToTheLibrary) {
     WaitUntilOpened();
     EXPECT_EQ(w.windowTitle(), "VLM Reader - [C.vlm]");
     w.FlushSaves();
-    const std::size_t listed = w.State().Library.rows.size();
+    const std::size_t listed = w.Library().rows.size();
 
     dialogs.record.answers.push_back(false); // do not copy them into the library folder
     w.OnFilesHandedOver(2, {QString::fromStdString(a), QString::fromStdString(b)});
     EXPECT_EQ(dialogs.record.questions.back(), "Copy these \"2\" files to library directory?");
     w.FlushSaves();
-    EXPECT_EQ(w.State().Library.rows.size(), listed + 2);
+    EXPECT_EQ(w.Library().rows.size(), listed + 2);
     EXPECT_EQ(w.windowTitle(), "VLM Reader - [C.vlm]") << "added, not opened";
     EXPECT_NE(std::find(dialogs.record.statuses.begin(), dialogs.record.statuses.end(),
                         "Added \"2\" Files to Library. Failed to Add \"0\" files!"),
               dialogs.record.statuses.end());
-    EXPECT_EQ(w.State().Options.CurrentDir, dir.File("books/"));
+    EXPECT_EQ(w.Settings().Options().CurrentDir, dir.File("books/"));
 }
 
 TEST_F(ReaderFixture, StatusLineShowsAndClears) {
@@ -309,9 +309,9 @@ TEST_F(ReaderFixture, CommandStatesFollowTheReader) {
     EXPECT_FALSE(Find<QTabWidget>("pcLibrary")->tabBar()->isVisible())
         << "no search results, no tabs";
 
-    w.State().Options.AutoScroll = false;
+    w.Settings().ChangeOptions([](vlm::ReaderOptions& o) { o.AutoScroll = false; });
     Trigger("actFileAutoScrollToggle");
-    EXPECT_TRUE(w.State().Options.AutoScroll);
+    EXPECT_TRUE(w.Settings().Options().AutoScroll);
     EXPECT_TRUE(w.IsAutoScrolling());
     Trigger("actFileAutoScrollToggle");
     EXPECT_FALSE(w.IsAutoScrolling());

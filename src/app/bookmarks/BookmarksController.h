@@ -13,15 +13,15 @@ namespace vlmapp {
 
 class BusyState;
 class ContentsPanel;
-class PagePanel;
-class ViewerController;
-struct ReaderState;
+class OpenBook;
+class ReaderSettings;
+class SectionView;
 
 class BookmarksController : public QObject {
     Q_OBJECT
 public:
-    BookmarksController(ReaderState& state, BusyState& busy, ContentsPanel& contents,
-                        PagePanel& page, ViewerController& viewer, vlm::UserDialogs& dialogs);
+    BookmarksController(OpenBook& book, const ReaderSettings& settings, BusyState& busy,
+                        ContentsPanel& contents, SectionView& view, vlm::UserDialogs& dialogs);
 
     // Adds (or refreshes) the bookmark of the chapter on show at the page's position.
     void AddBookmark();
@@ -46,11 +46,11 @@ private:
 
     vlm::DocumentChanger SessionChanger();
 
-    ReaderState& m_state;
+    OpenBook& m_book;
+    const ReaderSettings& m_settings;
     BusyState& m_busy;
     ContentsPanel& m_contents;
-    PagePanel& m_page;
-    ViewerController& m_viewer;
+    SectionView& m_view;
     vlm::UserDialogs& m_dialogs;
 };
 

@@ -2,39 +2,43 @@
 
 #include "app/bookmarks/FavoritesManagerDialog.h"
 #include "app/common/AppDialogs.h"
-#include "app/common/ReaderState.h"
+#include "app/common/OpenBook.h"
+#include "app/common/ReaderSettings.h"
 #include "core/settings/FileLists.h"
 
 namespace vlmapp {
 
-FavoriteFilesController::FavoriteFilesController(ReaderState& state,
-                                                 vlm::FileSession& configuration,
+FavoriteFilesController::FavoriteFilesController(const OpenBook& book, ReaderSettings& settings,
                                                  AppDialogs& dialogs, vlm::UserDialogs& coreDialogs,
                                                  QWidget* dialogParent)
-    : m_state(state), m_configuration(configuration), m_dialogs(dialogs),
-      m_coreDialogs(coreDialogs), m_dialogParent(dialogParent) {}
+    : m_book(book), m_settings(settings), m_dialogs(dialogs), m_coreDialogs(coreDialogs),
+      m_dialogParent(dialogParent) {}
 
 void FavoriteFilesController::AddOpenDocument() {
-    if (m_state.Document.HasDocument())
-        vlm::AddFavoriteFile(m_state.FileFavList, m_state.Document.DocumentPath);
+    if (!m_book.HasDocument()) return;
+    m_settings.ChangeFavoriteFiles(
+        [&](std::vector<std::string>& files) { vlm::AddFavoriteFile(files, m_book.Path()); });
 }
 
 void FavoriteFilesController::DeleteOpenDocument() {
-    if (m_state.Document.HasDocument())
-        vlm::DeleteFavoriteFile(m_state.FileFavList, m_state.Document.DocumentPath);
+    if (!m_book.HasDocument()) return;
+    m_settings.ChangeFavoriteFiles(
+        [&](std::vector<std::string>& files) { vlm::DeleteFavoriteFile(files, m_book.Path()); });
 }
 
 void FavoriteFilesController::CheckFiles() {
-    vlm::CheckFavoriteFiles(m_state.FileFavList, m_coreDialogs);
+    m_settings.ChangeFavoriteFiles(
+        [&](std::vector<std::string>& files) { vlm::CheckFavoriteFiles(files, m_coreDialogs); });
 }
 
 void FavoriteFilesController::ShowManager() {
-    vlm::SortFileList(m_state.FileFavList);
-    FavoritesManagerDialog manager(m_state.FileFavList, m_dialogs, m_dialogParent);
+    std::vector<std::string> files = m_settings.FavoriteFiles();
+    vlm::SortFileList(files);
+    FavoritesManagerDialog manager(files, m_dialogs, m_dialogParent);
     if (manager.exec() != QDialog::Accepted) return;
-    m_state.FileFavList = manager.Entries();
-    m_configuration.ChangeIfDifferent(
-        [&](vlm::IniFile& config) { vlm::WriteFavoriteFiles(config, m_state.FileFavList); });
+    vlm::FileList chosen = manager.Entries();
+    vlm::SortFileList(chosen); // kept, and shown, in the order the menus list them
+    m_settings.SetFavoriteFiles(std::move(chosen));
     if (!manager.ChosenToOpen().isEmpty()) emit OpenRequested(manager.ChosenToOpen());
 }
 

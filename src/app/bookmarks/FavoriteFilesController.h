@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QString>
 
-#include "core/document/FileSession.h"
 #include "core/platform/UserDialogs.h"
 
 class QWidget;
@@ -13,30 +12,28 @@ class QWidget;
 namespace vlmapp {
 
 class AppDialogs;
-struct ReaderState;
+class OpenBook;
+class ReaderSettings;
 
 class FavoriteFilesController : public QObject {
     Q_OBJECT
 public:
-    // The manager's list is written into `configuration`, which saves itself.
-    FavoriteFilesController(ReaderState& state, vlm::FileSession& configuration,
-                            AppDialogs& dialogs, vlm::UserDialogs& coreDialogs,
-                            QWidget* dialogParent);
+    // The list is kept in `settings`, which are saved behind the window's back.
+    FavoriteFilesController(const OpenBook& book, ReaderSettings& settings, AppDialogs& dialogs,
+                            vlm::UserDialogs& coreDialogs, QWidget* dialogParent);
 
-    // Kept in memory; the list is saved at close, as the reader always did.
     void AddOpenDocument();
     void DeleteOpenDocument();
     void CheckFiles();
-    // The manager writes the list into the configuration when the user confirms it (saved
-    // within a second, behind the window's back).
+    // The manager's list replaces the favourites when the user confirms it.
     void ShowManager();
 
 signals:
     void OpenRequested(const QString& path);
 
 private:
-    ReaderState& m_state;
-    vlm::FileSession& m_configuration;
+    const OpenBook& m_book;
+    ReaderSettings& m_settings;
     AppDialogs& m_dialogs;
     vlm::UserDialogs& m_coreDialogs;
     QWidget* m_dialogParent;

@@ -5,20 +5,20 @@
 #include <QFileInfo>
 
 #include "app/common/AppDialogs.h"
-#include "app/common/ReaderState.h"
+#include "app/common/ReaderSettings.h"
 #include "app/library/LibraryPanel.h"
 #include "core/library/LibraryLoad.h"
 #include "core/platform/Paths.h"
 
 namespace vlmapp {
 
-LibraryController::LibraryController(ReaderState& state, BusyState& busy, LibraryPanel& panel,
-                                     AppDialogs& appDialogs, vlm::UserDialogs& dialogs,
-                                     const vlm::DocumentFiles& files, vlm::BackgroundWriter& writer,
-                                     QWidget* dialogParent)
-    : m_state(state), m_busy(busy), m_dialogs(dialogs), m_appDialogs(appDialogs),
-      m_dialogParent(dialogParent), m_store(state.Library, busy, panel, dialogs, writer),
-      m_adding(m_store, m_work, panel, state.Options, dialogs, files),
+LibraryController::LibraryController(vlm::LibraryState& library, ReaderSettings& settings,
+                                     BusyState& busy, LibraryPanel& panel, AppDialogs& appDialogs,
+                                     vlm::UserDialogs& dialogs, const vlm::DocumentFiles& files,
+                                     vlm::BackgroundWriter& writer, QWidget* dialogParent)
+    : m_settings(settings), m_busy(busy), m_dialogs(dialogs), m_appDialogs(appDialogs),
+      m_dialogParent(dialogParent), m_store(library, busy, panel, dialogs, writer),
+      m_adding(m_store, m_work, panel, settings.Options(), dialogs, files),
       m_refreshing(m_store, m_work, panel, dialogs, files),
       m_missingFiles(m_store, m_work, panel, dialogs),
       m_search(m_store, panel, dialogs, appDialogs, dialogParent) {
@@ -57,8 +57,9 @@ void LibraryController::LoadLibraryBehind(const std::string& path) {
     m_store.LoadBehind(path);
 }
 
-void LibraryController::RecordSectionShown(const QString& name, int position) {
-    m_store.RecordSectionShown(m_state.Document.DocumentPath, name.toStdString(), position);
+void LibraryController::RecordSectionShown(const std::string& path, const QString& name,
+                                           int position) {
+    m_store.RecordSectionShown(path, name.toStdString(), position);
 }
 
 // Adding --------------------------------------------------------------------------------
@@ -83,13 +84,14 @@ void LibraryController::AddFiles(const QStringList& files, bool setCurrentDir,
     for (const QString& file : files)
         request.paths.push_back(file.toStdString());
     request.announceIndexing = announceIndexing;
-    auto& options = m_state.Options;
-    request.copyIntoLibrary =
-        options.AskToMove && m_dialogs.AskQuestion("Copy these \"" + std::to_string(files.size()) +
-                                                   "\" files to library directory?");
-    if (setCurrentDir)
-        options.CurrentDir =
+    request.copyIntoLibrary = m_settings.Options().AskToMove &&
+                              m_dialogs.AskQuestion("Copy these \"" + std::to_string(files.size()) +
+                                                    "\" files to library directory?");
+    if (setCurrentDir) {
+        const std::string folder =
             vlm::IncludeTrailingSeparator(QFileInfo(files.first()).absolutePath().toStdString());
+        m_settings.ChangeOptions([&](vlm::ReaderOptions& options) { options.CurrentDir = folder; });
+    }
     m_adding.Add(std::move(request));
 }
 
@@ -105,7 +107,7 @@ void LibraryController::AddChosenFiles() {
     if (!CanStartCommand()) return;
     const QStringList files = m_appDialogs.ChooseOpenFiles(
         m_dialogParent, "Add existing files to library",
-        QString::fromStdString(vlm::IncludeTrailingSeparator(m_state.Options.CurrentDir)),
+        QString::fromStdString(vlm::IncludeTrailingSeparator(m_settings.Options().CurrentDir)),
         "All Known Formats (*.vlm *.stxt)");
     if (files.isEmpty()) return;
     AddFiles(files, true, true);
@@ -166,8 +168,8 @@ void LibraryController::FinishWork() {
 // The panel -----------------------------------------------------------------------------
 
 void LibraryController::ToggleMaximized() {
-    m_state.LibraryMaximized = !m_state.LibraryMaximized;
-    emit MaximizedChanged(m_state.LibraryMaximized);
+    m_maximized = !m_maximized;
+    emit MaximizedChanged(m_maximized);
 }
 
 void LibraryController::OpenRow(int row, bool results) {
@@ -177,7 +179,7 @@ void LibraryController::OpenRow(int row, bool results) {
     if (row >= int(rows.size())) return;
     const std::string path = vlm::RowDocumentPath(library, rows[std::size_t(row)]);
     if (path.empty()) return;
-    if (m_state.LibraryMaximized) ToggleMaximized();
+    if (m_maximized) ToggleMaximized();
     emit OpenRequested(QString::fromStdString(path));
 }
 

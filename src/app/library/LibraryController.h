@@ -41,14 +41,16 @@ namespace vlmapp {
 
 class AppDialogs;
 class LibraryPanel;
-struct ReaderState;
+class ReaderSettings;
 
 class LibraryController : public QObject {
     Q_OBJECT
 public:
-    // The library file is held in a session that saves through `writer`.
-    LibraryController(ReaderState& state, BusyState& busy, LibraryPanel& panel,
-                      AppDialogs& appDialogs, vlm::UserDialogs& dialogs,
+    // `library` holds the rows the panel shows; only the store changes it (through the
+    // panel's models, so the views hear of every change). The library file is held in a
+    // session that saves through `writer`.
+    LibraryController(vlm::LibraryState& library, ReaderSettings& settings, BusyState& busy,
+                      LibraryPanel& panel, AppDialogs& appDialogs, vlm::UserDialogs& dialogs,
                       const vlm::DocumentFiles& files, vlm::BackgroundWriter& writer,
                       QWidget* dialogParent);
     ~LibraryController() override;
@@ -79,7 +81,7 @@ public:
         m_store.UpdateReadingColumns(path, chapter, position, withChapter);
     }
     // After a section of the open document is shown: its reading state into the library.
-    void RecordSectionShown(const QString& name, int position);
+    void RecordSectionShown(const std::string& path, const QString& name, int position);
     void RecordLastRead(const std::string& path) { m_store.RecordLastRead(path); }
 
     // The automatic add of an opened document: the row comes at the end of the list,
@@ -121,6 +123,10 @@ public:
     void FinishWork();
 
     void ToggleMaximized();
+    bool IsMaximized() const { return m_maximized; }
+    // The rows and results as loaded and changed, and the library file in use.
+    const vlm::LibraryState& State() const { return m_store.State(); }
+    const std::string& LibraryFile() const { return m_store.LibraryFile(); }
     void OpenRow(int row, bool results);
     // The layout of the library list kept in the library file.
     void SaveLayout() { m_store.SaveLayout(); }
@@ -138,7 +144,7 @@ private:
     bool CanStartCommand() const;
     void AddFiles(const QStringList& files, bool setCurrentDir, bool announceIndexing);
 
-    ReaderState& m_state;
+    ReaderSettings& m_settings;
     BusyState& m_busy;
     vlm::UserDialogs& m_dialogs;
     AppDialogs& m_appDialogs; // the file chooser
@@ -148,6 +154,7 @@ private:
     AddJob m_adding;
     RefreshJob m_refreshing;
     MissingFilesJob m_missingFiles;
+    bool m_maximized = false; // the library panel fills the window
     LibrarySearchController m_search;
 };
 

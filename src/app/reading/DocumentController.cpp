@@ -5,7 +5,8 @@
 #include "app/bookmarks/BookmarksController.h"
 #include "app/common/AppDialogs.h"
 #include "app/common/Busy.h"
-#include "app/common/ReaderState.h"
+#include "app/common/OpenBook.h"
+#include "app/common/ReaderSettings.h"
 #include "app/contents/ContentsPanel.h"
 #include "app/library/LibraryController.h"
 #include "app/viewer/FindController.h"
@@ -26,12 +27,13 @@ QString Q(const std::string& text) {
 }
 } // namespace
 
-DocumentController::DocumentController(ReaderState& state, BusyState& busy, const Parts& parts,
-                                       AppDialogs& dialogs, vlm::UserDialogs& coreDialogs,
-                                       vlm::BackgroundWriter& writer,
+DocumentController::DocumentController(OpenBook& book, ReaderSettings& settings, BusyState& busy,
+                                       const Parts& parts, AppDialogs& dialogs,
+                                       vlm::UserDialogs& coreDialogs, vlm::BackgroundWriter& writer,
                                        vlm::FileSession& configuration, QWidget* dialogParent)
-    : m_state(state), m_busy(busy), m_parts(parts), m_dialogs(dialogs), m_coreDialogs(coreDialogs),
-      m_writer(writer), m_configuration(configuration), m_dialogParent(dialogParent) {
+    : m_book(book), m_settings(settings), m_busy(busy), m_parts(parts), m_dialogs(dialogs),
+      m_coreDialogs(coreDialogs), m_writer(writer), m_configuration(configuration),
+      m_dialogParent(dialogParent) {
     m_periodicSave.setInterval(20000);
     connect(&m_periodicSave, &QTimer::timeout, this, [this] {
         if (!m_busy.IsBusy()) SaveReadingPosition(false);
@@ -42,7 +44,7 @@ DocumentController::DocumentController(ReaderState& state, BusyState& busy, cons
             [this](const QString& name, int position) {
                 // A section shown while reading (not while opening) starts the 20 s over.
                 if (!IsOpening()) m_periodicSave.start();
-                m_parts.library.RecordSectionShown(name, position);
+                m_parts.library.RecordSectionShown(m_book.Path(), name, position);
             });
     connect(&m_parts.bookmarks, &BookmarksController::PositionChanged, this,
             [this] { SaveReadingPosition(false, true); });
@@ -58,14 +60,15 @@ void DocumentController::SetPeriodicSaveRunning(bool running) {
 }
 
 void DocumentController::SaveReadingPosition(bool always, bool needSection) {
-    const auto& document = m_state.Document;
+    const auto& document = m_book.State();
     if (!document.HasDocument()) return;
     if (needSection && document.CurrentSection < 0) return;
     LibraryController& library = m_parts.library;
     if (!always && library.IndexOf(document.DocumentPath) < 0) return;
     const int position = m_parts.page.ScrollPosition();
-    library.SetItemValues(document.DocumentPath, vlm::ReadingStateForLibrary(
-                                                     document, position, m_state.Options.FontSize));
+    library.SetItemValues(
+        document.DocumentPath,
+        vlm::ReadingStateForLibrary(document, position, m_settings.Options().FontSize));
     library.UpdateReadingColumns(document.DocumentPath, document.CurrentSectionName(), position,
                                  document.CurrentSection >= 0);
 }
@@ -75,14 +78,15 @@ void DocumentController::OpenChosenFile() {
     if (m_busy.IsBusy() && !IsOpening()) return;
     m_parts.viewer.StopAutoScroll();
     const QString file =
-        m_dialogs.ChooseOpenFile(m_dialogParent, "Open", Q(m_state.Options.CurrentDir),
+        m_dialogs.ChooseOpenFile(m_dialogParent, "Open", Q(m_settings.Options().CurrentDir),
                                  "VLM Reader Documents (*.vlm *.stxt)");
     if (!file.isEmpty()) {
         m_parts.contents.SetSections({});
         m_parts.contents.SetBookmarks({});
         LoadDocument(file.toStdString());
-        m_state.Options.CurrentDir =
+        const std::string folder =
             vlm::IncludeTrailingSeparator(QFileInfo(file).absolutePath().toStdString());
+        m_settings.ChangeOptions([&](vlm::ReaderOptions& options) { options.CurrentDir = folder; });
     }
     if (!IsOpening()) m_parts.viewer.ApplyAutoScroll();
 }
@@ -162,7 +166,7 @@ void DocumentController::InstallOpened(std::shared_ptr<PendingOpen> open) {
     if (m_openWorker.joinable()) m_openWorker.join();
     m_open.reset();
     const std::string& path = open->path;
-    auto& options = m_state.Options;
+    const auto& options = m_settings.Options();
     ViewerController& viewer = m_parts.viewer;
     LibraryController& library = m_parts.library;
     if (open->error)
@@ -172,23 +176,22 @@ void DocumentController::InstallOpened(std::shared_ptr<PendingOpen> open) {
         const std::int32_t openCount = vlm::NextOpenCount(library.ItemInteger(path, "OpenCount"));
         library.SetItemInteger(path, "OpenCount", openCount);
         m_parts.contents.ShowContentsPage();
-        options.LastFile = path;
+        m_settings.ChangeOptions([&](vlm::ReaderOptions& o) { o.LastFile = path; });
         m_configuration.ChangeIfDifferent([&](vlm::IniFile& config) {
             vlm::AddRecentFile(config, path, options.AutoCull, options.CullCount);
         });
 
-        auto& document = m_state.Document;
         vlm::OpenedDocument& opened = *open->document;
-        document = vlm::DocumentState{};
-        document.DocumentPath = path;
-        document.Properties = std::move(opened.properties);
-        document.SectionList = std::move(opened.sectionList);
-        document.BookmarkList = std::move(opened.bookmarkList);
+        vlm::DocumentState read;
+        read.DocumentPath = path;
+        read.Properties = std::move(opened.properties);
+        read.SectionList = std::move(opened.sectionList);
+        read.BookmarkList = std::move(opened.bookmarkList);
         // The document open so far saves what it still holds, without the window waiting.
-        m_state.DocumentSession = std::move(open->session);
+        m_book.Install(std::move(read), std::move(open->session));
+        const auto& document = m_book.State();
         m_coreDialogs.ShowStatus(path + " Loaded File!");
         m_parts.contents.SetSections(document.SectionList);
-        m_parts.contents.SetBookmarks(document.BookmarkList);
         emit DocumentOpened(Q(vlm::ExtractFileName(path)), opened.panelWidth);
         m_parts.navigation.SetNavigationEnabled(true);
 
@@ -217,10 +220,9 @@ void DocumentController::InstallOpened(std::shared_ptr<PendingOpen> open) {
         m_parts.page.FocusPage(); // the reading keys work at once
         // Asked once the book is in place, so a close meanwhile saves a whole state; the
         // window stays busy until the answer, so hand-overs wait for it.
-        if (vlm::OfferFavoriteFile(m_state.FileFavList, path, openCount, m_coreDialogs))
-            m_configuration.Change([&](vlm::IniFile& config) {
-                vlm::WriteFavoriteFiles(config, m_state.FileFavList);
-            });
+        std::vector<std::string> favorites = m_settings.FavoriteFiles();
+        if (vlm::OfferFavoriteFile(favorites, path, openCount, m_coreDialogs))
+            m_settings.SetFavoriteFiles(std::move(favorites));
     } else {
         // Nothing new was opened: the document on show stays usable at once.
         m_parts.navigation.SetNavigationEnabled(true);

@@ -33,7 +33,8 @@ class LibraryController;
 class NavigationControls;
 class PagePanel;
 class ViewerController;
-struct ReaderState;
+class OpenBook;
+class ReaderSettings;
 
 class DocumentController : public QObject {
     Q_OBJECT
@@ -50,9 +51,11 @@ public:
     // `dialogParent` is the window the file chooser belongs to.
     // The open document's session saves through `writer`; an open is recorded among the
     // recent files (and the favourites, when the user takes the offer) in `configuration`.
-    DocumentController(ReaderState& state, BusyState& busy, const Parts& parts, AppDialogs& dialogs,
-                       vlm::UserDialogs& coreDialogs, vlm::BackgroundWriter& writer,
-                       vlm::FileSession& configuration, QWidget* dialogParent);
+    // The book read is installed into `book`.
+    DocumentController(OpenBook& book, ReaderSettings& settings, BusyState& busy,
+                       const Parts& parts, AppDialogs& dialogs, vlm::UserDialogs& coreDialogs,
+                       vlm::BackgroundWriter& writer, vlm::FileSession& configuration,
+                       QWidget* dialogParent);
 
     ~DocumentController() override;
 
@@ -92,7 +95,8 @@ private:
     void InstallOpened(std::shared_ptr<PendingOpen> open);
     void EndOpen();
 
-    ReaderState& m_state;
+    OpenBook& m_book;
+    ReaderSettings& m_settings;
     BusyState& m_busy;
     Parts m_parts;
     AppDialogs& m_dialogs;

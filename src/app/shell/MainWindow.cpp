@@ -62,23 +62,25 @@ MainWindow::MainWindow(AppDialogs& dialogs, const vlm::DataFolders& folders,
     BuildPanels();
     BuildToolbar();
     NavigationControls& navigation = *this;
-    m_viewer = std::make_unique<ViewerController>(m_state, m_busy, *m_page, *m_contents, navigation,
-                                                  m_coreDialogs, m_systemColors);
-    m_libraryController = std::make_unique<LibraryController>(
-        m_state, m_busy, *m_library, m_dialogs, m_coreDialogs, *m_files, m_writer, this);
-    m_bookmarks = std::make_unique<BookmarksController>(m_state, m_busy, *m_contents, *m_page,
-                                                        *m_viewer, m_coreDialogs);
-    m_favoriteFiles = std::make_unique<FavoriteFilesController>(m_state, *m_configuration,
-                                                                m_dialogs, m_coreDialogs, this);
-    m_find = std::make_unique<FindController>(m_state, m_busy, *m_findBar, *m_page, *m_viewer);
+    m_viewer =
+        std::make_unique<ViewerController>(m_book, m_readerSettings, m_busy, *m_page, *m_contents,
+                                           navigation, m_coreDialogs, m_systemColors);
+    m_libraryController =
+        std::make_unique<LibraryController>(m_libraryState, m_readerSettings, m_busy, *m_library,
+                                            m_dialogs, m_coreDialogs, *m_files, m_writer, this);
+    m_bookmarks = std::make_unique<BookmarksController>(m_book, m_readerSettings, m_busy,
+                                                        *m_contents, *m_viewer, m_coreDialogs);
+    m_favoriteFiles = std::make_unique<FavoriteFilesController>(m_book, m_readerSettings, m_dialogs,
+                                                                m_coreDialogs, this);
+    m_find = std::make_unique<FindController>(m_book, m_busy, *m_findBar, *m_page, *m_viewer);
     m_documents = std::make_unique<DocumentController>(
-        m_state, m_busy,
+        m_book, m_readerSettings, m_busy,
         DocumentController::Parts{*m_viewer, *m_libraryController, *m_bookmarks, *m_find,
                                   *m_contents, *m_page, navigation},
         m_dialogs, m_coreDialogs, m_writer, *m_configuration, this);
     SettingsWindow& settingsWindow = *this;
-    m_settings = std::make_unique<SettingsController>(m_state, *m_configuration, *m_viewer,
-                                                      settingsWindow, m_dialogs, this);
+    m_settingsController = std::make_unique<SettingsController>(
+        m_readerSettings, m_book, *m_configuration, settingsWindow, m_dialogs, this);
     ConnectCommands();
     ConnectPanels();
     ConnectReading();
@@ -126,7 +128,7 @@ void MainWindow::BuildPanels() {
     m_contentsBeside->setStretchFactor(1, 1);
 
     m_library = new LibraryPanel(
-        m_state.Library,
+        m_libraryState,
         {m_libraryAction, m_libraryAddAction, nullptr, m_libraryDeleteAction, m_librarySearchAction,
          m_importRecentAction, m_libraryCheckAction, nullptr, m_libraryRefreshAction, nullptr,
          m_checkAllAction, m_uncheckAllAction, m_invertChecksAction, m_libraryClearAction},
@@ -168,7 +170,7 @@ void MainWindow::ConnectPanels() {
     connect(m_library, &LibraryPanel::StopRequested, library, [library] { library->StopWork(); });
     connect(library, &LibraryController::CommandsChanged, this, &MainWindow::UpdateCommandStates);
     connect(m_library, &LibraryPanel::CloseRequested, this, [this] {
-        if (m_state.LibraryMaximized) m_maximizeLibraryAction->trigger();
+        if (m_libraryController->IsMaximized()) m_maximizeLibraryAction->trigger();
         m_libraryAction->trigger();
     });
 
@@ -197,6 +199,14 @@ void MainWindow::ConnectPanels() {
             });
     connect(m_documents.get(), &DocumentController::LoadFinished, this,
             &MainWindow::UpdateCommandStates);
+    connect(&m_book, &OpenBook::BookmarksChanged, this, [this] {
+        m_contents->SetBookmarks(m_book.State().BookmarkList);
+        UpdateCommandStates();
+    });
+    // Every settings change, and every change of the window's parts, is saved behind.
+    connect(&m_readerSettings, &ReaderSettings::Changed, this, &MainWindow::ScheduleSettingsSave);
+    for (QSplitter* splitter : {m_libraryBelow, m_contentsBeside})
+        connect(splitter, &QSplitter::splitterMoved, this, &MainWindow::ScheduleSettingsSave);
 }
 
 void MainWindow::LoadDocument(const QString& path) {
@@ -215,6 +225,10 @@ void MainWindow::FlushSaves() {
     m_documents->FinishOpen();
     m_libraryController->FinishWork(); // documents being read for the library are recorded
     m_libraryController->FlushSaves();
+    if (m_settingsSave.isActive()) {
+        m_settingsSave.stop();
+        SaveSettingsBehind(CurrentLayout());
+    }
     m_writer.Flush();
 }
 
@@ -233,7 +247,7 @@ void MainWindow::OnSaveFailed(const QString& path, const QString& message) {
     // A document that cannot be written would otherwise warn on every page turn.
     if (m_saveFailuresShown.contains(path)) return;
     m_saveFailuresShown.insert(path);
-    if (path.toStdString() == m_state.Library.libraryFile) {
+    if (path.toStdString() == m_libraryController->LibraryFile()) {
         m_dialogs.ShowWarning("Library", "The library " + path.toStdString() +
                                              " cannot be updated:\n\r" + message.toStdString());
         return;
@@ -254,7 +268,7 @@ void MainWindow::UpdateCommandStates() {
     auto enable = [this](QAction* action, bool enabled) {
         action->setEnabled(enabled && !m_laterActions.contains(action));
     };
-    const auto& document = m_state.Document;
+    const auto& document = m_book.State();
     const bool open = document.HasDocument();
     enable(m_backAction, open && document.CurrentSection > 0);
     enable(m_nextAction, open && document.CurrentSection < int(document.SectionList.size()) - 1);
@@ -265,13 +279,14 @@ void MainWindow::UpdateCommandStates() {
     enable(m_addBookmarkAction, open && document.CurrentSection >= 0);
     enable(m_removeBookmarkAction, bookmarks);
     enable(m_checkBookmarksAction, bookmarks);
-    const bool favorite = open && vlm::FileListContains(m_state.FileFavList, document.DocumentPath);
+    const bool favorite =
+        open && vlm::FileListContains(m_readerSettings.FavoriteFiles(), document.DocumentPath);
     enable(m_addFavoriteFileAction, open && !favorite);
     enable(m_deleteFavoriteFileAction, favorite);
-    enable(m_checkFavoriteFilesAction, !m_state.FileFavList.empty());
-    const bool library = !m_state.Library.libraryFile.empty();
-    const bool rows = !m_state.Library.rows.empty();
-    m_library->UpdateEnabled(library, rows, !m_state.Library.results.empty());
+    enable(m_checkFavoriteFilesAction, !m_readerSettings.FavoriteFiles().empty());
+    const bool library = !m_libraryController->LibraryFile().empty();
+    const bool rows = !m_libraryController->State().rows.empty();
+    m_library->UpdateEnabled(library, rows, !m_libraryController->State().results.empty());
     // While documents are read behind the window no other list command starts: each
     // would change the rows that work records into.
     const bool idle = library && !m_libraryController->IsWorking();
@@ -293,12 +308,13 @@ void MainWindow::SetLibraryMaximized(bool maximized) {
         m_library->show();
         m_viewer->StopAutoScroll();
     } else {
-        m_library->setVisible(m_state.Options.ShowLibrary);
-        m_contents->setVisible(m_state.Options.ShowTOC);
+        m_library->setVisible(m_readerSettings.Options().ShowLibrary);
+        m_contents->setVisible(m_readerSettings.Options().ShowTOC);
         const QList<int> sizes = m_libraryBelow->sizes();
         if (sizes.size() == 2) {
             const int total = sizes[0] + sizes[1];
-            const int height = std::min(m_state.Layout.LibraryHeight, std::max(total - 50, 0));
+            const int height =
+                std::min(m_readerSettings.Layout().LibraryHeight, std::max(total - 50, 0));
             m_libraryBelow->setSizes({total - height, height});
         }
         m_viewer->ApplyAutoScroll();

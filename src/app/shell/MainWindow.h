@@ -1,8 +1,8 @@
 #pragma once
 // The reader's one long-lived window. It assembles the program: it owns the reader's
-// state, builds the actions, menus and toolbar, puts the contents, page and library
-// panels into their splitters, creates the controllers and wires signals to them. The
-// behaviour lives in the controllers; the widgets live in the panels.
+// settings, the open book and the library's rows, builds the actions, menus and toolbar, puts the
+// contents, page and library panels into their splitters, creates the controllers and wires signals
+// to them. The behaviour lives in the controllers; the widgets live in the panels.
 
 #include <QMainWindow>
 #include <QSet>
@@ -11,10 +11,12 @@
 
 #include "app/common/AppDialogs.h"
 #include "app/common/Busy.h"
-#include "app/common/ReaderState.h"
+#include "app/common/OpenBook.h"
+#include "app/common/ReaderSettings.h"
 #include "app/settings/SettingsController.h"
 #include "app/viewer/ViewerController.h"
 #include "core/document/DocumentFiles.h"
+#include "core/library/LibraryState.h"
 #include "core/platform/BackgroundWriter.h"
 #include "core/text/Color.h"
 
@@ -46,7 +48,11 @@ public:
                QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    ReaderState& State() { return m_state; }
+    // The settings (changed through their methods, saved behind), the open book and the
+    // library's rows, for tests and tools that look at the window.
+    ReaderSettings& Settings() { return m_readerSettings; }
+    const OpenBook& Book() const { return m_book; }
+    const vlm::LibraryState& Library() const { return m_libraryState; }
     // The configuration file, held in memory from start to close: read from here, changed
     // here, saved behind the window's back (FlushSaves waits for it).
     vlm::FileSession& Configuration() { return *m_configuration; }
@@ -81,6 +87,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -99,18 +107,28 @@ private:
     void RebuildThemesMenu(QMenu* menu);
     void ApplyPanelOptions() override;
     vlm::WindowLayout CurrentLayout() const override;
+    // The layout with the sizes of the panels on screen now, and with the window's place
+    // when `windowPlace` (a window never shown has none worth keeping).
+    vlm::WindowLayout LayoutOnScreen(bool windowPlace) const;
+    std::string LibraryFile() const override;
     void ReloadLibrary(const std::string& path) override;
+    void PauseAutoScroll() override;
+    void ResumeAutoScroll() override;
+    void ShowWithOptions() override;
     // MainWindowLifecycle.cpp: the start and close sequences.
     void OpenConfiguration();
     void LoadSettings();
     void ApplySettingsToWindow();
     void SaveSettingsOnClose();
+    // The settings, with the sizes of the window's parts as they are on screen, into the
+    // configuration (saved behind); a change reaches it within half a second.
+    void ScheduleSettingsSave();
+    void SaveSettingsBehind(const vlm::WindowLayout& layout);
     // MainWindowReading.cpp: the reading comforts (keys, text size, find, full screen,
     // the window's place on the desktop).
     void BuildReadingActions();
     void ConnectReading();
     void ApplyWindowGeometry();
-    void RememberWindowGeometry();
     void KeepReadingAreaLarge();
     // This file.
     void BuildPanels();
@@ -146,7 +164,12 @@ private:
     // Read once when the window is created; every part that reads or changes the
     // configuration is handed this one session.
     std::unique_ptr<vlm::FileSession> m_configuration;
-    ReaderState m_state;
+    ReaderSettings m_readerSettings;
+    // After the writer: the book's session saves through it.
+    OpenBook m_book;
+    // The library's rows and results: the panel's models show them, and only the library
+    // store changes them.
+    vlm::LibraryState m_libraryState;
     BusyState m_busy;
     AppDialogs& m_dialogs;
     CoreDialogs m_coreDialogs;
@@ -234,10 +257,11 @@ private:
     struct BeforeFullScreen {
         bool toolbar = true, contents = true, library = true, maximized = false;
     } m_beforeFullScreen;
-    std::unique_ptr<SettingsController> m_settings;
+    std::unique_ptr<SettingsController> m_settingsController;
 
     QTimer m_commandStateTimer; // keeps the commands' enabled states current
     QTimer m_delayedOpen;       // opens the start-up document once the window is painted
+    QTimer m_settingsSave;      // a settings change on its way to the configuration
     QSet<QString> m_saveFailuresShown;
     bool m_started = false;
     bool m_closed = false;

@@ -231,19 +231,22 @@ void MainWindow::ConnectCommands() {
     connect(m_copyAction, &QAction::triggered, this, [this] { m_page->CopySelection(); });
     connect(m_toolbarAction, &QAction::triggered, this, [this](bool checked) {
         m_toolbar->setVisible(checked);
-        m_state.Options.ShowToolbar = checked;
+        m_readerSettings.ChangeOptions(
+            [checked](vlm::ReaderOptions& o) { o.ShowToolbar = checked; });
     });
     connect(m_contentsAction, &QAction::triggered, this, [this](bool checked) {
         m_contents->setVisible(checked);
-        m_state.Options.ShowTOC = checked;
+        m_readerSettings.ChangeOptions([checked](vlm::ReaderOptions& o) { o.ShowTOC = checked; });
     });
     connect(m_libraryAction, &QAction::triggered, this, [this](bool checked) {
-        if (m_state.LibraryMaximized) m_libraryController->ToggleMaximized();
+        if (m_libraryController->IsMaximized()) m_libraryController->ToggleMaximized();
         m_library->setVisible(checked);
-        m_state.Options.ShowLibrary = checked;
+        m_readerSettings.ChangeOptions(
+            [checked](vlm::ReaderOptions& o) { o.ShowLibrary = checked; });
     });
     connect(m_autoScrollAction, &QAction::triggered, this, [this](bool checked) {
-        m_state.Options.AutoScroll = checked;
+        m_readerSettings.ChangeOptions(
+            [checked](vlm::ReaderOptions& o) { o.AutoScroll = checked; });
         m_viewer->ApplyAutoScroll();
     });
     LibraryController* library = m_libraryController.get();
@@ -266,7 +269,8 @@ void MainWindow::ConnectCommands() {
             [library] { library->ChangeChecks(int(vlm::CheckChange::UncheckAll)); });
     connect(m_invertChecksAction, &QAction::triggered, library,
             [library] { library->ChangeChecks(int(vlm::CheckChange::Invert)); });
-    connect(m_settingsAction, &QAction::triggered, this, [this] { m_settings->ShowSettings(); });
+    connect(m_settingsAction, &QAction::triggered, this,
+            [this] { m_settingsController->ShowSettings(); });
     connect(m_maximizeLibraryAction, &QAction::triggered, this,
             [this] { m_libraryController->ToggleMaximized(); });
     connect(m_addBookmarkAction, &QAction::triggered, this, [this] { m_bookmarks->AddBookmark(); });
@@ -288,19 +292,19 @@ void MainWindow::ConnectCommands() {
         m_viewer->ApplyAutoScroll();
     });
     connect(m_propertiesAction, &QAction::triggered, this, [this] {
-        const auto& document = m_state.Document;
+        const auto& document = m_book.State();
         if (!document.HasDocument()) return;
         m_viewer->StopAutoScroll();
         const LibraryItemFacts library =
-            GatherLibraryFacts(*m_libraryController, m_state.Library, document.DocumentPath);
+            GatherLibraryFacts(*m_libraryController, m_libraryState, document.DocumentPath);
         DocumentPropertiesDialog(DescribeDocument(document.Properties, library), this).exec();
-        if (!m_state.LibraryMaximized)
+        if (!m_libraryController->IsMaximized())
             m_viewer->ApplyAutoScroll(); // a maximised library keeps it off
     });
     connect(m_helpAction, &QAction::triggered, this, [this] {
         const std::string work = vlm::PrivateRuntimeFolder().value_or(std::string());
         HelpDialog(QString::fromStdString(m_configFile),
-                   QString::fromStdString(m_state.Library.libraryFile),
+                   QString::fromStdString(m_libraryController->LibraryFile()),
                    QString::fromStdString(work), this)
             .exec();
     });
@@ -320,6 +324,12 @@ void MainWindow::ConnectCommands() {
         repaint(); // the painted window first, then the work
         m_busy.RunWhenIdle([this] { OpenStartupDocument(); });
     });
+    // Half a second after the first change the settings go to the configuration, which
+    // is saved behind within its own delay: a crash loses no setting older than that.
+    m_settingsSave.setInterval(500);
+    m_settingsSave.setSingleShot(true);
+    connect(&m_settingsSave, &QTimer::timeout, this,
+            [this] { SaveSettingsBehind(CurrentLayout()); });
 }
 
 } // namespace vlmapp

@@ -47,25 +47,22 @@ void MainWindow::OpenConfiguration() {
 }
 
 void MainWindow::LoadSettings() {
-    m_state.LibraryMaximized = false;
     m_firstShow = true;
-    m_state.Document = vlm::DocumentState{};
     m_contents->ShowContentsPage();
 
     const auto configuration = vlm::ReadConfiguration(m_configuration->Store(), m_folders);
-    m_state.Options = configuration.options;
-    m_state.Layout = configuration.layout;
-    m_state.FileFavList = configuration.fileFavList;
-    m_state.Library.libraryFile = configuration.libraryFile; // loaded at the first show
+    m_readerSettings.Load(configuration);
+    // The library named here is read at the first show; until then it has no rows.
+    m_libraryState.libraryFile = configuration.libraryFile;
     ApplySettingsToWindow();
 }
 
 void MainWindow::ApplySettingsToWindow() {
-    const auto& options = m_state.Options;
+    const auto& options = m_readerSettings.Options();
     m_page->SetScrollStep(options.ScrollDist);
-    SetPane(m_libraryBelow, m_state.Layout.LibraryHeight, false);
-    SetPane(m_contentsBeside, m_state.Layout.TOCWidth, true);
-    m_library->SetIndexTreeWidth(m_state.Layout.QuickWidth);
+    SetPane(m_libraryBelow, m_readerSettings.Layout().LibraryHeight, false);
+    SetPane(m_contentsBeside, m_readerSettings.Layout().TOCWidth, true);
+    m_library->SetIndexTreeWidth(m_readerSettings.Layout().QuickWidth);
     m_contentsAction->setChecked(options.ShowTOC);
     m_libraryAction->setChecked(options.ShowLibrary);
     m_autoScrollAction->setChecked(options.AutoScroll);
@@ -95,13 +92,13 @@ void MainWindow::OnFirstShow() {
     m_viewer->ShowWelcomePage();
     KeepReadingAreaLarge();
     // Read behind the painted window; the start-up open waits for it (busy meanwhile).
-    m_libraryController->LoadLibraryBehind(m_state.Library.libraryFile);
+    m_libraryController->LoadLibraryBehind(m_libraryController->LibraryFile());
     m_delayedOpen.start();
 }
 
 void MainWindow::OpenStartupDocument() {
     BusyGuard busy(m_busy); // a hand-over while the question is on screen waits its turn
-    const auto& options = m_state.Options;
+    const auto& options = m_readerSettings.Options();
     if (m_parameters.isEmpty()) {
         // Reopening the last file is not the user's choice of a new book: it is not added
         // to the library for that.
@@ -148,35 +145,40 @@ void MainWindow::SaveSettingsOnClose() {
     // Documents still being read for the library: the one under way is finished, the
     // rest are left, and what was read is recorded and saved below.
     m_libraryController->StopWork(LibraryController::KeepAutomaticAdds::Yes);
-    if (m_state.Document.HasDocument()) m_documents->SaveReadingPosition(true);
-    if (m_state.DocumentSession) {
+    if (m_book.State().HasDocument()) m_documents->SaveReadingPosition(true);
+    if (auto session = m_book.TakeSession()) {
         // The last chapter is on disk before the window goes (the session saves it now).
-        if (auto saved = m_state.DocumentSession->Flush(); !saved)
-            OnSaveFailed(QString::fromStdString(m_state.DocumentSession->Path()),
+        if (auto saved = session->Flush(); !saved)
+            OnSaveFailed(QString::fromStdString(session->Path()),
                          QString::fromStdString(saved.error().message));
-        m_state.DocumentSession.reset();
     }
     m_writer.Flush();
     m_libraryController->SaveLayout();
     m_libraryController->FlushSaves();
 
-    if (m_library->isVisible() && !m_state.LibraryMaximized)
-        m_state.Layout.LibraryHeight = m_library->height();
-    if (m_contents->isVisible()) m_state.Layout.TOCWidth = m_contents->width();
-    if (const int width = m_library->IndexTreeWidth(); width >= 0)
-        m_state.Layout.QuickWidth = width;
-    m_state.Options.ScrollDist = m_page->ScrollStep();
-    RememberWindowGeometry();
-    m_configuration->ChangeIfDifferent([&](vlm::IniFile& config) {
-        vlm::WriteConfiguration(config, m_state.Options, m_state.Layout, m_state.FileFavList,
-                                m_state.Document.DocumentPath, m_state.Library.libraryFile,
-                                m_state.LibraryMaximized);
-    });
+    m_settingsSave.stop();
+    SaveSettingsBehind(LayoutOnScreen(true));
     if (auto saved = m_configuration->Flush(); !saved) {
         m_saveFailuresShown.insert(QString::fromStdString(m_configFile)); // said here, once
         m_dialogs.ShowWarning("VLMReader", "Your settings could not be saved to " + m_configFile +
                                                ":\n\r" + saved.error().message);
     }
+}
+
+void MainWindow::ScheduleSettingsSave() {
+    // Counted from the first change, not the last: steady changes cannot put it off.
+    if (!m_settingsSave.isActive()) m_settingsSave.start();
+}
+
+void MainWindow::SaveSettingsBehind(const vlm::WindowLayout& layout) {
+    vlm::ReaderOptions options = m_readerSettings.Options();
+    options.ScrollDist = m_page->ScrollStep();
+    std::vector<std::string> favorites = m_readerSettings.FavoriteFiles();
+    m_configuration->ChangeIfDifferent([&](vlm::IniFile& config) {
+        vlm::WriteConfiguration(config, options, layout, favorites, m_book.Path(),
+                                m_libraryController->LibraryFile(),
+                                m_libraryController->IsMaximized());
+    });
 }
 
 } // namespace vlmapp

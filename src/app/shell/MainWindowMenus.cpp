@@ -46,7 +46,7 @@ void ShowWhetherPresent(QAction* item, const QString& path) {
 } // namespace
 
 void MainWindow::RebuildReaderMenu() {
-    const auto& document = m_state.Document;
+    const auto& document = m_book.State();
 
     m_readerBookmarksMenu->clear();
     ActionItem(m_readerBookmarksMenu, m_addBookmarkAction, Q(vlm::AddBookmarkCaption(document)));
@@ -75,10 +75,13 @@ void MainWindow::RebuildReaderMenu() {
     m_readerFavoritesMenu->addAction(m_checkFavoriteFilesAction);
     m_readerFavoritesMenu->addSeparator();
     m_readerFavoritesMenu->addAction(m_favoritesManagerAction);
-    if (!m_state.FileFavList.empty()) {
-        vlm::SortFileList(m_state.FileFavList); // the menu shows, and keeps, the sorted order
+    if (!m_readerSettings.FavoriteFiles().empty()) {
+        // The menu shows, and keeps, the sorted order.
+        std::vector<std::string> sorted = m_readerSettings.FavoriteFiles();
+        vlm::SortFileList(sorted);
+        if (sorted != m_readerSettings.FavoriteFiles()) m_readerSettings.SetFavoriteFiles(sorted);
         m_readerFavoritesMenu->addSeparator();
-        for (const auto& entry : vlm::FavoriteFileMenuItems(m_state.FileFavList)) {
+        for (const auto& entry : vlm::FavoriteFileMenuItems(m_readerSettings.FavoriteFiles())) {
             auto* item = m_readerFavoritesMenu->addAction(MainIcon(entry.icon), Q(entry.caption));
             const QString path = Q(entry.hint);
             ShowWhetherPresent(item, path);
@@ -107,7 +110,7 @@ void MainWindow::RebuildReaderMenu() {
         connect(more, &QAction::triggered, this, [this] {
             if (!m_contentsAction->isChecked()) m_contentsAction->trigger();
             m_contents->ShowContentsPage();
-            m_contents->SelectSection(m_state.Document.CurrentSection);
+            m_contents->SelectSection(m_book.State().CurrentSection);
             m_contents->FocusContents();
         });
     }
@@ -129,7 +132,7 @@ void MainWindow::RebuildRecentFilesMenu() {
 
 void MainWindow::RebuildFavoriteFilesMenu() {
     m_favoriteFilesMenu->clear();
-    const auto& document = m_state.Document;
+    const auto& document = m_book.State();
     const bool open = document.HasDocument();
     ActionItem(m_favoriteFilesMenu, m_addFavoriteFileAction,
                "Add: " + FileNameOf(document.DocumentPath))
@@ -140,9 +143,9 @@ void MainWindow::RebuildFavoriteFilesMenu() {
     m_favoriteFilesMenu->addAction(m_checkFavoriteFilesAction);
     m_favoriteFilesMenu->addSeparator();
     m_favoriteFilesMenu->addAction(m_favoritesManagerAction);
-    if (m_state.FileFavList.empty()) return;
+    if (m_readerSettings.FavoriteFiles().empty()) return;
     m_favoriteFilesMenu->addSeparator();
-    for (const auto& entry : vlm::FavoriteFileMenuItems(m_state.FileFavList)) {
+    for (const auto& entry : vlm::FavoriteFileMenuItems(m_readerSettings.FavoriteFiles())) {
         auto* item = m_favoriteFilesMenu->addAction(MainIcon(entry.icon), Q(entry.caption));
         const QString path = Q(entry.hint);
         ShowWhetherPresent(item, path);
@@ -152,7 +155,7 @@ void MainWindow::RebuildFavoriteFilesMenu() {
 
 void MainWindow::RebuildBookmarksMenu() {
     m_bookmarksMenu->clear();
-    ActionItem(m_bookmarksMenu, m_addBookmarkAction, Q(vlm::AddBookmarkCaption(m_state.Document)));
+    ActionItem(m_bookmarksMenu, m_addBookmarkAction, Q(vlm::AddBookmarkCaption(m_book.State())));
     m_bookmarksMenu->addAction(m_removeBookmarkAction);
     m_bookmarksMenu->addSeparator();
     m_bookmarksMenu->addAction(m_checkBookmarksAction);

@@ -113,8 +113,18 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     QMainWindow::keyPressEvent(event);
 }
 
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    if (m_started) ScheduleSettingsSave();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (m_started) ScheduleSettingsSave();
+}
+
 void MainWindow::ApplyWindowGeometry() {
-    const auto& layout = m_state.Layout;
+    const auto& layout = m_readerSettings.Layout();
     if (layout.WindowWidth <= 0 || layout.WindowHeight <= 0) return;
     QRect wanted(layout.WindowLeft, layout.WindowTop, layout.WindowWidth, layout.WindowHeight);
     // A desktop that shrank since (a screen unplugged) must not leave the window out of
@@ -131,20 +141,6 @@ void MainWindow::ApplyWindowGeometry() {
     setGeometry(wanted); // the inside of the window, as geometry() gave it at close
 }
 
-void MainWindow::RememberWindowGeometry() {
-    auto& layout = m_state.Layout;
-    const bool fullScreen = isFullScreen();
-    layout.WindowMaximized = fullScreen ? m_beforeFullScreen.maximized : isMaximized();
-    // The size to come back to from maximised is the normal one.
-    const QRect normal = (isMaximized() || fullScreen) ? normalGeometry() : geometry();
-    if (normal.width() > 0 && normal.height() > 0) {
-        layout.WindowLeft = normal.left();
-        layout.WindowTop = normal.top();
-        layout.WindowWidth = normal.width();
-        layout.WindowHeight = normal.height();
-    }
-}
-
 void MainWindow::KeepReadingAreaLarge() {
     // The library shares the window with the page; on a small window its stored height
     // would leave too little to read in, so it gets at most two fifths.
@@ -156,7 +152,7 @@ void MainWindow::KeepReadingAreaLarge() {
 }
 
 void MainWindow::ShowAsLastLeft() {
-    if (m_state.Layout.WindowMaximized || m_state.Layout.WindowWidth <= 0)
+    if (m_readerSettings.Layout().WindowMaximized || m_readerSettings.Layout().WindowWidth <= 0)
         showMaximized();
     else
         show();

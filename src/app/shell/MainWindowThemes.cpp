@@ -14,35 +14,69 @@ namespace vlmapp {
 
 void MainWindow::RebuildThemesMenu(QMenu* menu) {
     menu->clear();
-    for (const QString& name : m_settings->ThemeMenuNames()) {
+    for (const QString& name : m_settingsController->ThemeMenuNames()) {
         // A name is shown as typed: an "&" is not a keyboard accelerator here.
         QAction* item = menu->addAction(MainIcon(24), QString(name).replace('&', "&&"));
         item->setToolTip(name);
         connect(item, &QAction::triggered, this, [this, name] {
-            m_busy.RunWhenIdle([this, name] { m_settings->ApplyThemeNamed(name); });
+            m_busy.RunWhenIdle([this, name] { m_settingsController->ApplyThemeNamed(name); });
         });
     }
 }
 
 void MainWindow::ApplyPanelOptions() {
-    const auto& options = m_state.Options;
+    const auto& options = m_readerSettings.Options();
     m_toolbar->setVisible(options.ShowToolbar);
     m_toolbarAction->setChecked(options.ShowToolbar);
-    m_contents->setVisible(options.ShowTOC && !m_state.LibraryMaximized);
+    m_contents->setVisible(options.ShowTOC && !m_libraryController->IsMaximized());
     m_contentsAction->setChecked(options.ShowTOC);
-    if (!options.ShowLibrary && m_state.LibraryMaximized) m_libraryController->ToggleMaximized();
-    m_library->setVisible(options.ShowLibrary || m_state.LibraryMaximized);
+    if (!options.ShowLibrary && m_libraryController->IsMaximized())
+        m_libraryController->ToggleMaximized();
+    m_library->setVisible(options.ShowLibrary || m_libraryController->IsMaximized());
     m_libraryAction->setChecked(options.ShowLibrary);
     m_autoScrollAction->setChecked(options.AutoScroll);
 }
 
 vlm::WindowLayout MainWindow::CurrentLayout() const {
-    vlm::WindowLayout layout = m_state.Layout;
+    return LayoutOnScreen(isVisible());
+}
+
+vlm::WindowLayout MainWindow::LayoutOnScreen(bool windowPlace) const {
+    vlm::WindowLayout layout = m_readerSettings.Layout();
     // A maximised library fills the window; its height to come back to is the stored one.
-    if (m_library->isVisible() && !m_state.LibraryMaximized)
+    if (m_library->isVisible() && !m_libraryController->IsMaximized())
         layout.LibraryHeight = m_library->height();
     if (m_contents->isVisible()) layout.TOCWidth = m_contents->width();
+    if (const int width = m_library->IndexTreeWidth(); width >= 0) layout.QuickWidth = width;
+    // The window's place: full screen and maximised come back to the normal size.
+    if (windowPlace) {
+        const bool fullScreen = isFullScreen();
+        layout.WindowMaximized = fullScreen ? m_beforeFullScreen.maximized : isMaximized();
+        const QRect normal = (isMaximized() || fullScreen) ? normalGeometry() : geometry();
+        if (normal.width() > 0 && normal.height() > 0) {
+            layout.WindowLeft = normal.left();
+            layout.WindowTop = normal.top();
+            layout.WindowWidth = normal.width();
+            layout.WindowHeight = normal.height();
+        }
+    }
     return layout;
+}
+
+std::string MainWindow::LibraryFile() const {
+    return m_libraryController->LibraryFile();
+}
+
+void MainWindow::PauseAutoScroll() {
+    m_viewer->StopAutoScroll();
+}
+
+void MainWindow::ResumeAutoScroll() {
+    m_viewer->ApplyAutoScroll();
+}
+
+void MainWindow::ShowWithOptions() {
+    m_viewer->ReshowWithOptions();
 }
 
 void MainWindow::ReloadLibrary(const std::string& path) {

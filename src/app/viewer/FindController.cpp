@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "app/common/Busy.h"
-#include "app/common/ReaderState.h"
+#include "app/common/OpenBook.h"
 #include "app/viewer/FindBar.h"
 #include "app/viewer/PagePanel.h"
 #include "app/viewer/ViewerController.h"
@@ -17,9 +17,11 @@ QString Q(const std::string& text) {
 }
 } // namespace
 
-FindController::FindController(ReaderState& state, BusyState& busy, FindBar& bar, PagePanel& page,
+FindController::FindController(OpenBook& book, BusyState& busy, FindBar& bar, PagePanel& page,
                                ViewerController& viewer)
-    : m_state(state), m_busy(busy), m_bar(bar), m_page(page), m_viewer(viewer) {
+    : m_book(book), m_busy(busy), m_bar(bar), m_page(page), m_viewer(viewer) {
+    // The old hits point into the index of the book that went: they go at once.
+    connect(&m_book, &OpenBook::Opened, this, &FindController::OnDocumentLoaded);
     m_slices.setInterval(0);
     connect(&m_slices, &QTimer::timeout, this, [this] {
         if (!RunSlice()) m_slices.stop();
@@ -30,24 +32,21 @@ FindController::FindController(ReaderState& state, BusyState& busy, FindBar& bar
 }
 
 void FindController::OnDocumentLoaded() {
-    const auto& document = m_state.Document;
     // The same session is the same text; a reopened file may have changed meanwhile.
-    if (m_state.DocumentSession.get() == m_indexSession && m_state.BookIndex) return;
-    m_indexSession = m_state.DocumentSession.get();
+    if (m_book.Session() == m_indexSession) return;
+    m_indexSession = m_book.Session();
     m_search.reset();
     m_published = 0;
     m_bar.ClearHits();
     m_bar.SetCountText({});
-    m_state.BookIndex.reset();
-    if (!document.HasDocument() || !m_state.DocumentSession) return;
-    m_state.BookIndex = std::make_unique<vlm::BookIndex>(document.SectionList);
+    if (!m_book.Index()) return;
     if (!m_bar.Query().isEmpty()) StartSearch();
     m_slices.start();
 }
 
 bool FindController::RunSlice() {
-    vlm::BookIndex* index = m_state.BookIndex.get();
-    if (!index || !m_state.DocumentSession) return false;
+    vlm::BookIndex* index = m_book.Index();
+    if (!index || !m_book.Session()) return false;
     // An operation under way may be replacing the document: its turn first.
     if (m_busy.IsBusy()) return true;
     using Clock = vlm::BookIndex::Clock;
@@ -57,7 +56,7 @@ bool FindController::RunSlice() {
         const auto indexDeadline = m_search && !m_search->Done()
                                        ? Clock::now() + std::chrono::milliseconds(kSliceMs / 2)
                                        : deadline;
-        if (index->BuildFor(m_state.DocumentSession->Store(), indexDeadline)) emit IndexReady();
+        if (index->BuildFor(m_book.Session()->Store(), indexDeadline)) emit IndexReady();
     }
     if (m_search && !m_search->Done()) {
         m_search->Continue(deadline);
@@ -72,15 +71,14 @@ void FindController::StartSearch() {
     m_published = 0;
     m_bar.ClearHits();
     const QString query = m_bar.Query();
-    if (query.isEmpty() || !m_state.BookIndex) {
-        m_bar.SetCountText(query.isEmpty() || m_state.Document.HasDocument() ? QString()
-                                                                             : "No book open");
+    if (query.isEmpty() || !m_book.Index()) {
+        m_bar.SetCountText(query.isEmpty() || m_book.HasDocument() ? QString() : "No book open");
         return;
     }
     // The book's text is indexed from the first search on (the word counts always are).
-    m_state.BookIndex->WantText();
+    m_book.Index()->WantText();
     m_search = std::make_unique<vlm::BookSearch>(
-        *m_state.BookIndex, query.toStdString(),
+        *m_book.Index(), query.toStdString(),
         vlm::SearchOptions{m_bar.MatchCase(), m_bar.WholeWords()});
     // The first slice now, so the first hits come with the keystroke.
     if (RunSlice())
@@ -90,9 +88,9 @@ void FindController::StartSearch() {
 }
 
 void FindController::PublishHits() {
-    if (!m_search || !m_state.BookIndex) return;
+    if (!m_search || !m_book.Index()) return;
     const auto& hits = m_search->Hits();
-    const auto& sections = m_state.BookIndex->Sections();
+    const auto& sections = m_book.Index()->Sections();
     QStringList rows;
     for (; m_published < hits.size(); ++m_published) {
         const vlm::SearchHit& hit = hits[m_published];
@@ -123,14 +121,13 @@ void FindController::CloseBar() {
 }
 
 void FindController::GoToHit(int index) {
-    if (!m_search || !m_state.BookIndex || m_busy.IsBusy()) return;
+    if (!m_search || !m_book.Index() || m_busy.IsBusy()) return;
     const auto& hits = m_search->Hits();
     if (index < 0 || std::size_t(index) >= hits.size()) return;
     const vlm::SearchHit& hit = hits[std::size_t(index)];
-    const auto& sections = m_state.BookIndex->Sections();
-    auto& document = m_state.Document;
+    const auto& sections = m_book.Index()->Sections();
     m_bar.SelectHit(index);
-    if (document.CurrentSection != hit.section) {
+    if (m_book.CurrentSection() != hit.section) {
         // A jump, not reading on: the chapter left is not counted as read.
         m_viewer.ShowSection(sections[std::size_t(hit.section)].name, {}, Counting::No);
     }

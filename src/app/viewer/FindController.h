@@ -17,7 +17,7 @@ class BusyState;
 class FindBar;
 class PagePanel;
 class ViewerController;
-struct ReaderState;
+class OpenBook;
 
 class FindController : public QObject {
     Q_OBJECT
@@ -25,7 +25,7 @@ public:
     // How long one slice of indexing or searching may hold the window's thread.
     static constexpr int kSliceMs = 8;
 
-    FindController(ReaderState& state, BusyState& busy, FindBar& bar, PagePanel& page,
+    FindController(OpenBook& book, BusyState& busy, FindBar& bar, PagePanel& page,
                    ViewerController& viewer);
 
     // After an open: a different document gets a new index (and the old hits go).
@@ -52,7 +52,7 @@ private:
     bool RunSlice(); // true when work remains
     void PublishHits();
 
-    ReaderState& m_state;
+    OpenBook& m_book;
     BusyState& m_busy;
     FindBar& m_bar;
     PagePanel& m_page;

@@ -8,7 +8,6 @@
 #include <chrono>
 
 #include "app/common/Busy.h"
-#include "app/common/ReaderState.h"
 #include "app/contents/ContentsPanel.h"
 #include "app/viewer/PagePanel.h"
 #include "core/document/BookIndex.h"
@@ -46,17 +45,17 @@ QString PageImagePath(const QString& source, const std::string& documentPath) {
     return canonical;
 }
 
-ViewerController::ViewerController(ReaderState& state, BusyState& busy, PagePanel& page,
-                                   ContentsPanel& contents, NavigationControls& navigation,
-                                   vlm::UserDialogs& dialogs, const vlm::SystemColorTable& colors)
-    : m_state(state), m_busy(busy), m_page(page), m_contents(contents), m_navigation(navigation),
-      m_dialogs(dialogs), m_colors(colors) {
-    m_page.SetImageResolver([this](const QString& source) {
-        return PageImagePath(source, m_state.Document.DocumentPath);
-    });
+ViewerController::ViewerController(OpenBook& book, ReaderSettings& settings, BusyState& busy,
+                                   PagePanel& page, ContentsPanel& contents,
+                                   NavigationControls& navigation, vlm::UserDialogs& dialogs,
+                                   const vlm::SystemColorTable& colors)
+    : m_book(book), m_settings(settings), m_busy(busy), m_page(page), m_contents(contents),
+      m_navigation(navigation), m_dialogs(dialogs), m_colors(colors) {
+    m_page.SetImageResolver(
+        [this](const QString& source) { return PageImagePath(source, m_book.Path()); });
     m_autoScroll.setInterval(1000);
     connect(&m_autoScroll, &QTimer::timeout, this, [this] {
-        if (m_busy.IsBusy() || !m_state.Options.AutoScroll || !m_state.Document.HasDocument() ||
+        if (m_busy.IsBusy() || !m_settings.Options().AutoScroll || !m_book.HasDocument() ||
             !m_page.HasPage())
             return;
         m_page.ScrollOneStep();
@@ -79,33 +78,30 @@ void ViewerController::OnScrolled() {
 
 void ViewerController::ShowSection(const std::string& name, ScrollTarget target,
                                    Counting counting) {
-    auto& document = m_state.Document;
+    const auto& document = m_book.State();
     m_barRefresh.stop();
     BusyGuard busy(m_busy);
     // Steps that end early leave the timers to the common ending below.
     [&] {
-        if (name.empty() || !document.HasDocument() || !m_state.DocumentSession ||
+        if (name.empty() || !document.HasDocument() || !m_book.Session() ||
             !vlm::FileExists(document.DocumentPath))
             return;
-        if (counting == Counting::Yes)
-            document.Properties.CollectedCount += document.Properties.ChapterWords;
         StopAutoScroll();
         const std::int32_t index = vlm::IndexOfText(document.SectionList, name);
         if (index < 0) return;
         m_navigation.SetNavigationEnabled(false);
-        document.CurrentSection = index;
-        m_contents.SelectSection(index);
 
         // Data out, then paint: the page is built from the session's text, and painted
         // after the session has the new last chapter. Nothing waits for the disk here.
-        vlm::FileSession& session = *m_state.DocumentSession;
+        vlm::FileSession& session = *m_book.Session();
         session.AdoptExternalChanges();
         std::vector<std::string> lines;
         session.Store().ReadList("Section_" + name, lines, "");
-        document.Properties.ChapterWords = vlm::CountSectionWords(lines);
+        m_book.EnterSection(index, vlm::CountSectionWords(lines), counting);
+        m_contents.SelectSection(index);
         std::vector<std::string> page;
-        const vlm::PageContext context{document, m_state.Options, vlm::CurrentPlaceholderFacts(),
-                                       m_colors};
+        const vlm::PageContext context{document, m_settings.Options(),
+                                       vlm::CurrentPlaceholderFacts(), m_colors};
         vlm::BuildSectionPage(lines, page, context);
         session.Change([&](vlm::IniFile& ini) { ini.WriteString("Options", "LastChapter", name); });
         ApplyViewerSettings(document.Properties.CanSelect);
@@ -131,20 +127,26 @@ void ViewerController::ShowSection(const std::string& name, ScrollTarget target,
     if (m_barsLive) m_barRefresh.start();
 }
 
+int ViewerController::ScrollPosition() const {
+    return m_page.ScrollPosition();
+}
+
+void ViewerController::SetScrollPosition(int position) {
+    m_page.SetScrollPosition(position);
+}
+
 void ViewerController::GoToPreviousSection(bool atEnd) {
-    auto& document = m_state.Document;
+    const auto& document = m_book.State();
     if (m_busy.IsBusy() || document.CurrentSection <= 0 || !document.HasDocument() ||
         document.SectionList.empty())
         return;
     BusyGuard busy(m_busy);
-    --document.CurrentSection;
-    ShowSection(document.SectionList[std::size_t(document.CurrentSection)],
+    ShowSection(document.SectionList[std::size_t(document.CurrentSection - 1)],
                 atEnd ? ScrollTarget::End() : ScrollTarget{}, Counting::No);
-    m_contents.SelectSection(document.CurrentSection);
 }
 
 void ViewerController::ReshowSection() {
-    auto& document = m_state.Document;
+    const auto& document = m_book.State();
     if (m_busy.IsBusy()) return;
     if (!document.HasDocument() || document.CurrentSection < 0 ||
         document.CurrentSection >= int(document.SectionList.size())) {
@@ -158,14 +160,14 @@ void ViewerController::ReshowSection() {
 
 void ViewerController::ApplyTextSize(int size) {
     size = std::clamp(size, vlm::kMinFontSize, vlm::kMaxFontSize);
-    if (size == m_state.Options.FontSize) return;
-    m_state.Options.FontSize = size;
+    if (size == m_settings.Options().FontSize) return;
+    m_settings.ChangeOptions([size](vlm::ReaderOptions& options) { options.FontSize = size; });
     ReshowSection();
     m_dialogs.ShowStatus("Text size " + std::to_string(size) + " px");
 }
 
 void ViewerController::ChangeTextSize(int steps) {
-    ApplyTextSize(m_state.Options.FontSize + 2 * steps);
+    ApplyTextSize(m_settings.Options().FontSize + 2 * steps);
 }
 
 void ViewerController::ResetTextSize() {
@@ -173,27 +175,22 @@ void ViewerController::ResetTextSize() {
 }
 
 void ViewerController::GoToNextSection() {
-    auto& document = m_state.Document;
+    const auto& document = m_book.State();
     if (m_busy.IsBusy() || document.CurrentSection >= int(document.SectionList.size()) - 1 ||
         !document.HasDocument() || document.SectionList.empty())
         return;
     BusyGuard busy(m_busy);
-    ++document.CurrentSection;
-    ShowSection(document.SectionList[std::size_t(document.CurrentSection)]);
-    m_contents.SelectSection(document.CurrentSection);
+    ShowSection(document.SectionList[std::size_t(document.CurrentSection + 1)]);
 }
 
 void ViewerController::GoToChosenSection(const QString& caption) {
     if (m_busy.IsBusy()) return;
-    auto& document = m_state.Document;
     const std::string name = caption.toStdString();
-    document.CurrentSection = vlm::IndexOfText(document.SectionList, name);
-    if (document.CurrentSection == -1) {
+    if (vlm::IndexOfText(m_book.State().SectionList, name) == -1) {
         m_dialogs.ShowWarning("VLMReader", "Error selecting section!");
         return;
     }
     ShowSection(name);
-    m_contents.SelectSection(document.CurrentSection);
 }
 
 void ViewerController::GoToSectionFromMenu(const QString& caption) {
@@ -224,7 +221,7 @@ void ViewerController::OnLinkClicked(const QString& target) {
 }
 
 void ViewerController::ApplyViewerSettings(bool canSelect) {
-    const auto& options = m_state.Options;
+    const auto& options = m_settings.Options();
     ViewerSettings settings;
     settings.fore = options.Fore;
     settings.background = options.BG;
@@ -241,7 +238,7 @@ void ViewerController::ApplyViewerSettings(bool canSelect) {
 }
 
 void ViewerController::ColourBars() {
-    const auto& options = m_state.Options;
+    const auto& options = m_settings.Options();
     const QString fore = Q(vlm::ColorToHtml(options.Fore, m_colors));
     const QString back = Q(vlm::ColorToHtml(options.BG, m_colors));
     m_page.SetBarColors(fore.isEmpty() ? QColor() : QColor(fore),
@@ -249,8 +246,8 @@ void ViewerController::ColourBars() {
 }
 
 std::optional<vlm::ReadingProgress> ViewerController::Progress() {
-    const auto& document = m_state.Document;
-    const vlm::BookIndex* index = m_state.BookIndex.get();
+    const auto& document = m_book.State();
+    const vlm::BookIndex* index = m_book.Index();
     if (!document.HasDocument() || !index || document.CurrentSection < 0 ||
         std::size_t(document.CurrentSection) >= index->Sections().size())
         return std::nullopt;
@@ -272,8 +269,8 @@ std::optional<vlm::ReadingProgress> ViewerController::Progress() {
 }
 
 void ViewerController::ReshowWithOptions() {
-    const auto& options = m_state.Options;
-    auto& document = m_state.Document;
+    const auto& options = m_settings.Options();
+    const auto& document = m_book.State();
     m_page.SetScrollStep(options.ScrollDist);
     if (document.HasDocument() && document.CurrentSection >= 0 &&
         document.CurrentSection < int(document.SectionList.size())) {
@@ -295,7 +292,7 @@ void ViewerController::ReshowWithOptions() {
 void ViewerController::UpdateHeaderFooter() {
     const int position = m_page.HasPage() ? m_page.ScrollPosition() : -1;
     const auto texts =
-        vlm::UpdateHeaderFooter(m_state.Document, m_state.Options, position, Progress());
+        vlm::UpdateHeaderFooter(m_book.State(), m_settings.Options(), position, Progress());
     if (!texts) return;
     PagePanel::BarTexts bar;
     for (std::size_t i = 0; i < bar.size(); ++i)
@@ -305,14 +302,13 @@ void ViewerController::UpdateHeaderFooter() {
 }
 
 void ViewerController::RefreshBars() {
-    const auto& document = m_state.Document;
-    if (!m_barsLive || !document.HasDocument() || !m_state.Options.ShowFooter) return;
+    if (!m_barsLive || !m_book.HasDocument() || !m_settings.Options().ShowFooter) return;
     UpdateHeaderFooter();
 }
 
 void ViewerController::ApplyAutoScroll() {
-    m_autoScroll.setInterval(std::max(m_state.Options.ASInterval, 1));
-    if (m_state.Options.AutoScroll)
+    m_autoScroll.setInterval(std::max(m_settings.Options().ASInterval, 1));
+    if (m_settings.Options().AutoScroll)
         m_autoScroll.start();
     else
         m_autoScroll.stop();
@@ -331,7 +327,7 @@ void ViewerController::SetBarRefreshRunning(bool running) {
 }
 
 std::vector<std::string> ViewerController::WelcomePage() const {
-    const auto& options = m_state.Options;
+    const auto& options = m_settings.Options();
     const std::string bg = vlm::ColorToHtml(options.BG, m_colors);
     const std::string fore = vlm::ColorToHtml(options.Fore, m_colors);
     return {

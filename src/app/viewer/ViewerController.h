@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "app/common/OpenBook.h"
+#include "app/common/ReaderSettings.h"
+#include "app/common/SectionView.h"
 #include "core/document/ReadingProgress.h"
 #include "core/platform/UserDialogs.h"
 #include "core/text/Color.h"
@@ -20,7 +23,6 @@ namespace vlmapp {
 class BusyState;
 class ContentsPanel;
 class PagePanel;
-struct ReaderState;
 
 // The addresses behind the welcome page's two maker links.
 struct MakerLinks {
@@ -42,33 +44,21 @@ public:
 // else.
 QString PageImagePath(const QString& source, const std::string& documentPath);
 
-// Where a section comes up on the page once it is shown.
-struct ScrollTarget {
-    enum class Kind { Top, Pixels, Text, End };
-    Kind kind = Kind::Top;
-    int value = 0; // pixels, or a character of the page for Text
-    static ScrollTarget Pixels(int pixels) { return {Kind::Pixels, pixels}; }
-    static ScrollTarget Text(int position) { return {Kind::Text, position}; }
-    static ScrollTarget End() { return {Kind::End, 0}; }
-};
-
-// Whether showing a section counts the one on show as read (its words go into the
-// collected count): reading on does, a jump back, a reshow or a bookmark does not.
-enum class Counting { Yes, No };
-
-class ViewerController : public QObject {
+class ViewerController : public QObject, public SectionView {
     Q_OBJECT
 public:
-    ViewerController(ReaderState& state, BusyState& busy, PagePanel& page, ContentsPanel& contents,
-                     NavigationControls& navigation, vlm::UserDialogs& dialogs,
-                     const vlm::SystemColorTable& colors);
+    ViewerController(OpenBook& book, ReaderSettings& settings, BusyState& busy, PagePanel& page,
+                     ContentsPanel& contents, NavigationControls& navigation,
+                     vlm::UserDialogs& dialogs, const vlm::SystemColorTable& colors);
 
     // Shows the section called `name` from the open document's session and records it
     // there as the document's last chapter (saved behind the window's back). The page
     // is scrolled to `target` before the section is reported shown, so the position
     // recorded is the one the reader sees.
     void ShowSection(const std::string& name, ScrollTarget target = {},
-                     Counting counting = Counting::Yes);
+                     Counting counting = Counting::Yes) override;
+    int ScrollPosition() const override;
+    void SetScrollPosition(int position) override;
     // `atEnd`: the previous chapter comes up at its end (paging back past a chapter's top).
     void GoToPreviousSection(bool atEnd = false);
     void GoToNextSection();
@@ -124,7 +114,8 @@ private:
     void ApplyTextSize(int size);
     void OnScrolled();
 
-    ReaderState& m_state;
+    OpenBook& m_book;
+    ReaderSettings& m_settings;
     BusyState& m_busy;
     PagePanel& m_page;
     ContentsPanel& m_contents;

@@ -48,6 +48,7 @@ struct WindowLayout {
     std::int32_t WindowWidth = 0;
     std::int32_t WindowHeight = 0;
     bool WindowMaximized = true;
+    bool operator==(const WindowLayout&) const = default;
 };
 
 struct Configuration {
