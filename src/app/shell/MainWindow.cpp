@@ -19,6 +19,7 @@
 #include "app/library/LibraryController.h"
 #include "app/library/LibraryPanel.h"
 #include "app/reading/DocumentController.h"
+#include "app/shell/ReaderMenus.h"
 #include "app/shell/SingleInstance.h"
 #include "app/viewer/FindBar.h"
 #include "app/viewer/FindController.h"
@@ -148,8 +149,22 @@ void MainWindow::ConnectPanels() {
     connect(m_page, &PagePanel::LinkClicked, m_viewer.get(), &ViewerController::OnLinkClicked);
     connect(m_page, &PagePanel::Touched, m_viewer.get(), &ViewerController::RefreshBars);
     connect(m_page, &PagePanel::ContextMenuRequested, this, [this](const QPoint& at) {
-        RebuildReaderMenu();
-        m_readerMenu->popup(at);
+        m_menus->RebuildReaderMenu();
+        m_menus->ReaderMenu()->popup(at);
+    });
+    connect(m_menus, &ReaderMenus::FileChosen, this, &MainWindow::OpenListedFile);
+    connect(m_menus, &ReaderMenus::SectionChosen, m_viewer.get(),
+            &ViewerController::GoToSectionFromMenu);
+    connect(m_menus, &ReaderMenus::BookmarkChosen, m_bookmarks.get(),
+            &BookmarksController::GoToBookmarkFromMenu);
+    connect(m_menus, &ReaderMenus::ThemeChosen, this, [this](const QString& name) {
+        m_busy.RunWhenIdle([this, name] { m_settingsController->ApplyThemeNamed(name); });
+    });
+    connect(m_menus, &ReaderMenus::AllContentsWanted, this, [this] {
+        if (!m_contentsAction->isChecked()) m_contentsAction->trigger();
+        m_contents->ShowContentsPage();
+        m_contents->SelectSection(m_book.CurrentSection());
+        m_contents->FocusContents();
     });
     connect(m_page, &PagePanel::StatusExpired, this,
             [this] { m_busy.RunWhenIdle([this] { m_page->ClearStatus(); }); });
@@ -241,6 +256,10 @@ void MainWindow::SetNavigationEnabled(bool enabled) {
     m_backAction->setEnabled(enabled);
     m_nextAction->setEnabled(enabled);
     m_contents->SetNavigationEnabled(enabled);
+}
+
+void MainWindow::OpenListedFile(const QString& path) {
+    if (QFileInfo(path).isFile()) LoadDocument(path);
 }
 
 void MainWindow::OnSaveFailed(const QString& path, const QString& message) {

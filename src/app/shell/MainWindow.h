@@ -37,6 +37,7 @@ class FindController;
 class LibraryController;
 class LibraryPanel;
 class PagePanel;
+class ReaderMenus;
 class SingleInstance;
 
 class MainWindow : public QMainWindow, private NavigationControls, private SettingsWindow {
@@ -97,14 +98,9 @@ private:
     void BuildActions();
     void BuildToolbar();
     void BuildMenus();
-    // MainWindowMenus.cpp: the menus rebuilt each time they open.
-    void RebuildReaderMenu();
-    void RebuildRecentFilesMenu();
-    void RebuildFavoriteFilesMenu();
-    void RebuildBookmarksMenu();
+    // A recent or favourite file picked from a menu, when it is there.
     void OpenListedFile(const QString& path);
-    // MainWindowThemes.cpp: the theme menus and what the settings change in the window.
-    void RebuildThemesMenu(QMenu* menu);
+    // MainWindowThemes.cpp: what the settings change in the window.
     void ApplyPanelOptions() override;
     vlm::WindowLayout CurrentLayout() const override;
     // The layout with the sizes of the panels on screen now, and with the window's place
@@ -229,15 +225,7 @@ private:
     QToolBar* m_toolbar = nullptr;
     QToolButton* m_bookmarksButton = nullptr;
     QToolButton* m_themesButton = nullptr;
-    QMenu* m_readerMenu = nullptr;
-    QMenu* m_recentFilesMenu = nullptr;
-    QMenu* m_bookmarksMenu = nullptr;
-    QMenu* m_favoriteFilesMenu = nullptr;
-    QMenu* m_themesMenu = nullptr;
-    QMenu* m_readerFavoritesMenu = nullptr;
-    QMenu* m_readerContentsMenu = nullptr;
-    QMenu* m_readerBookmarksMenu = nullptr;
-    QMenu* m_readerThemesMenu = nullptr;
+    ReaderMenus* m_menus = nullptr; // a child of the window
 
     QSplitter* m_libraryBelow = nullptr;   // the reading area above the library
     QSplitter* m_contentsBeside = nullptr; // the contents panel beside the page

@@ -18,6 +18,7 @@
 #include "app/shell/AboutDialog.h"
 #include "app/shell/HelpDialog.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/ReaderMenus.h"
 #include "app/viewer/PagePanel.h"
 #include "core/library/LibraryActions.h"
 #include "core/platform/PrivateFolder.h"
@@ -152,7 +153,7 @@ void MainWindow::BuildToolbar() {
     open->setObjectName("btnOpen");
     open->setDefaultAction(m_openAction);
     open->setPopupMode(QToolButton::MenuButtonPopup);
-    open->setMenu(m_recentFilesMenu);
+    open->setMenu(m_menus->RecentFilesMenu());
     m_toolbar->addWidget(open);
     m_toolbar->addAction(m_propertiesAction);
     m_toolbar->addSeparator();
@@ -160,66 +161,45 @@ void MainWindow::BuildToolbar() {
     m_toolbar->addAction(m_contentsAction);
     m_toolbar->addAction(m_nextAction);
     m_toolbar->addAction(m_libraryAction);
-    m_themesButton = dropDown("btnThemeSelector", 24, "Themes", m_themesMenu);
+    m_themesButton = dropDown("btnThemeSelector", 24, "Themes", m_menus->ThemesMenu());
     // The themes open on a right click too.
     m_themesButton->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_themesButton, &QToolButton::customContextMenuRequested, m_themesButton,
             &QToolButton::showMenu);
     m_toolbar->addWidget(m_themesButton);
-    m_bookmarksButton = dropDown("btnFavs", 30, "Bookmarks", m_bookmarksMenu);
+    m_bookmarksButton = dropDown("btnFavs", 30, "Bookmarks", m_menus->BookmarksMenu());
     m_toolbar->addWidget(m_bookmarksButton);
     m_toolbar->addSeparator();
-    m_toolbar->addWidget(dropDown("btnFavFiles", 32, "Favorite Files", m_favoriteFilesMenu));
+    m_toolbar->addWidget(
+        dropDown("btnFavFiles", 32, "Favorite Files", m_menus->FavoriteFilesMenu()));
     m_toolbar->addAction(m_aboutAction);
 }
 
 void MainWindow::BuildMenus() {
-    auto menu = [this](const char* name) {
-        auto* created = new QMenu(this);
-        created->setObjectName(name);
-        return created;
-    };
-    m_recentFilesMenu = menu("popMRU");
-    m_bookmarksMenu = menu("popFavs");
-    m_favoriteFilesMenu = menu("popFileFavs");
-    m_themesMenu = menu("popTheme");
-    connect(m_recentFilesMenu, &QMenu::aboutToShow, this, &MainWindow::RebuildRecentFilesMenu);
-    connect(m_bookmarksMenu, &QMenu::aboutToShow, this, &MainWindow::RebuildBookmarksMenu);
-    connect(m_favoriteFilesMenu, &QMenu::aboutToShow, this, &MainWindow::RebuildFavoriteFilesMenu);
-    connect(m_themesMenu, &QMenu::aboutToShow, this, [this] { RebuildThemesMenu(m_themesMenu); });
-
-    m_readerMenu = menu("popReader");
-    m_readerMenu->addAction(m_openAction);
-    m_readerFavoritesMenu = m_readerMenu->addMenu(MainIcon(32), "Favorites");
-    m_readerFavoritesMenu->setObjectName("mnuFavorites");
-    m_readerMenu->addAction(m_propertiesAction);
-    m_readerMenu->addSeparator();
-    m_readerMenu->addAction(m_aboutAction);
-    m_readerMenu->addAction(m_helpAction);
-    m_readerMenu->addSeparator();
-    QMenu* settings = m_readerMenu->addMenu(MainIcon(5), "Settings");
-    settings->setObjectName("mnuSettings");
-    settings->addAction(m_settingsAction);
-    settings->addAction(m_autoScrollAction);
-    m_readerMenu->addSeparator();
-    m_readerMenu->addAction(m_backAction);
-    m_readerMenu->addAction(m_nextAction);
-    m_readerMenu->addSeparator();
-    m_readerMenu->addAction(m_contentsAction);
-    m_readerMenu->addAction(m_libraryAction);
-    m_readerMenu->addAction(m_toolbarAction);
-    m_readerMenu->addSeparator();
-    m_readerContentsMenu = m_readerMenu->addMenu(MainIcon(3), "Table Of Contents");
-    m_readerContentsMenu->setObjectName("mnuTOC");
-    m_readerBookmarksMenu = m_readerMenu->addMenu(MainIcon(7), "Bookmarks");
-    m_readerBookmarksMenu->setObjectName("mnuBookmarks");
-    m_readerMenu->addSeparator();
-    m_readerThemesMenu = m_readerMenu->addMenu(MainIcon(24), "Themes");
-    m_readerThemesMenu->setObjectName("mnuThemes");
-    m_readerMenu->addSeparator();
-    m_readerMenu->addAction(m_copyAction);
-    m_readerMenu->addSeparator();
-    m_readerMenu->addAction(m_exitAction);
+    ReaderMenus::Commands commands{m_openAction,
+                                   m_propertiesAction,
+                                   m_aboutAction,
+                                   m_helpAction,
+                                   m_settingsAction,
+                                   m_autoScrollAction,
+                                   m_backAction,
+                                   m_nextAction,
+                                   m_contentsAction,
+                                   m_libraryAction,
+                                   m_toolbarAction,
+                                   m_copyAction,
+                                   m_exitAction,
+                                   m_addBookmarkAction,
+                                   m_removeBookmarkAction,
+                                   m_checkBookmarksAction,
+                                   m_addFavoriteFileAction,
+                                   m_deleteFavoriteFileAction,
+                                   m_checkFavoriteFilesAction,
+                                   m_favoritesManagerAction};
+    ReaderMenus::Sources sources{[this] { return m_contents->Bookmarks(); },
+                                 [this] { return m_settingsController->ThemeMenuNames(); }};
+    m_menus = new ReaderMenus(m_book, m_readerSettings, *m_configuration, commands,
+                              std::move(sources), this);
 }
 
 void MainWindow::ConnectCommands() {

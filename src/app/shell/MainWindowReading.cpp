@@ -15,6 +15,7 @@
 #include "app/library/LibraryPanel.h"
 #include "app/reading/DocumentController.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/ReaderMenus.h"
 #include "app/viewer/FindBar.h"
 #include "app/viewer/FindController.h"
 #include "app/viewer/PagePanel.h"
@@ -69,14 +70,15 @@ void MainWindow::ConnectReading() {
             &ViewerController::RefreshBars);
 
     // The reader menu offers them too.
-    QMenu* size = new QMenu("Text Size", m_readerMenu);
+    QMenu* size = new QMenu("Text Size", m_menus->ReaderMenu());
     size->setObjectName("mnuTextSize");
     size->addActions({m_biggerTextAction, m_smallerTextAction, m_defaultTextAction});
-    QAction* before = m_readerContentsMenu->menuAction();
-    m_readerMenu->insertAction(before, m_findAction);
-    m_readerMenu->insertMenu(before, size);
-    m_readerMenu->insertAction(before, m_fullScreenAction);
-    m_readerMenu->insertSeparator(before);
+    QMenu* reader = m_menus->ReaderMenu();
+    QAction* before = m_menus->ReaderContentsMenu()->menuAction();
+    reader->insertAction(before, m_findAction);
+    reader->insertMenu(before, size);
+    reader->insertAction(before, m_fullScreenAction);
+    reader->insertSeparator(before);
 }
 
 void MainWindow::SetFullScreen(bool on) {

@@ -1,4 +1,4 @@
-// The theme menus, and what the settings dialog changes in the window besides the page.
+// What the settings dialog changes in the window besides the page.
 
 #include <QAction>
 #include <QMenu>
@@ -11,18 +11,6 @@
 #include "app/shell/MainWindow.h"
 
 namespace vlmapp {
-
-void MainWindow::RebuildThemesMenu(QMenu* menu) {
-    menu->clear();
-    for (const QString& name : m_settingsController->ThemeMenuNames()) {
-        // A name is shown as typed: an "&" is not a keyboard accelerator here.
-        QAction* item = menu->addAction(MainIcon(24), QString(name).replace('&', "&&"));
-        item->setToolTip(name);
-        connect(item, &QAction::triggered, this, [this, name] {
-            m_busy.RunWhenIdle([this, name] { m_settingsController->ApplyThemeNamed(name); });
-        });
-    }
-}
 
 void MainWindow::ApplyPanelOptions() {
     const auto& options = m_readerSettings.Options();
