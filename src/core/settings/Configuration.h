@@ -1,7 +1,7 @@
 #pragma once
 // Where the reader keeps its files, and the configuration file "VLMReader.cfg": read
 // once when the window is created (the window then holds it in memory as a session and
-// saves it behind its own back), written when it closes.
+// saves it behind its own back), and written again whenever a setting changes.
 //
 // The data folder is the program's own folder when "VLMReader.cfg" stands beside the
 // program (a portable install), else "Quillbox" in the per-user data folder. It holds the
@@ -69,7 +69,7 @@ Configuration ReadConfiguration(const IniFile& config, const DataFolders& folder
 // default. A file that exists but cannot be read is an error.
 Result<Configuration> LoadConfiguration(const std::string& configFile, const DataFolders& folders);
 
-// What the close sequence writes: the favourite files sorted as "FileFav", then every
+// What the window writes whenever a setting changes, and at close: the favourite files sorted as "FileFav", then every
 // key of "Options" (settings/OptionTable.h). LastFile is the document open now
 // (`documentPath`, empty for none), LibraryFile the library in use (`libraryFile`);
 // LibraryDir gets a trailing separator; LibraryHeight is written only while the library
