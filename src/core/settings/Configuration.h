@@ -69,8 +69,9 @@ Configuration ReadConfiguration(const IniFile& config, const DataFolders& folder
 // default. A file that exists but cannot be read is an error.
 Result<Configuration> LoadConfiguration(const std::string& configFile, const DataFolders& folders);
 
-// What the window writes whenever a setting changes, and at close: the favourite files sorted as "FileFav", then every
-// key of "Options" (settings/OptionTable.h). LastFile is the document open now
+// What the window writes whenever a setting changes, and at close: the favourite files
+// sorted as "FileFav", then every key of "Options" (settings/OptionTable.h). LastFile is the
+// document open now
 // (`documentPath`, empty for none), LibraryFile the library in use (`libraryFile`);
 // LibraryDir gets a trailing separator; LibraryHeight is written only while the library
 // panel is not maximised. `fileFavList` is sorted in place.
