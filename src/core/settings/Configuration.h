@@ -70,11 +70,10 @@ Configuration ReadConfiguration(const IniFile& config, const DataFolders& folder
 Result<Configuration> LoadConfiguration(const std::string& configFile, const DataFolders& folders);
 
 // What the window writes whenever a setting changes, and at close: the favourite files
-// sorted as "FileFav", then every key of "Options" (settings/OptionTable.h). LastFile is the
-// document open now
-// (`documentPath`, empty for none), LibraryFile the library in use (`libraryFile`);
-// LibraryDir gets a trailing separator; LibraryHeight is written only while the library
-// panel is not maximised. `fileFavList` is sorted in place.
+// sorted as "FileFav", then every key of "Options" (settings/OptionTable.h). LastFile is
+// the document open now (`documentPath`, empty for none), LibraryFile the library in use
+// (`libraryFile`); LibraryDir gets a trailing separator; LibraryHeight is written only
+// while the library panel is not maximised. `fileFavList` is sorted in place.
 void WriteConfiguration(IniFile& config, const ReaderOptions& options, const WindowLayout& layout,
                         std::vector<std::string>& fileFavList, const std::string& documentPath,
                         const std::string& libraryFile, bool libraryMaximized);
