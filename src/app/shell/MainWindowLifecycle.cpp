@@ -174,11 +174,14 @@ void MainWindow::SaveSettingsBehind(const vlm::WindowLayout& layout) {
     vlm::ReaderOptions options = m_readerSettings.Options();
     options.ScrollDist = m_page->ScrollStep();
     std::vector<std::string> favorites = m_readerSettings.FavoriteFiles();
-    m_configuration->ChangeIfDifferent([&](vlm::IniFile& config) {
-        vlm::WriteConfiguration(config, options, layout, favorites, m_book.Path(),
-                                m_libraryController->LibraryFile(),
-                                m_libraryController->IsMaximized());
-    });
+    // Gathered for half a second already: written without a further delay.
+    m_configuration->ChangeIfDifferent(
+        [&](vlm::IniFile& config) {
+            vlm::WriteConfiguration(config, options, layout, favorites, m_book.Path(),
+                                    m_libraryController->LibraryFile(),
+                                    m_libraryController->IsMaximized());
+        },
+        std::chrono::milliseconds(0));
 }
 
 } // namespace vlmapp
