@@ -1,6 +1,8 @@
 #pragma once
 // The ".vlm" container: the document's plain INI text as one zlib stream (RFC 1950).
-// We write level 9, a 15-bit window and memory level 8, so files start 0x78 0xDA.
+// We write level 9, a 15-bit window and memory level 8, so files start 0x78 0xDA; a save
+// made while the book is being read may use a faster level (0x78 0x01), which every
+// reader of the format reads the same.
 // Reading accepts any valid zlib stream; gzip files and raw deflate data are refused,
 // and inflating stops at kMaxInflatedBytes so a crafted file cannot exhaust memory.
 
@@ -16,7 +18,9 @@ constexpr std::size_t kMaxInflatedBytes = std::size_t(1) << 30; // 1 GiB
 
 Result<std::string> InflateDocument(std::string_view compressed,
                                     std::size_t maxBytes = kMaxInflatedBytes);
-Result<std::string> DeflateDocument(std::string_view plain);
+constexpr int kBestCompression = 9;
+constexpr int kFastCompression = 1;
+Result<std::string> DeflateDocument(std::string_view plain, int level = kBestCompression);
 // The plain text of the compressed document at `path`: read whole, inflated, and the
 // compressed bytes let go before the text is handed back.
 Result<std::string> ReadInflatedDocument(const std::string& path);
