@@ -244,10 +244,16 @@ void MainWindow::OnSaveFailed(const QString& path, const QString& message) {
                                                "\n\rThey apply until the reader closes.");
         return;
     }
-    m_dialogs.ShowWarning("VLMReader", QFileInfo(path).fileName().toStdString() +
-                                           "\n\rThe reading position cannot be saved in this "
-                                           "document: " +
-                                           message.toStdString());
+    // Everything of ours the file does not hold yet is named, not only the position.
+    std::vector<std::string> kinds;
+    if (m_state.DocumentSession && m_state.DocumentSession->Path() == path.toStdString())
+        kinds =
+            vlm::KindsOfChange(m_state.DocumentSession->UnsavedSections(), vlm::FileRole::Document);
+    if (kinds.empty()) kinds.push_back("reading position");
+    m_dialogs.ShowWarning(
+        "VLMReader", QFileInfo(path).fileName().toStdString() + "\n\rThe " + vlm::JoinKinds(kinds) +
+                         " cannot be saved in this document: " + message.toStdString() +
+                         "\n\rThe reader keeps trying until it closes.");
 }
 
 void MainWindow::UpdateCommandStates() {
