@@ -352,6 +352,20 @@ TEST(FileSession, ASaveWhileReadingIsFastAndTheFlushMakesTheBookCompactAgain) {
     writer.Flush();
     EXPECT_EQ(ReadFile(path).substr(0, 2), "\x78\xDA");
     EXPECT_EQ(ValueOnDisk(path, "Options", "LastChapter"), "One");
+
+    // A reader killed after a fast save of a large book (stored, not compressed) left it
+    // as it was: the next session closing it, even unchanged, writes it compact.
+    std::string large = kBook + "[Section_Two]\r\nCount=40000\r\n";
+    for (int line = 1; line <= 40000; ++line)
+        large += std::to_string(line) + "=Line " + std::to_string(line * 7919) + " of two.\r\n";
+    const std::string stored = DeflateDocument(large, FastLevelFor(large.size())).value();
+    EXPECT_GT(stored.size(), large.size()) << "stored blocks";
+    WriteFile(path, stored);
+    FileSession::Open(path, FileSession::Form::Compressed, writer).value().reset();
+    writer.Flush();
+    EXPECT_EQ(ReadFile(path).substr(0, 2), "\x78\xDA");
+    EXPECT_LT(ReadFile(path).size(), stored.size() / 3);
+    EXPECT_EQ(ValueOnDisk(path, "Section_Two", "40000"), "Line 316760000 of two.");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, FileSessionTest, ::testing::Values(".vlm", ".stxt"));

@@ -26,14 +26,18 @@ Identity IdentityOf(const std::string& path) {
                     static_cast<long long>(st.st_mtim.tv_nsec)};
 }
 
-Result<std::string> ReadContent(const std::string& path, FileSession::Form form) {
+// `writtenFast`, when given, tells whether a compressed file was written at a fast level.
+Result<std::string> ReadContent(const std::string& path, FileSession::Form form,
+                                bool* writtenFast = nullptr) {
     auto bytes = ReadWholeFile(path);
     if (!bytes || form == FileSession::Form::Plain) return bytes;
+    if (writtenFast) *writtenFast = WrittenFast(*bytes);
     return InflateDocument(*bytes);
 }
 
 Result<std::string> Encode(std::string text, FileSession::Form form, int level) {
     if (form == FileSession::Form::Plain) return text;
+    if (level < kBestCompression) level = FastLevelFor(text.size());
     auto compressed = DeflateDocument(text, level);
     if (!compressed) return compressed;
     // Never replace a reader's book with something we cannot read back.
@@ -79,9 +83,13 @@ Result<std::unique_ptr<FileSession>> FileSession::Open(const std::string& path, 
     // in between.
     for (int attempt = 0;; ++attempt) {
         const Identity before = IdentityOf(path);
-        auto content = ReadContent(path, form);
+        bool writtenFast = false;
+        auto content = ReadContent(path, form, &writtenFast);
         if (!content) return std::unexpected(content.error());
         if (IdentityOf(path) == before || attempt == 3) {
+            // A book a reader left behind after a fast save (killed, or the power went)
+            // is written compact when this session closes.
+            session->m_shared->compact = !writtenFast;
             session->m_shared->known = before;
             session->m_lastSeen = before;
             session->m_shared->store->LoadText(std::move(*content));
