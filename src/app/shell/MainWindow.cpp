@@ -234,8 +234,15 @@ void MainWindow::OnSaveFailed(const QString& path, const QString& message) {
     if (m_saveFailuresShown.contains(path)) return;
     m_saveFailuresShown.insert(path);
     if (path.toStdString() == m_state.Library.libraryFile) {
+        std::string pending;
+        if (vlm::FileSession* library = m_libraryController->HeldFileSession())
+            if (auto kinds = vlm::KindsOfChange(library->UnsavedSections(), vlm::FileRole::Library);
+                !kinds.empty())
+                pending = "\n\rNot saved yet: " + vlm::JoinKinds(kinds) +
+                          ". The reader keeps trying until it closes.";
         m_dialogs.ShowWarning("Library", "The library " + path.toStdString() +
-                                             " cannot be updated:\n\r" + message.toStdString());
+                                             " cannot be updated:\n\r" + message.toStdString() +
+                                             pending);
         return;
     }
     if (path.toStdString() == m_configFile) {
