@@ -45,3 +45,23 @@ TEST(MessageDialogs, WarningShowsTitleAndMessage) {
     dialogs.ShowWarning("VLMReader", "notes.txt\n\rUnsupported file!");
     EXPECT_EQ(seen, "VLMReader|notes.txt\nUnsupported file!");
 }
+
+TEST(MessageDialogs, ALongWarningIsShownWhole) {
+    const QString shortText = "notes.txt\nUnsupported file!";
+    QString longText = "Not saved in /media/books/a/very/long/path/Saga.vlm: reading position, "
+                       "bookmarks and document text and properties.";
+    for (int i = 0; i < 6; ++i)
+        longText += "\nThe changes are kept in /home/reader/.local/share/Quillbox/Unsaved/"
+                    "1765851234-4242-Saga.vlm.unsaved; the next start offers to apply them.";
+    for (const QString& text : {shortText, longText}) {
+        vlmapp::WarningDialog dialog("VLMReader", text);
+        dialog.show();
+        QApplication::processEvents();
+        auto* label = dialog.findChild<QLabel*>("lblMessage");
+        ASSERT_NE(label, nullptr);
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+            << "the message is cut off: " << text.size() << " characters";
+        EXPECT_EQ(dialog.width(), 438);
+        EXPECT_GE(dialog.height(), 169);
+    }
+}

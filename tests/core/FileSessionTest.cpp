@@ -73,6 +73,104 @@ TEST(BackgroundWriter, TheDestructorRunsWhatStillWaits) {
     EXPECT_TRUE(ran);
 }
 
+namespace {
+// Waits for `done`, with a bound that only a fault reaches.
+template <class Condition> bool Eventually(Condition done) {
+    const auto start = std::chrono::steady_clock::now();
+    while (!done()) {
+        if (std::chrono::steady_clock::now() - start > 30s) return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+} // namespace
+
+TEST(BackgroundWriter, ChangesThatKeepComingNeverPushTheSaveBack) {
+    std::atomic<int> last{0};
+    std::atomic<bool> release{false}, started{false};
+    BackgroundWriter writer;
+    auto job = [&last](int i) {
+        return [&last, i]() -> Result<void> {
+            last = i;
+            return {};
+        };
+    };
+    // The file is being written: what comes meanwhile waits for that save to end.
+    writer.Submit("book", [&]() -> Result<void> {
+        started = true;
+        while (!release)
+            std::this_thread::sleep_for(1ms);
+        return {};
+    });
+    ASSERT_TRUE(Eventually([&] { return started.load(); }));
+    writer.Submit("book", job(1), 20ms);
+    // Each later change of the file asks for an hour's delay: the save still comes once
+    // the first one's time is up, with the newest state.
+    for (int i = 2; i <= 20; ++i)
+        writer.Submit("book", job(i), 1h);
+    release = true;
+    EXPECT_TRUE(Eventually([&] { return last == 20; }));
+    writer.Flush();
+    EXPECT_EQ(writer.JobsRun(), 2u) << "the twenty changes in one save";
+}
+
+TEST(BackgroundWriter, AnotherFilesSaveDoesNotWaitBehindALongOne) {
+    std::atomic<bool> release{false}, bookStarted{false}, libraryDone{false};
+    BackgroundWriter writer;
+    writer.Submit("book", [&]() -> Result<void> {
+        bookStarted = true;
+        while (!release)
+            std::this_thread::sleep_for(1ms); // a book being compressed
+        return {};
+    });
+    ASSERT_TRUE(Eventually([&] { return bookStarted.load(); }));
+    writer.Submit("library", [&]() -> Result<void> {
+        libraryDone = true;
+        return {};
+    });
+    EXPECT_TRUE(Eventually([&] { return libraryDone.load(); }));
+    release = true;
+    writer.Flush();
+}
+
+TEST(BackgroundWriter, AFailedJobIsTriedAgainUntilItSucceeds) {
+    std::atomic<bool> full{true};
+    std::atomic<int> attempts{0}, failures{0};
+    std::atomic<bool> written{false};
+    BackgroundWriter writer([&](const std::string&, const Error&) { ++failures; }, 2, 5ms);
+    writer.Submit("book", [&]() -> Result<void> {
+        ++attempts;
+        if (full) return Fail(ErrorCode::WriteFailed, "No space left on device");
+        written = true;
+        return {};
+    });
+    writer.Flush(); // one attempt, which fails: the flush does not wait for the retries
+    EXPECT_GE(attempts, 1);
+    EXPECT_TRUE(Eventually([&] { return attempts >= 3; })) << "tried again without being asked";
+    full = false; // space freed: nobody submits or flushes, the retry saves it
+    EXPECT_TRUE(Eventually([&] { return written.load(); }));
+    const int done = attempts;
+    writer.Flush();
+    EXPECT_EQ(attempts, done) << "nothing is tried again after it succeeded";
+    EXPECT_EQ(failures, done - 1);
+}
+
+TEST(BackgroundWriter, ClosingDropsRetriesAfterOneLastAttempt) {
+    std::atomic<int> attempts{0};
+    int tried = 0;
+    {
+        BackgroundWriter writer({}, 2, 1h);
+        writer.Submit("book", [&]() -> Result<void> {
+            ++attempts;
+            return Fail(ErrorCode::WriteFailed, "No space left on device");
+        });
+        writer.Flush(); // once, or twice when it had failed before the flush began
+        tried = attempts;
+        EXPECT_GE(tried, 1);
+    } // the retry waits an hour: the destructor tries it once more and does not hang
+    EXPECT_EQ(attempts, tried + 1);
+}
+
 class FileSessionTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
@@ -229,6 +327,45 @@ TEST_P(FileSessionTest, AReaderSeesAnotherProgramsChangeWithItsOwnOnTop) {
     ASSERT_TRUE((*session)->Flush());
     EXPECT_EQ(ValueOnDisk(path, "Properties", "Rating"), "5");
     EXPECT_EQ(ValueOnDisk(path, "Options", "LastChapter"), "Two");
+}
+
+TEST(FileSession, ASaveWhileReadingIsFastAndTheFlushMakesTheBookCompactAgain) {
+    TempDir dir;
+    const std::string path = dir.File("Saga.vlm");
+    WriteFile(path, DeflateDocument(kBook).value());
+    BackgroundWriter writer;
+    {
+        auto session = FileSession::Open(path, FileSession::Form::Compressed, writer);
+        ASSERT_TRUE(session);
+        (*session)->Change([](IniFile& ini) { ini.WriteString("Options", "LastChapter", "Two"); },
+                           1ms);
+        ASSERT_TRUE(
+            Eventually([&] { return ValueOnDisk(path, "Options", "LastChapter") == "Two"; }));
+        EXPECT_EQ(ReadFile(path).substr(0, 2), "\x78\x01") << "the fast level, read the same";
+        ASSERT_TRUE((*session)->Flush());
+        EXPECT_EQ(ReadFile(path).substr(0, 2), "\x78\xDA");
+        (*session)->Change([](IniFile& ini) { ini.WriteString("Options", "LastChapter", "One"); },
+                           1ms);
+        ASSERT_TRUE(
+            Eventually([&] { return ValueOnDisk(path, "Options", "LastChapter") == "One"; }));
+    } // closed after a fast save: written compact once more
+    writer.Flush();
+    EXPECT_EQ(ReadFile(path).substr(0, 2), "\x78\xDA");
+    EXPECT_EQ(ValueOnDisk(path, "Options", "LastChapter"), "One");
+
+    // A reader killed after a fast save of a large book (stored, not compressed) left it
+    // as it was: the next session closing it, even unchanged, writes it compact.
+    std::string large = kBook + "[Section_Two]\r\nCount=40000\r\n";
+    for (int line = 1; line <= 40000; ++line)
+        large += std::to_string(line) + "=Line " + std::to_string(line * 7919) + " of two.\r\n";
+    const std::string stored = DeflateDocument(large, FastLevelFor(large.size())).value();
+    EXPECT_GT(stored.size(), large.size()) << "stored blocks";
+    WriteFile(path, stored);
+    FileSession::Open(path, FileSession::Form::Compressed, writer).value().reset();
+    writer.Flush();
+    EXPECT_EQ(ReadFile(path).substr(0, 2), "\x78\xDA");
+    EXPECT_LT(ReadFile(path).size(), stored.size() / 3);
+    EXPECT_EQ(ValueOnDisk(path, "Section_Two", "40000"), "Line 316760000 of two.");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, FileSessionTest, ::testing::Values(".vlm", ".stxt"));

@@ -1,5 +1,7 @@
 #include "app/common/MessageDialogs.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -20,7 +22,6 @@ WarningDialog::WarningDialog(const QString& title, const QString& message, QWidg
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint) {
     setObjectName("frmDLGWarning");
     setWindowTitle(title);
-    setFixedSize(438, 169);
     auto* picture = new QLabel(this);
     picture->setObjectName("imgWarning");
     picture->setFixedWidth(128);
@@ -62,6 +63,17 @@ WarningDialog::WarningDialog(const QString& title, const QString& message, QWidg
     outer->addWidget(buttons);
     setStyleSheet("QDialog { background: palette(base); }");
     buttons->button(QDialogButtonBox::Close)->setFocus();
+    // The usual size, taller when the message needs it: a long warning is read whole,
+    // never cut off at the box's edge.
+    constexpr int kWidth = 438, kHeight = 169;
+    const QMargins margins = outer->contentsMargins();
+    const int textWidth = kWidth - margins.left() - margins.right() - picture->width() -
+                          std::max(0, body->spacing()) - text->contentsMargins().left() -
+                          text->contentsMargins().right();
+    const int needed = margins.top() + margins.bottom() + m_title->sizeHint().height() +
+                       std::max(0, text->spacing()) + m_message->heightForWidth(textWidth) +
+                       std::max(0, outer->spacing()) + buttons->sizeHint().height();
+    setFixedSize(kWidth, std::max(kHeight, needed));
 }
 
 QuestionDialog::QuestionDialog(const QString& question, QWidget* parent)

@@ -132,6 +132,9 @@ public:
     void SaveLayout() { m_store.SaveLayout(); }
     // Saves the library's recorded changes now and waits for them.
     void FlushSaves() { m_store.Session().FlushSaves(); }
+    // The library file's session, when one is held (null otherwise): the close rescues
+    // what it could not save.
+    vlm::FileSession* HeldFileSession() { return m_store.Session().Held(); }
 
 signals:
     void MaximizedChanged(bool maximized);

@@ -58,6 +58,8 @@ public:
     bool SnapshotUnderway() const;
     // Saves the recorded changes now and waits for them.
     void FlushSaves();
+    // The session on the file, null when none is held.
+    vlm::FileSession* Held() const { return m_session.get(); }
 
     // The document's record in the library file.
     std::string ItemValue(const std::string& path, const std::string& key,

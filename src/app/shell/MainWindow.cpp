@@ -267,8 +267,15 @@ void MainWindow::OnSaveFailed(const QString& path, const QString& message) {
     if (m_saveFailuresShown.contains(path)) return;
     m_saveFailuresShown.insert(path);
     if (path.toStdString() == m_libraryController->LibraryFile()) {
+        std::string pending;
+        if (vlm::FileSession* library = m_libraryController->HeldFileSession())
+            if (auto kinds = vlm::KindsOfChange(library->UnsavedSections(), vlm::FileRole::Library);
+                !kinds.empty())
+                pending = "\n\rNot saved yet: " + vlm::JoinKinds(kinds) +
+                          ". The reader keeps trying until it closes.";
         m_dialogs.ShowWarning("Library", "The library " + path.toStdString() +
-                                             " cannot be updated:\n\r" + message.toStdString());
+                                             " cannot be updated:\n\r" + message.toStdString() +
+                                             pending);
         return;
     }
     if (path.toStdString() == m_configFile) {
@@ -277,10 +284,15 @@ void MainWindow::OnSaveFailed(const QString& path, const QString& message) {
                                                "\n\rThey apply until the reader closes.");
         return;
     }
-    m_dialogs.ShowWarning("VLMReader", QFileInfo(path).fileName().toStdString() +
-                                           "\n\rThe reading position cannot be saved in this "
-                                           "document: " +
-                                           message.toStdString());
+    // Everything of ours the file does not hold yet is named, not only the position.
+    std::vector<std::string> kinds;
+    if (m_book.Session() && m_book.Session()->Path() == path.toStdString())
+        kinds = vlm::KindsOfChange(m_book.Session()->UnsavedSections(), vlm::FileRole::Document);
+    if (kinds.empty()) kinds.push_back("reading position");
+    m_dialogs.ShowWarning(
+        "VLMReader", QFileInfo(path).fileName().toStdString() + "\n\rThe " + vlm::JoinKinds(kinds) +
+                         " cannot be saved in this document: " + message.toStdString() +
+                         "\n\rThe reader keeps trying until it closes.");
 }
 
 void MainWindow::UpdateCommandStates() {

@@ -18,6 +18,7 @@
 #include "core/document/DocumentFiles.h"
 #include "core/library/LibraryState.h"
 #include "core/platform/BackgroundWriter.h"
+#include "core/settings/UnsavedChanges.h"
 #include "core/text/Color.h"
 
 class QAction;
@@ -120,6 +121,12 @@ private:
     // configuration (saved behind); a change reaches it within half a second.
     void ScheduleSettingsSave();
     void SaveSettingsBehind(const vlm::WindowLayout& layout);
+    // At the close, for a file whose save still fails: offers to save a copy elsewhere,
+    // else keeps our unsaved changes in a recovery file; says what was at stake.
+    void RescueUnsavedChanges(vlm::FileSession& session, vlm::FileRole role);
+    // At the start: offers to apply the changes an earlier close could not save.
+    void OfferRecoveredChanges();
+    std::string RecoveryFolder() const;
     // MainWindowReading.cpp: the reading comforts (keys, text size, find, full screen,
     // the window's place on the desktop).
     void BuildReadingActions();

@@ -13,6 +13,8 @@
 #include "app/shell/MainWindow.h"
 #include "app/viewer/PagePanel.h"
 #include "app/viewer/ViewerController.h"
+#include "core/document/RecoveryFile.h"
+#include "core/platform/Paths.h"
 
 namespace vlmapp {
 
@@ -30,6 +32,9 @@ void SetPane(QSplitter* splitter, int size, bool first) {
 void MainWindow::OpenConfiguration() {
     vlm::CreateDataFolders(m_folders);
     m_configFile = m_folders.configFile;
+    // Before anything is read: the configuration and the library read below then hold
+    // the changes applied.
+    OfferRecoveredChanges();
     auto opened = vlm::FileSession::Open(m_configFile, vlm::FileSession::Form::Plain, m_writer);
     if (opened) {
         m_configuration = std::move(*opened);
@@ -39,9 +44,9 @@ void MainWindow::OpenConfiguration() {
     // overwritten (each save reads it again first and fails the same way); the user is
     // told once and the defaults are used meanwhile.
     if (opened.error().code != vlm::ErrorCode::NotFound)
-        m_pendingWarning = "The settings file " + m_configFile +
-                           " cannot be read: " + opened.error().message +
-                           "\n\rThe reader starts with its default settings.";
+        m_pendingWarning += "The settings file " + m_configFile +
+                            " cannot be read: " + opened.error().message +
+                            "\n\rThe reader starts with its default settings.";
     m_configuration =
         vlm::FileSession::StartEmpty(m_configFile, vlm::FileSession::Form::Plain, m_writer);
 }
@@ -149,12 +154,14 @@ void MainWindow::SaveSettingsOnClose() {
     if (auto session = m_book.TakeSession()) {
         // The last chapter is on disk before the window goes (the session saves it now).
         if (auto saved = session->Flush(); !saved)
-            OnSaveFailed(QString::fromStdString(session->Path()),
-                         QString::fromStdString(saved.error().message));
+            RescueUnsavedChanges(*session, vlm::FileRole::Document);
     }
     m_writer.Flush();
     m_libraryController->SaveLayout();
     m_libraryController->FlushSaves();
+    if (vlm::FileSession* library = m_libraryController->HeldFileSession();
+        library && library->LastError())
+        RescueUnsavedChanges(*library, vlm::FileRole::Library);
 
     m_settingsSave.stop();
     SaveSettingsBehind(LayoutOnScreen(true));
@@ -162,6 +169,60 @@ void MainWindow::SaveSettingsOnClose() {
         m_saveFailuresShown.insert(QString::fromStdString(m_configFile)); // said here, once
         m_dialogs.ShowWarning("VLMReader", "Your settings could not be saved to " + m_configFile +
                                                ":\n\r" + saved.error().message);
+        RescueUnsavedChanges(*m_configuration, vlm::FileRole::Configuration);
+    }
+}
+
+std::string MainWindow::RecoveryFolder() const {
+    return m_folders.dataFolder + "Unsaved";
+}
+
+void MainWindow::RescueUnsavedChanges(vlm::FileSession& session, vlm::FileRole role) {
+    const auto kinds = vlm::KindsOfChange(session.UnsavedSections(), role);
+    if (kinds.empty()) return; // nothing of ours is missing from the file
+    const std::string what = vlm::JoinKinds(kinds);
+    const std::string error = session.LastError() ? session.LastError()->message : std::string();
+    const std::string& path = session.Path();
+    if (m_dialogs.AskQuestion(path + " cannot be saved: " + error + "\n\rNot saved: " + what +
+                              ".\n\rSave a copy of it in another place? (No keeps the changes "
+                              "for the next start, which offers to apply them.)")) {
+        const QString chosen = m_dialogs.ChooseSaveFile(
+            this, "Save a Copy", QString::fromStdString(vlm::ExtractFileDir(path)), "All Files (*)",
+            QString::fromStdString(vlm::ExtractFileExt(path)).mid(1));
+        if (!chosen.isEmpty()) {
+            auto copied = session.SaveCopyTo(chosen.toStdString());
+            if (copied) return;
+            m_dialogs.ShowWarning("VLMReader", "The copy could not be saved to " +
+                                                   chosen.toStdString() + ": " +
+                                                   copied.error().message);
+        }
+    }
+    auto kept = vlm::KeepUnsavedChanges(session, RecoveryFolder(), kinds);
+    if (kept)
+        m_dialogs.ShowWarning("VLMReader", "Not saved in " + path + ": " + what +
+                                               ".\n\rThe changes are kept in " + *kept +
+                                               "; the next start offers to apply them.");
+    else
+        m_dialogs.ShowWarning("VLMReader", "Not saved in " + path + ": " + what +
+                                               ".\n\rThey could not be kept either (" +
+                                               kept.error().message + ") and are lost.");
+}
+
+void MainWindow::OfferRecoveredChanges() {
+    for (const auto& recovery : vlm::FindRecoveryFiles(RecoveryFolder())) {
+        const std::string what =
+            recovery.kinds.empty() ? std::string("changes") : vlm::JoinKinds(recovery.kinds);
+        if (!m_dialogs.AskQuestion("When the reader last closed, these changes to " +
+                                   recovery.target + " could not be saved: " + what +
+                                   ".\n\rApply them now?")) {
+            vlm::DiscardRecoveryFile(recovery);
+            continue;
+        }
+        if (auto applied = vlm::ApplyRecoveryFile(recovery, m_writer); !applied)
+            m_pendingWarning += (m_pendingWarning.empty() ? "" : "\n\r") + recovery.target +
+                                ": the kept changes (" + what +
+                                ") cannot be applied yet: " + applied.error().message +
+                                "\n\rThey stay kept for the next start.";
     }
 }
 

@@ -60,9 +60,17 @@ Result<std::string> InflateDocument(std::string_view compressed, std::size_t max
     return Fail(ErrorCode::Damaged, "the document is truncated");
 }
 
-Result<std::string> DeflateDocument(std::string_view plain) {
+int FastLevelFor(std::size_t plainBytes) {
+    return plainBytes <= kLargestFastCompressed ? kFastCompression : kStoredOnly;
+}
+
+bool WrittenFast(std::string_view compressed) {
+    return compressed.size() >= 2 && (static_cast<unsigned char>(compressed[1]) >> 6) == 0;
+}
+
+Result<std::string> DeflateDocument(std::string_view plain, int level) {
     z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream, level, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return Fail(ErrorCode::WriteFailed, "cannot start compressing");
     std::string out;
     out.resize(deflateBound(&stream, static_cast<uLong>(plain.size())));

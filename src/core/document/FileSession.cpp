@@ -26,15 +26,19 @@ Identity IdentityOf(const std::string& path) {
                     static_cast<long long>(st.st_mtim.tv_nsec)};
 }
 
-Result<std::string> ReadContent(const std::string& path, FileSession::Form form) {
+// `writtenFast`, when given, tells whether a compressed file was written at a fast level.
+Result<std::string> ReadContent(const std::string& path, FileSession::Form form,
+                                bool* writtenFast = nullptr) {
     auto bytes = ReadWholeFile(path);
     if (!bytes || form == FileSession::Form::Plain) return bytes;
+    if (writtenFast) *writtenFast = WrittenFast(*bytes);
     return InflateDocument(*bytes);
 }
 
-Result<std::string> Encode(std::string text, FileSession::Form form) {
+Result<std::string> Encode(std::string text, FileSession::Form form, int level) {
     if (form == FileSession::Form::Plain) return text;
-    auto compressed = DeflateDocument(text);
+    if (level < kBestCompression) level = FastLevelFor(text.size());
+    auto compressed = DeflateDocument(text, level);
     if (!compressed) return compressed;
     // Never replace a reader's book with something we cannot read back.
     if (!InflatesTo(*compressed, text))
@@ -57,6 +61,7 @@ struct FileSession::Shared {
     std::optional<std::string> mergedText; // written after merging another program's change
     std::optional<Error> lastError;
     std::uint64_t savedSequence = 0; // our changes up to this one are on disk
+    bool compact = true;             // not written by us at a faster level since
 };
 
 FileSession::Form FileSession::FormOf(const std::string& path) {
@@ -78,9 +83,13 @@ Result<std::unique_ptr<FileSession>> FileSession::Open(const std::string& path, 
     // in between.
     for (int attempt = 0;; ++attempt) {
         const Identity before = IdentityOf(path);
-        auto content = ReadContent(path, form);
+        bool writtenFast = false;
+        auto content = ReadContent(path, form, &writtenFast);
         if (!content) return std::unexpected(content.error());
         if (IdentityOf(path) == before || attempt == 3) {
+            // A book a reader left behind after a fast save (killed, or the power went)
+            // is written compact when this session closes.
+            session->m_shared->compact = !writtenFast;
             session->m_shared->known = before;
             session->m_lastSeen = before;
             session->m_shared->store->LoadText(std::move(*content));
@@ -101,8 +110,14 @@ std::unique_ptr<FileSession> FileSession::StartEmpty(const std::string& path, Fo
 }
 
 FileSession::~FileSession() {
-    if (HasUnsavedEdits())
-        Save(std::chrono::milliseconds(0));
+    bool compact = true;
+    {
+        std::lock_guard guard(m_shared->mutex);
+        compact = m_shared->compact;
+    }
+    // What waits for the writer, and a book last written fast, are written final now.
+    if ((m_shared->log.Sequence() != SavedSequence() && !m_shared->log.Empty()) || !compact)
+        Submit(std::chrono::milliseconds(0), kBestCompression);
     else
         m_writer.Expedite(m_path);
 }
@@ -160,9 +175,15 @@ void FileSession::Save(std::chrono::milliseconds delay) {
     if (!HasUnsavedEdits()) return;
     m_submittedSequence = m_shared->log.Sequence();
     if (m_shared->log.Empty()) return;
+    // A save while reading goes fast; one asked for now (a flush, a close) is final.
+    Submit(delay, delay > std::chrono::milliseconds(0) ? kFastCompression : kBestCompression);
+}
+
+void FileSession::Submit(std::chrono::milliseconds delay, int level) {
+    m_submittedSequence = m_shared->log.Sequence();
     m_writer.Submit(
         m_path,
-        [shared = m_shared, path = m_path, form = m_form]() -> Result<void> {
+        [shared = m_shared, path = m_path, form = m_form, level]() -> Result<void> {
             // The changes the written text holds, taken with it under one lock (a change
             // made since the save was asked for is simply in it too).
             IniChangeLog log;
@@ -183,13 +204,18 @@ void FileSession::Save(std::chrono::milliseconds delay) {
             if (!lock) return record(std::unexpected(lock.error()));
             Identity expected;
             std::uint64_t saved = 0;
+            // A merge the session has not taken over yet: its store lacks the other
+            // program's change, so a save right after it starts from the merged text too.
+            std::optional<std::string> unadopted;
             {
                 std::lock_guard guard(shared->mutex);
                 expected = shared->known;
                 saved = shared->savedSequence;
+                unadopted = shared->mergedText;
             }
             const bool changedOnDisk = !(IdentityOf(path) == expected);
-            if (form == Form::Plain && !changedOnDisk) {
+            const bool rebase = changedOnDisk || unadopted.has_value();
+            if (form == Form::Plain && !rebase) {
                 // Straight from the store to the file: a library of tens of MB is never
                 // put together a second time in memory.
                 auto written = WriteFileAtomically(path, [&](const ContentSink& write) {
@@ -210,23 +236,28 @@ void FileSession::Save(std::chrono::milliseconds delay) {
                 text = shared->store->ToText();
                 takeLog();
             }
-            if (changedOnDisk) {
+            if (rebase) {
                 // Another program wrote the file: its text, with our own changes on top.
-                auto disk = ReadContent(path, form);
-                if (!disk) return record(std::unexpected(disk.error()));
                 IniFile merged;
-                merged.LoadText(std::move(*disk));
+                if (changedOnDisk) {
+                    auto disk = ReadContent(path, form);
+                    if (!disk) return record(std::unexpected(disk.error()));
+                    merged.LoadText(std::move(*disk));
+                } else {
+                    merged.LoadText(std::move(*unadopted));
+                }
                 log.ApplyTo(merged, saved); // only what we changed since our last save
                 text = merged.ToText();
             }
             // Only a merged text is kept, for the session to take over.
-            auto bytes = Encode(changedOnDisk ? text : std::move(text), form);
+            auto bytes = Encode(rebase ? text : std::move(text), form, level);
             if (!bytes) return record(std::unexpected(bytes.error()));
             if (auto written = WriteFileAtomically(path, *bytes); !written) return record(written);
             std::lock_guard guard(shared->mutex);
             shared->known = IdentityOf(path);
             shared->savedSequence = std::max(shared->savedSequence, sequence);
-            if (changedOnDisk) shared->mergedText = std::move(text);
+            if (rebase) shared->mergedText = std::move(text);
+            shared->compact = form == Form::Plain || level >= kBestCompression;
             shared->lastError.reset();
             return {};
         },
@@ -273,10 +304,39 @@ bool FileSession::ReloadIfChangedOnDisk() {
 Result<void> FileSession::Flush() {
     // Changes whose save failed are still unsaved: they go to the writer again.
     if (LastError()) m_submittedSequence = SavedSequence();
-    Save(std::chrono::milliseconds(0));
+    bool compact = true;
+    {
+        std::lock_guard guard(m_shared->mutex);
+        compact = m_shared->compact;
+    }
+    // A save waiting for its time is made now, and final; so is a book last written fast.
+    if ((m_shared->log.Sequence() != SavedSequence() && !m_shared->log.Empty()) || !compact)
+        Submit(std::chrono::milliseconds(0), kBestCompression);
     m_writer.Flush();
     if (auto error = LastError()) return std::unexpected(*error);
     return {};
+}
+
+std::vector<std::string> FileSession::UnsavedSections() const {
+    std::vector<std::string> sections;
+    ForEachUnsavedChange([&](char, std::string_view section, std::string_view, std::string_view) {
+        for (const auto& known : sections)
+            if (SameText(known, section)) return;
+        sections.emplace_back(section);
+    });
+    return sections;
+}
+
+void FileSession::ForEachUnsavedChange(
+    const std::function<void(char, std::string_view, std::string_view, std::string_view)>& visit)
+    const {
+    m_shared->log.ForEach(SavedSequence(), visit);
+}
+
+Result<void> FileSession::SaveCopyTo(const std::string& path) const {
+    auto bytes = Encode(Store().ToText(), FormOf(path), kBestCompression);
+    if (!bytes) return std::unexpected(bytes.error());
+    return WriteFileAtomically(path, *bytes);
 }
 
 std::uint64_t FileSession::SavedSequence() const {

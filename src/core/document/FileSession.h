@@ -4,8 +4,13 @@
 //
 // Each save hands the content to a BackgroundWriter, which takes its snapshot of the text
 // on its own thread (a library of tens of MB takes a good part of a frame to turn into
-// text) and writes the newest one about a second after the last change: compressed at level 9 and
-// verified by inflating it back for a ".vlm", and replaced atomically under the file's change lock.
+// text) and writes the newest one about a second after the first unsaved change (however
+// many follow), and replaced atomically under the file's change lock. A ".vlm" is
+// compressed and verified by inflating it back: a save while the book is read compresses
+// fast (a book of several MB in a fraction of a second, so a change reaches the disk within
+// two seconds even on a busy machine); Flush and closing the session write it at the best
+// level again, so a book closed in order is as compact as ever. A save that fails is
+// tried again by the writer, with back-off, until it succeeds.
 // Before replacing, the writer checks that the file on disk is still the one this session
 // read or last wrote (device, inode, size, modification time). When another program
 // changed it meanwhile, the writer reads it again, puts this session's own changes on
@@ -23,6 +28,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/ini/IniChangeLog.h"
 #include "core/ini/IniFile.h"
@@ -94,10 +101,22 @@ public:
     // every change made so far is on disk, or failed: the last failure.
     Result<void> Flush();
     std::optional<Error> LastError() const;
+    // The sections our changes not yet on disk touch, each once, in the order first
+    // changed: what a warning names when they cannot be saved.
+    std::vector<std::string> UnsavedSections() const;
+    // Calls `visit` for each change not yet on disk, as IniChangeLog::ForEach does.
+    void ForEachUnsavedChange(
+        const std::function<void(char kind, std::string_view section, std::string_view key,
+                                 std::string_view value)>& visit) const;
+    // Writes the content as this session holds it to `path` (compressed for ".vlm"),
+    // atomically; the session's own file and state are not touched.
+    Result<void> SaveCopyTo(const std::string& path) const;
 
 private:
     struct Shared;
     std::uint64_t SavedSequence() const;
+    // Hands the writer a save of the content, compressed at `level` for a ".vlm".
+    void Submit(std::chrono::milliseconds delay, int level);
     bool EditNow(const std::function<void(IniFile&)>& change, bool wait);
     // Makes `text` the content, with our unsaved changes made again on top of it.
     void ReplaceStore(std::string text);

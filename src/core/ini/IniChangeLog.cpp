@@ -87,4 +87,14 @@ void IniChangeLog::ApplyTo(IniFile& ini, std::uint64_t after) const {
     }
 }
 
+void IniChangeLog::ForEach(std::uint64_t after,
+                           const std::function<void(char, std::string_view, std::string_view,
+                                                    std::string_view)>& visit) const {
+    for (const Change& change : m_changes) {
+        if (!change.live || change.sequence <= after) continue;
+        const char kind = change.kind == Kind::Set ? 'S' : change.kind == Kind::Delete ? 'D' : 'E';
+        visit(kind, Section(change), Key(change), Value(change));
+    }
+}
+
 } // namespace vlm

@@ -7,6 +7,7 @@
 // made before. Names compare without regard to ASCII case, as in the store.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,11 @@ public:
     // Makes the recorded changes newer than `after` (a Sequence() value; 0 for all), in
     // order, on `ini` (which must not record into this log).
     void ApplyTo(IniFile& ini, std::uint64_t after = 0) const;
+    // Calls `visit` for each recorded change newer than `after`, in order: 'S' (set, with
+    // its value), 'D' (delete a key) or 'E' (erase a section, key and value empty).
+    void ForEach(std::uint64_t after,
+                 const std::function<void(char kind, std::string_view section, std::string_view key,
+                                          std::string_view value)>& visit) const;
     bool Empty() const { return m_live == 0; }
     // The number of the latest change; changes are numbered from 1 as they come.
     std::uint64_t Sequence() const { return m_sequence; }

@@ -1,20 +1,35 @@
 #include "core/platform/BackgroundWriter.h"
 
+#include <algorithm>
+
 namespace vlm {
 
-BackgroundWriter::BackgroundWriter(ErrorHandler onError)
-    : m_onError(std::move(onError)), m_thread([this](std::stop_token stop) { Run(stop); }) {}
+BackgroundWriter::BackgroundWriter(ErrorHandler onError, int threads,
+                                   std::chrono::milliseconds firstRetry)
+    : m_onError(std::move(onError)), m_firstRetry(firstRetry) {
+    for (int i = 0; i < std::max(threads, 1); ++i)
+        m_threads.emplace_back([this](std::stop_token stop) { Run(stop); });
+}
 
 BackgroundWriter::~BackgroundWriter() {
     Flush();
-    m_thread.request_stop();
+    for (auto& thread : m_threads)
+        thread.request_stop();
     m_changed.notify_all();
 }
 
 void BackgroundWriter::Submit(const std::string& key, Job job, std::chrono::milliseconds delay) {
     {
         std::lock_guard lock(m_mutex);
-        m_pending[key] = Pending{std::chrono::steady_clock::now() + delay, std::move(job)};
+        const auto due = std::chrono::steady_clock::now() + delay;
+        auto found = m_pending.find(key);
+        if (found == m_pending.end()) {
+            m_pending.emplace(key, Pending{due, std::move(job), m_round, 0});
+        } else {
+            // The file waits for its first unsaved change, not its last: steady changes
+            // never push its save further away.
+            found->second = Pending{std::min(found->second.due, due), std::move(job), m_round, 0};
+        }
     }
     m_changed.notify_all();
 }
@@ -31,10 +46,16 @@ void BackgroundWriter::Expedite(const std::string& key) {
 
 void BackgroundWriter::Flush() {
     std::unique_lock lock(m_mutex);
-    ++m_flushing;
+    const std::uint64_t round = ++m_round;
+    m_flushedTo = std::max(m_flushedTo, round);
     m_changed.notify_all();
-    m_changed.wait(lock, [this] { return m_pending.empty() && !m_running; });
-    --m_flushing;
+    m_changed.wait(lock, [this, round] {
+        for (const auto& [key, pending] : m_pending)
+            if (pending.round < round) return false;
+        for (const auto& [key, running] : m_running)
+            if (running < round) return false;
+        return true;
+    });
 }
 
 std::size_t BackgroundWriter::JobsRun() const {
@@ -42,40 +63,68 @@ std::size_t BackgroundWriter::JobsRun() const {
     return m_jobsRun;
 }
 
+std::map<std::string, BackgroundWriter::Pending>::iterator BackgroundWriter::NextEligible() {
+    auto next = m_pending.end();
+    for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
+        if (m_running.contains(it->first)) continue;
+        const bool flushed = it->second.round < m_flushedTo;
+        const bool nextFlushed = next != m_pending.end() && next->second.round < m_flushedTo;
+        if (next == m_pending.end() || (flushed && !nextFlushed) ||
+            (flushed == nextFlushed && it->second.due < next->second.due))
+            next = it;
+    }
+    return next;
+}
+
+bool BackgroundWriter::IsDue(const Pending& pending, bool stopping) const {
+    if (pending.round < m_flushedTo) return true;
+    // Stopping drops what only waits for a retry: the flush before it tried it once more.
+    if (stopping) return false;
+    return pending.due <= std::chrono::steady_clock::now();
+}
+
 void BackgroundWriter::Run(std::stop_token stop) {
     std::unique_lock lock(m_mutex);
     while (true) {
-        if (m_pending.empty()) {
+        auto next = NextEligible();
+        if (next == m_pending.end() || !IsDue(next->second, stop.stop_requested())) {
             if (stop.stop_requested()) return;
-            m_changed.wait(lock, stop, [this] { return !m_pending.empty(); });
-            continue;
-        }
-        auto next = m_pending.begin();
-        for (auto it = m_pending.begin(); it != m_pending.end(); ++it)
-            if (it->second.due < next->second.due) next = it;
-        const bool due = m_flushing > 0 || stop.stop_requested() ||
-                         next->second.due <= std::chrono::steady_clock::now();
-        if (!due) {
-            const auto when = next->second.due;
-            // Woken early by a new job, a flush or a stop; then the choice is made again.
-            m_changed.wait_until(lock, stop, when, [this, when] {
-                if (m_flushing > 0) return true;
-                for (const auto& [key, pending] : m_pending)
-                    if (pending.due < when) return true;
-                return false;
-            });
+            if (next == m_pending.end()) {
+                // Woken by a new job, a finished one (its key may be free now) or a stop.
+                m_changed.wait(lock, stop, [this] {
+                    auto candidate = NextEligible();
+                    return candidate != m_pending.end();
+                });
+            } else {
+                const auto when = next->second.due;
+                // Woken early by a new job, a flush or a stop; then the choice is made again.
+                m_changed.wait_until(lock, stop, when, [this, when] {
+                    auto candidate = NextEligible();
+                    return candidate != m_pending.end() &&
+                           (candidate->second.due < when || candidate->second.round < m_flushedTo);
+                });
+            }
             continue;
         }
         const std::string key = next->first;
-        Job job = std::move(next->second.job);
+        Pending pending = std::move(next->second);
         m_pending.erase(next);
-        m_running = true;
+        m_running.emplace(key, pending.round);
         lock.unlock();
-        Result<void> done = job ? job() : Result<void>{};
+        Result<void> done = pending.job ? pending.job() : Result<void>{};
         if (!done && m_onError) m_onError(key, done.error());
         lock.lock();
-        m_running = false;
+        m_running.erase(key);
         ++m_jobsRun;
+        if (!done && !m_pending.contains(key) && !stop.stop_requested()) {
+            // Tried again later, as the newest round: a flush under way does not wait for
+            // it a second time.
+            const int failures = pending.failures + 1;
+            const auto wait = std::min<std::chrono::milliseconds>(
+                kLongestRetry, m_firstRetry * (1LL << std::min(failures - 1, 16)));
+            m_pending.emplace(key, Pending{std::chrono::steady_clock::now() + wait,
+                                           std::move(pending.job), m_round, failures});
+        }
         m_changed.notify_all();
     }
 }
