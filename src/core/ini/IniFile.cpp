@@ -438,6 +438,12 @@ void IniFile::GetStrings(std::vector<std::string>& lines) const {
     }
 }
 
+bool IniFile::Blank() const {
+    return m_sections.empty() && std::ranges::all_of(m_preamble, [](char c) {
+               return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\x1A';
+           });
+}
+
 bool IniFile::SectionExists(std::string_view section) const {
     return Find(section) != nullptr;
 }

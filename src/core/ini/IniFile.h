@@ -159,6 +159,9 @@ public:
                        std::string_view defaultValue) const;
     void GetStrings(std::vector<std::string>& lines) const;
     bool SectionExists(std::string_view section) const;
+    // No section, and nothing but blanks and line ends before where one would begin: an
+    // empty file.
+    bool Blank() const;
 
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);

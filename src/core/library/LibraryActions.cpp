@@ -24,7 +24,7 @@ void ShowMissingLibrary(const LibraryState& state, UserDialogs& dialogs) {
 Result<std::vector<std::string>> RemoveRowsFromFile(LibraryState& state,
                                                     const std::vector<std::size_t>& doomed) {
     if (doomed.empty()) return std::vector<std::string>{};
-    auto opened = OpenIniFile(state.libraryFile);
+    auto opened = OpenOwnFile(state.libraryFile, kLibraryKind);
     if (!opened) return std::unexpected(opened.error());
     IniFile& library = **opened;
     const std::vector<LibraryRow> before = state.rows;

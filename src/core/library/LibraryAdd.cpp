@@ -7,6 +7,7 @@
 #include "core/ini/IniFactory.h"
 #include "core/library/ItemKey.h"
 #include "core/library/LibraryItem.h"
+#include "core/library/LibraryLoad.h"
 #include "core/library/LibraryRows.h"
 #include "core/platform/OsFacts.h"
 #include "core/text/TextFunctions.h"
@@ -312,7 +313,7 @@ Result<AddOutcome> AddToLibrary(LibraryState& state, const std::string& path,
             return true;
         });
     if (!record) return std::unexpected(record.error());
-    auto opened = OpenIniFile(state.libraryFile);
+    auto opened = OpenOwnFile(state.libraryFile, kLibraryKind);
     if (!opened) return LibraryFileError(state, opened.error());
     IniFile& library = **opened;
     std::vector<LibraryRow> before = state.rows;
@@ -351,7 +352,7 @@ Result<RefreshOutcome> RefreshLibraryItem(LibraryState& state, const std::string
             return true;
         });
     if (!record) return std::unexpected(record.error());
-    auto opened = OpenIniFile(state.libraryFile);
+    auto opened = OpenOwnFile(state.libraryFile, kLibraryKind);
     if (!opened) return LibraryFileError(state, opened.error());
     IniFile& library = **opened;
     const LibraryRow before = state.rows[static_cast<std::size_t>(

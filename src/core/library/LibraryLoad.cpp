@@ -90,13 +90,13 @@ void ReadLibraryRow(const IniFile& library, std::string_view key, const KeyResol
     row.SetCells(cells);
 }
 
+} // namespace
+
 void WriteLibraryHeader(IniFile& library) {
     library.WriteString("Header", "Created", NowText());
     library.WriteString("Header", "CreatedBy", CurrentUserName());
     library.WriteString("Header", "CreatedOn", ComputerName());
 }
-
-} // namespace
 
 std::vector<std::pair<std::string, std::string>>
 FileFactCells(const std::vector<std::string>& paths) {
@@ -108,10 +108,8 @@ FileFactCells(const std::vector<std::string>& paths) {
 }
 
 Result<void> CreateLibraryFile(const std::string& path) {
-    auto opened = OpenIniFile(path);
+    auto opened = OpenOwnFile(path, kLibraryKind); // a new one gets its header
     if (!opened) return std::unexpected(opened.error());
-    if (FileExists(path)) return {};
-    WriteLibraryHeader(**opened);
     return (*opened)->UpdateFile();
 }
 
@@ -119,18 +117,19 @@ Result<void> LoadLibrary(LibraryState& state, const std::string& path, UserDialo
                          FileFactsTiming fileFacts) {
     state.libraryFile = path;
     state.rows.clear();
+    if (auto ours = CheckOwnPath(path, kLibraryKind); !ours) return ours;
     if (FileExists(path)) {
         // Only read: no waiting for another program that holds the library for a change.
         auto read = ReadIniFile(path, IfMissing::Fail);
         if (!read) return std::unexpected(read.error());
+        if (auto ours = CheckOwnContent(**read, path, kLibraryKind); !ours) return ours;
         LoadLibraryFrom(state, **read, path, dialogs, fileFacts);
         return {};
     }
     // Creating the file is a change, made under its lock.
-    auto opened = OpenIniFile(path);
+    auto opened = OpenOwnFile(path, kLibraryKind);
     if (!opened) return std::unexpected(opened.error());
-    IniFile& library = **opened;
-    if (!FileExists(path)) WriteLibraryHeader(library);
+    IniFile& library = **opened; // a new one, with its header
     LoadLibraryFrom(state, library, path, dialogs, fileFacts);
     return library.UpdateFile();
 }

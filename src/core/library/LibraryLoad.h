@@ -5,12 +5,21 @@
 #include <utility>
 #include <vector>
 
+#include "core/ini/IniFactory.h"
 #include "core/ini/IniFile.h"
 #include "core/library/LibraryState.h"
 #include "core/platform/Error.h"
 #include "core/platform/UserDialogs.h"
 
 namespace vlm {
+
+// A library: its name ends in ".vlmLIB", and it is empty, holds "Contents", or carries the
+// header this program writes into a new library. Anything else at the library's path is
+// never read as a library nor written to (see OpenOwnFile).
+// Writes the "Header" of a new library (Created, CreatedBy, CreatedOn).
+void WriteLibraryHeader(IniFile& library);
+inline constexpr FileKind kLibraryKind{"library", ".vlmLIB", "Contents", "Header", "Created",
+                                       &WriteLibraryHeader};
 
 // Makes `path` the library in use and fills the state from it:
 //  - a missing file is created holding only its "Header" (Created, CreatedBy, CreatedOn);
@@ -23,7 +32,8 @@ namespace vlm {
 //    column from "Options"/"SortColumn" (default the Title column); rows and results are
 //    sorted by it;
 //  - the clouds and their tree are rebuilt.
-// The results list is kept. A file that exists is only read, without its change lock. A
+// A path that is not a library's (kLibraryKind) is the error returned, and the file is
+// left as it is. The results list is kept. A file that exists is only read, without its change lock. A
 // file that exists but cannot be read leaves the rows empty and is the error returned;
 // so is a new file that cannot be created.
 // With `fileFacts` Later, Modified and Size are left empty (unless the list is sorted by
@@ -36,7 +46,8 @@ Result<void> LoadLibrary(LibraryState& state, const std::string& path, UserDialo
                          FileFactsTiming fileFacts = FileFactsTiming::Now);
 
 // Creates an empty library file at `path` holding only its "Header" (Created, CreatedBy,
-// CreatedOn). An existing file is left alone.
+// CreatedOn). An existing library is left alone; an existing file
+// that is not a library is the error.
 Result<void> CreateLibraryFile(const std::string& path);
 
 // The same from a library file already read into `library` (the content of `path`),

@@ -12,11 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "core/ini/IniFactory.h"
 #include "core/ini/IniFile.h"
 #include "core/options/ReaderOptions.h"
 #include "core/platform/Error.h"
 
 namespace vlm {
+
+// A configuration: its name ends in ".cfg", and it is empty or holds "Options" (every
+// close writes that section whole). Anything else where the configuration should be is
+// never written to.
+inline constexpr FileKind kConfigurationKind{"settings file", ".cfg", "Options"};
 
 struct DataFolders {
     std::string dataFolder;    // ends in a separator
