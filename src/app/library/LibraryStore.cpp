@@ -106,6 +106,13 @@ void LibraryStore::Install(LoadJob::Loaded& loaded) {
 void LibraryStore::ShowLoadedLibrary(bool failed) {
     m_panel.ApplyColumnLayout(m_library.columnWidths, m_library.sortColumn);
     m_panel.ShowIndexTree(m_library.cloudTree);
+    // A damaged list (a count beyond its entries) is stored again as it really is.
+    if (const vlm::IniFile* held = m_session.HeldContent(); held && !failed) {
+        if (auto repaired = vlm::RepairedContents(*held))
+            m_session.Edit([&](vlm::IniFile& library) {
+                library.WriteList(vlm::kContentsSection, *repaired);
+            });
+    }
     // A library that could not be read is not said to be empty: the warning said why.
     if (m_library.rows.empty() && !m_library.libraryFile.empty() && !failed)
         m_dialogs.ShowStatus(vlm::kEmptyLibraryMessage);

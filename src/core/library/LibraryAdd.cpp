@@ -212,6 +212,14 @@ std::vector<AddOutcome> RecordAddedDocuments(LibraryState& state, IniFile& libra
             outcomes.push_back(AddOutcome::AlreadyListed);
             continue;
         }
+        // Listed in the file with the record an add writes, by another program since our
+        // rows were read: theirs stands as it is (its dates and reading state are not
+        // reset). A record with only a reading position in it is completed as before.
+        if (known.contentsKeys.Contains(key) &&
+            !library.ReadString(ItemSection(key), item::kDateAdded, "").empty()) {
+            outcomes.push_back(AddOutcome::AlreadyListed);
+            continue;
+        }
         const std::string section = ItemSection(key);
         std::array<std::string_view, kColumnCount> cells{};
         cells[colFilename] = key;

@@ -4,6 +4,7 @@
 
 #include "core/ini/IniFactory.h"
 #include "core/library/LibraryItem.h"
+#include "core/platform/FileIo.h"
 #include "core/platform/OsFacts.h"
 #include "core/text/TextFunctions.h"
 
@@ -26,6 +27,9 @@ std::string TitleFromKey(std::string_view key, const KeyResolver& resolver) {
 std::pair<std::string, std::string> FactCells(const std::string& path) {
     if (const auto facts = FileFactsOf(path))
         return {FormatDateTime(facts->lastWrite), std::to_string(facts->size)};
+    // Something that is there but is no document is said to be what it is, not missing.
+    if (const std::string kind = SpecialFileKind(path); !kind.empty())
+        return {"Not a file: " + kind, "-1"};
     return {"Missing!", "-1"};
 }
 
@@ -141,6 +145,8 @@ void LoadLibraryFrom(LibraryState& state, const IniFile& library, const std::str
     state.sortColumn = library.ReadInteger("Options", "SortColumn", kDefaultSortColumn);
     std::vector<std::string> keys;
     library.ReadList(kContentsSection, keys, "");
+    // An entry missing from a damaged list is no document: no empty row for it.
+    std::erase(keys, std::string());
     if (!keys.empty()) {
         state.rows.reserve(keys.size());
         const KeyResolver resolver(path, state.pathMode);
@@ -158,6 +164,18 @@ void LoadLibraryFrom(LibraryState& state, const IniFile& library, const std::str
     BuildCloudLists(state);
     dialogs.ShowStatus("Creating Index...");
     BuildCloudTree(state, dialogs);
+}
+
+std::optional<std::vector<std::string>> RepairedContents(const IniFile& library) {
+    if (!library.SectionExists(kContentsSection)) return std::nullopt;
+    std::vector<std::string> keys;
+    library.ReadList(kContentsSection, keys, "");
+    const std::size_t read = keys.size();
+    std::erase(keys, std::string());
+    const std::int32_t stored = library.ReadInteger(kContentsSection, "Count", 0);
+    if (keys.size() == read && stored == static_cast<std::int32_t>(keys.size()))
+        return std::nullopt;
+    return keys;
 }
 
 void SortLibrary(LibraryState& state) {

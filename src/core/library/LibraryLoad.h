@@ -1,6 +1,7 @@
 #pragma once
 // Loading the library file into the rows of the library list.
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +61,11 @@ void LoadLibraryFrom(LibraryState& state, const IniFile& library, const std::str
 // document that is not there). Reads only the file system: safe on any thread.
 std::vector<std::pair<std::string, std::string>>
 FileFactCells(const std::vector<std::string>& paths);
+
+// The "Contents" list as it should be stored when what is stored is damaged: a "Count"
+// beyond the entries present, or entries missing in between (which would be empty rows).
+// Nothing when the stored list is sound.
+std::optional<std::vector<std::string>> RepairedContents(const IniFile& library);
 
 // Sorts the library list and the results list by the sort column.
 void SortLibrary(LibraryState& state);
