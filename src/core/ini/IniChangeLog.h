@@ -5,6 +5,12 @@
 //
 // Only the last change of each key counts; erasing a section drops the changes to it
 // made before. Names compare without regard to ASCII case, as in the store.
+//
+// A numbered list (IniFile::WriteList, IniFile::AppendToList) is recorded as what it
+// became from what it was, not key by key, and made again entry by entry: on another
+// program's version of the list, the entries we removed go, the ones we added come at
+// the end unless they are there already, and every entry of theirs stays. Their additions
+// are kept and their removals respected; on an unchanged list the result is ours exactly.
 
 #include <cstdint>
 #include <string>
@@ -25,6 +31,11 @@ public:
     void Set(std::string_view section, std::string_view key, std::string_view value);
     void Delete(std::string_view section, std::string_view key);
     void Erase(std::string_view section);
+    // A list `section` that was `before` and is now `after`.
+    void List(std::string_view section, const std::vector<std::string>& before,
+              const std::vector<std::string>& after);
+    // `value` appended to the list `section`.
+    void Append(std::string_view section, std::string_view value);
     // Makes the recorded changes newer than `after` (a Sequence() value; 0 for all), in
     // order, on `ini` (which must not record into this log).
     void ApplyTo(IniFile& ini, std::uint64_t after = 0) const;
@@ -35,7 +46,9 @@ public:
     void DropUpTo(std::uint64_t sequence);
 
 private:
-    enum class Kind : std::uint8_t { Set, Delete, Erase };
+    // List and Append stand alone, like Erase: each is made again in its turn.
+    enum class Kind : std::uint8_t { Set, Delete, Erase, List, Append };
+    static bool Indexed(Kind kind) { return kind == Kind::Set || kind == Kind::Delete; }
     struct Change {
         std::uint64_t sequence;
         std::uint32_t at; // where its section begins in m_text

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_set>
+#include <utility>
 
 #include "core/platform/FileIo.h"
 #include "core/text/TextFunctions.h"
@@ -509,7 +510,28 @@ void IniFile::DeleteKey(std::string_view section, std::string_view key) {
     m_dirty = true;
 }
 
+void IniFile::AppendToList(std::string_view section, std::int32_t number, std::string_view value) {
+    IniChangeLog* const log = std::exchange(m_log, nullptr);
+    WriteString(section, std::to_string(number), value);
+    WriteInteger(section, "Count", number);
+    m_log = log;
+    if (m_log) m_log->Append(section, value);
+}
+
 void IniFile::WriteList(std::string_view section, const std::vector<std::string>& list) {
+    // The list as it was, for the record of the change; the key changes below are not
+    // recorded one by one.
+    IniChangeLog* const log = std::exchange(m_log, nullptr);
+    if (log) {
+        std::vector<std::string> was;
+        ReadList(section, was, "");
+        log->List(section, was, list);
+    }
+    struct Restore {
+        IniFile& ini;
+        IniChangeLog* log;
+        ~Restore() { ini.m_log = log; }
+    } restore{*this, log};
     // The live lines before the change, in one block, to tell afterwards whether the
     // section really changed.
     std::string before;

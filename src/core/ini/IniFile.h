@@ -169,7 +169,12 @@ public:
     void WriteColor(std::string_view section, std::string_view key, Color value);
     void EraseSection(std::string_view section);
     void DeleteKey(std::string_view section, std::string_view key);
+    // Writes "Count" and the entries "1" .. "Count" of `list`, removing the entries the
+    // section held before; recorded as one list change (see IniChangeLog).
     void WriteList(std::string_view section, const std::vector<std::string>& list);
+    // Makes `value` entry `number` of the list `section` and `number` its count: an
+    // entry added at the end by a caller that knows the list's length.
+    void AppendToList(std::string_view section, std::int32_t number, std::string_view value);
 
 private:
     // One line of a section. A line read from a file is a view into the text the store

@@ -247,8 +247,7 @@ std::vector<AddOutcome> RecordAddedDocuments(LibraryState& state, IniFile& libra
         if (known.contentsKeys.Insert(key)) {
             // Appended as the list's next entry: the same list WriteList would write.
             ++known.contentsCount;
-            library.WriteString(kContentsSection, std::to_string(known.contentsCount), key);
-            library.WriteInteger(kContentsSection, "Count", known.contentsCount);
+            library.AppendToList(kContentsSection, known.contentsCount, key);
         }
         library.WriteInteger(section, item::kChapterCount, record.chapters);
         library.WriteString(section, item::kWordCount, words);
