@@ -12,6 +12,7 @@
 #include "app/contents/ContentsPanel.h"
 #include "app/viewer/PagePanel.h"
 #include "core/document/BookIndex.h"
+#include "core/document/DocumentLoader.h"
 #include "core/document/HeaderFooter.h"
 #include "core/document/PageBuilder.h"
 #include "core/document/StripMarkup.h"
@@ -77,8 +78,11 @@ void ViewerController::OnScrolled() {
     RefreshBars();
 }
 
-void ViewerController::ShowSection(const std::string& name, ScrollTarget target,
+void ViewerController::ShowSection(const std::string& requested, ScrollTarget target,
                                    Counting counting) {
+    // A copy: the name may be an entry of the section list, which a book changed on disk
+    // replaces below.
+    const std::string name = requested;
     auto& document = m_state.Document;
     m_barRefresh.stop();
     BusyGuard busy(m_busy);
@@ -99,7 +103,20 @@ void ViewerController::ShowSection(const std::string& name, ScrollTarget target,
         // Data out, then paint: the page is built from the session's text, and painted
         // after the session has the new last chapter. Nothing waits for the disk here.
         vlm::FileSession& session = *m_state.DocumentSession;
-        session.AdoptExternalChanges();
+        // A book another program changed is read again before the chapter is shown, and
+        // its title, header and contents follow.
+        if (session.ReloadIfChangedOnDisk()) {
+            vlm::RefreshOpenedDocument(document, session.Store());
+            m_contents.SetSections(document.SectionList);
+            m_contents.SetBookmarks(document.BookmarkList);
+            const std::int32_t again = vlm::IndexOfText(document.SectionList, name);
+            if (again < 0) {
+                m_navigation.SetNavigationEnabled(true);
+                return;
+            }
+            document.CurrentSection = again;
+            m_contents.SelectSection(again);
+        }
         std::vector<std::string> lines;
         session.Store().ReadList("Section_" + name, lines, "");
         document.Properties.ChapterWords = vlm::CountSectionWords(lines);

@@ -61,11 +61,13 @@ Result<void> CheckOwnPath(const std::string& path, const FileKind& kind) {
 
 Result<void> CheckOwnContent(const IniFile& content, const std::string& path,
                              const FileKind& kind) {
-    if (content.Blank() || content.SectionExists(kind.section)) return {};
+    if (content.Blank()) return {};
+    for (const std::string_view section : kind.sections)
+        if (content.SectionExists(section)) return {};
     if (!kind.markSection.empty() &&
         content.ReadString(kind.markSection, kind.markKey, "\n") != "\n")
         return {};
-    return NotOurs(path, kind, "it has no [" + std::string(kind.section) + "] section");
+    return NotOurs(path, kind, "it has no [" + std::string(kind.sections.front()) + "] section");
 }
 
 Result<std::unique_ptr<IniFile>> OpenOwnFile(const std::string& path, const FileKind& kind) {

@@ -4,6 +4,7 @@
 // read it.
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "core/ini/IniFile.h"
@@ -33,11 +34,11 @@ Result<std::unique_ptr<const IniFile>> ReadIniFile(const std::string& path,
 
 // What a file of ours looks like, so that a path naming someone else's file is refused
 // rather than replaced: its name ends in `extension` (any case), and its content, once
-// read, is empty or holds the section `section`. `kind` names it in messages.
+// read, is empty or holds one of `sections`. `kind` names it in messages.
 struct FileKind {
-    std::string_view kind;      // "library", "settings file"
-    std::string_view extension; // ".vlmLIB"
-    std::string_view section;   // "Contents"
+    std::string_view kind;                    // "library", "settings file"
+    std::string_view extension;               // ".vlmLIB"
+    std::span<const std::string_view> sections; // {"Contents"}; the first names it
     // A key that only a file this program created carries ("Header" "Created"), so that
     // one it created before anything was put in it is known as well; empty for none.
     std::string_view markSection = {}, markKey = {};

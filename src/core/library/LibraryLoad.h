@@ -19,8 +19,9 @@ namespace vlm {
 // never read as a library nor written to (see OpenOwnFile).
 // Writes the "Header" of a new library (Created, CreatedBy, CreatedOn).
 void WriteLibraryHeader(IniFile& library);
-inline constexpr FileKind kLibraryKind{"library", ".vlmLIB", "Contents", "Header", "Created",
-                                       &WriteLibraryHeader};
+inline constexpr std::string_view kLibrarySections[] = {"Contents"};
+inline constexpr FileKind kLibraryKind{"library",        ".vlmLIB", kLibrarySections,
+                                       "Header",         "Created", &WriteLibraryHeader};
 
 // Makes `path` the library in use and fills the state from it:
 //  - a missing file is created holding only its "Header" (Created, CreatedBy, CreatedOn);
