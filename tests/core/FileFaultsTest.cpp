@@ -151,8 +151,8 @@ TEST(FileFaults, AnAddAnotherProgramJustMadeIsAlreadyListed) {
     ASSERT_TRUE(LoadLibrary(second, first.state.libraryFile, first.dialogs));
     ASSERT_EQ(*AddToLibrary(first.state, document, first.documents, first.dialogs),
               AddOutcome::Added);
-    ASSERT_TRUE(SetLibraryItem(document, "LastChapter", "One", first.state.libraryFile,
-                               PathMode::Posix));
+    ASSERT_TRUE(
+        SetLibraryItem(document, "LastChapter", "One", first.state.libraryFile, PathMode::Posix));
     const std::string before = ReadFile(first.state.libraryFile);
     EXPECT_EQ(*AddToLibrary(second, document, first.documents, first.dialogs),
               AddOutcome::AlreadyListed);

@@ -21,8 +21,9 @@ std::unique_ptr<IniFile> Parse(const std::string& text) {
 } // namespace
 
 TEST(IniFile, ParsesLinesVerbatim) {
-    const std::string text = "kept=before any header\r\n[Props]\r\nTitle = X\r\nKey=a=b\r\n"
-                             ";note=kept\r\nEmpty=\r\nnoequals\r\n\x1A\r\n[ Spaced ]\nA=1\rB=2\n\n[]\nE=3\n";
+    const std::string text =
+        "kept=before any header\r\n[Props]\r\nTitle = X\r\nKey=a=b\r\n"
+        ";note=kept\r\nEmpty=\r\nnoequals\r\n\x1A\r\n[ Spaced ]\nA=1\rB=2\n\n[]\nE=3\n";
     auto ini = Parse(text);
     EXPECT_EQ(ini->ReadString("Props", "Title", "def"), "def"); // the key is "Title "
     EXPECT_EQ(ini->ReadString("Props", "Title ", "def"), " X");
@@ -351,7 +352,8 @@ TEST(IniFile, AChangeKeepsEveryOtherByteOfTheFile) {
     const Case cases[] = {
         {"preamble", "; written by hand\n# see the manual\n\n[Options]\nTextSize=12\n",
          "; written by hand\n# see the manual\n\n[Options]\nTextSize=14\n"},
-        {"blank lines and comments inside", "[Options]\r\n; size\r\n\r\nTextSize=12\r\n\r\n\r\n[X]\r\n",
+        {"blank lines and comments inside",
+         "[Options]\r\n; size\r\n\r\nTextSize=12\r\n\r\n\r\n[X]\r\n",
          "[Options]\r\n; size\r\n\r\nTextSize=14\r\n\r\n\r\n[X]\r\n"},
         {"a new key goes after the last line, before the blank ones",
          "[Other]\nunknown=1\n\n[Options]\nA=1\n\n; tail\n",

@@ -190,7 +190,8 @@ TEST_F(HostileInput, FilesThatAreNotOursAreRefusedAndHandWrittenLinesKept) {
 
     // A hand-written preamble, comments and blank lines survive `ini set` byte for byte.
     const std::string ini = dir.File("hand.cfg");
-    const std::string before = "# written by hand\n\n[Options]\n; the size\nTextSize=12\n\n[Mine]\nx=1";
+    const std::string before =
+        "# written by hand\n\n[Options]\n; the size\nTextSize=12\n\n[Mine]\nx=1";
     WriteFile(ini, before);
     ASSERT_EQ(Run({"ini", "set", ini, "Options", "TextSize", "14"}).exitCode, 0);
     std::string after = before;

@@ -9,11 +9,11 @@
 #include "app/contents/ContentsPanel.h"
 #include "app/library/LibraryController.h"
 #include "app/library/LibraryPanel.h"
-#include "core/settings/Configuration.h"
 #include "app/reading/DocumentController.h"
 #include "app/shell/MainWindow.h"
 #include "app/viewer/PagePanel.h"
 #include "app/viewer/ViewerController.h"
+#include "core/settings/Configuration.h"
 
 namespace vlmapp {
 
@@ -32,15 +32,17 @@ void MainWindow::OpenConfiguration() {
     vlm::CreateDataFolders(m_folders);
     m_configFile = m_folders.configFile;
     vlm::Result<void> ours = vlm::CheckOwnPath(m_configFile, vlm::kConfigurationKind);
-    auto opened = ours ? vlm::FileSession::Open(m_configFile, vlm::FileSession::Form::Plain, m_writer)
-                       : std::unexpected(ours.error());
+    auto opened =
+        ours ? vlm::FileSession::Open(m_configFile, vlm::FileSession::Form::Plain, m_writer)
+             : std::unexpected(ours.error());
     if (ours && opened)
         ours = vlm::CheckOwnContent((*opened)->Store(), m_configFile, vlm::kConfigurationKind);
     if (!ours) {
         // Someone else's file where the settings should be: read nothing from it and
         // never write to it; the settings of this run stay in memory.
-        m_pendingWarning = "The settings file cannot be used: " + ours.error().message +
-                           ".\n\rThe reader starts with its default settings and does not save them.";
+        m_pendingWarning =
+            "The settings file cannot be used: " + ours.error().message +
+            ".\n\rThe reader starts with its default settings and does not save them.";
         m_configuration = vlm::FileSession::StartEmpty("", vlm::FileSession::Form::Plain, m_writer);
         return;
     }

@@ -163,8 +163,10 @@ void IniChangeLog::ApplyTo(IniFile& ini, std::uint64_t after) const {
             const auto after = Entries(value.substr(split + 1));
             std::vector<std::string> theirs;
             ini.ReadList(Section(change), theirs, "");
-            if (theirs.size() == before.size() && std::equal(theirs.begin(), theirs.end(), before.begin())) {
-                ini.WriteList(Section(change), std::vector<std::string>(after.begin(), after.end()));
+            if (theirs.size() == before.size() &&
+                std::equal(theirs.begin(), theirs.end(), before.begin())) {
+                ini.WriteList(Section(change),
+                              std::vector<std::string>(after.begin(), after.end()));
             } else {
                 ini.WriteList(Section(change), MergeList(theirs, before, after));
             }

@@ -36,8 +36,8 @@ Result<std::unique_ptr<const IniFile>> ReadIniFile(const std::string& path,
 // rather than replaced: its name ends in `extension` (any case), and its content, once
 // read, is empty or holds one of `sections`. `kind` names it in messages.
 struct FileKind {
-    std::string_view kind;                    // "library", "settings file"
-    std::string_view extension;               // ".vlmLIB"
+    std::string_view kind;                      // "library", "settings file"
+    std::string_view extension;                 // ".vlmLIB"
     std::span<const std::string_view> sections; // {"Contents"}; the first names it
     // A key that only a file this program created carries ("Header" "Created"), so that
     // one it created before anything was put in it is known as well; empty for none.

@@ -143,7 +143,8 @@ void IniFile::Parse(std::string_view text) {
         current->loaded = true;
         current->live = count;
         current->keptEmpty = count == 0;
-        current->raw = std::string_view(bodyStart, static_cast<std::size_t>(contentEnd - bodyStart));
+        current->raw =
+            std::string_view(bodyStart, static_cast<std::size_t>(contentEnd - bodyStart));
         current->tail = std::string_view(contentEnd, static_cast<std::size_t>(next - contentEnd));
         if (count > kUnsplitLines) Split(*current);
     };
@@ -156,7 +157,8 @@ void IniFile::Parse(std::string_view text) {
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
             flush(line.data());
             if (!sawHeader && first)
-                m_preamble = std::string_view(text.data(), static_cast<std::size_t>(line.data() - text.data()));
+                m_preamble = std::string_view(text.data(),
+                                              static_cast<std::size_t>(line.data() - text.data()));
             sawHeader = true;
             bodyStart = contentEnd = after;
             count = 0;

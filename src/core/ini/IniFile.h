@@ -204,7 +204,7 @@ private:
     public:
         // Beside m_owned, so that a line takes 24 bytes: a large library has a million.
         bool dead = false;
-        bool blank = false;          // an empty line (or an end-of-file mark): kept, never read
+        bool blank = false; // an empty line (or an end-of-file mark): kept, never read
         std::uint8_t ending = kNewEnding; // how the line ended in its file
     };
     // A line's end: one of these codes, kept in its Line.
@@ -217,11 +217,16 @@ private:
     }
     std::string_view EndingText(std::uint8_t code) const {
         switch (code) {
-        case kCrLf: return "\r\n";
-        case kLf: return "\n";
-        case kCr: return "\r";
-        case kNoEnding: return {};
-        default: return m_newline;
+        case kCrLf:
+            return "\r\n";
+        case kLf:
+            return "\n";
+        case kCr:
+            return "\r";
+        case kNoEnding:
+            return {};
+        default:
+            return m_newline;
         }
     }
 
@@ -324,7 +329,7 @@ private:
     FileLock m_lock; // released after the destructor's last save
     IniChangeLog* m_log = nullptr;
     bool m_dirty = false;
-    std::string_view m_preamble;          // the first text's bytes before its first header
+    std::string_view m_preamble;         // the first text's bytes before its first header
     std::string_view m_newline = "\r\n"; // the first text's first line end
     bool m_newlineSeen = false;
     std::deque<std::string> m_texts; // loaded texts the lines and names point into

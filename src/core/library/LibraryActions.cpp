@@ -73,8 +73,8 @@ Result<std::vector<std::string>> CheckMissingEntries(LibraryState& state, UserDi
             // A pipe, socket, device or folder under the document's name is not missing:
             // it is named for what it is and its row stays for the user to decide.
             if (const std::string kind = SpecialFileKind(path); !kind.empty())
-                dialogs.ShowWarning("VLMReader", std::string(state.rows[i].Key()) +
-                                                     ": this is a " + kind + ", not a file");
+                dialogs.ShowWarning("VLMReader", std::string(state.rows[i].Key()) + ": this is a " +
+                                                     kind + ", not a file");
             else
                 doomed.push_back(i);
         }

@@ -20,8 +20,8 @@ namespace vlm {
 // Writes the "Header" of a new library (Created, CreatedBy, CreatedOn).
 void WriteLibraryHeader(IniFile& library);
 inline constexpr std::string_view kLibrarySections[] = {"Contents"};
-inline constexpr FileKind kLibraryKind{"library",        ".vlmLIB", kLibrarySections,
-                                       "Header",         "Created", &WriteLibraryHeader};
+inline constexpr FileKind kLibraryKind{"library", ".vlmLIB", kLibrarySections,
+                                       "Header",  "Created", &WriteLibraryHeader};
 
 // Makes `path` the library in use and fills the state from it:
 //  - a missing file is created holding only its "Header" (Created, CreatedBy, CreatedOn);
@@ -35,12 +35,11 @@ inline constexpr FileKind kLibraryKind{"library",        ".vlmLIB", kLibrarySect
 //    sorted by it;
 //  - the clouds and their tree are rebuilt.
 // A path that is not a library's (kLibraryKind) is the error returned, and the file is
-// left as it is. The results list is kept. A file that exists is only read, without its change lock. A
-// file that exists but cannot be read leaves the rows empty and is the error returned;
-// so is a new file that cannot be created.
-// With `fileFacts` Later, Modified and Size are left empty (unless the list is sorted by
-// one of them) for the caller to fill from FileFactCells off its own thread: a library of
-// 50,000 documents would otherwise wait for 50,000 stat calls before it shows.
+// left as it is. The results list is kept. A file that exists is only read, without its change
+// lock. A file that exists but cannot be read leaves the rows empty and is the error returned; so
+// is a new file that cannot be created. With `fileFacts` Later, Modified and Size are left empty
+// (unless the list is sorted by one of them) for the caller to fill from FileFactCells off its own
+// thread: a library of 50,000 documents would otherwise wait for 50,000 stat calls before it shows.
 enum class FileFactsTiming { Now, Later };
 inline constexpr const char* kEmptyLibraryMessage =
     "Library is empty, please feel free to add items!";
