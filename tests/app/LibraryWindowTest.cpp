@@ -20,6 +20,7 @@
 #include "ReaderFixture.h"
 #include "RunProcess.h"
 #include "app/library/SearchDialog.h"
+#include "core/library/LibraryLoad.h"
 #include "core/library/LibraryRows.h"
 
 namespace vlmtest {
@@ -577,6 +578,39 @@ TEST_F(LibraryWindowTest, TheListModelsKeepQtsContractThroughAddsRefreshesSortsS
 
     qInstallMessageHandler(previous);
     EXPECT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
+}
+
+// A library path and a settings file that name someone else's files: the window says so,
+// never calls the library empty, and neither file changes, not even at close.
+TEST_F(LibraryWindowTest, ALibraryOrSettingsPathNamingAnotherFileLeavesItUntouched) {
+    const std::string notes = dir.File("notes.vlmLIB");
+    const std::string diary = "Dear diary,\nthis is no library.\n";
+    WriteFile(notes, diary);
+    std::filesystem::create_directories(std::filesystem::path(folders.configFile).parent_path());
+    WriteFile(folders.configFile, "[Options]\r\nLibraryFile=" + notes + "\r\n");
+    const std::string book = Book("Ash.vlm", PropertyBook("Ash", "Ann", "C", "t"));
+    auto& w = StartWindow({QString::fromStdString(book)});
+    w.FlushSaves();
+    ASSERT_FALSE(dialogs.record.warnings.empty());
+    EXPECT_NE(dialogs.record.warnings.front().message.find("is not a library"), std::string::npos)
+        << dialogs.record.warnings.front().message;
+    EXPECT_EQ(std::count(dialogs.record.statuses.begin(), dialogs.record.statuses.end(),
+                         std::string(vlm::kEmptyLibraryMessage)),
+              0);
+    CloseWindow();
+    EXPECT_EQ(ReadFile(notes), diary);
+
+    // The settings file itself: someone else's text there is reported and kept.
+    const std::string other = "some other program's settings\n";
+    WriteFile(folders.configFile, other);
+    dialogs.record.warnings.clear();
+    StartWindow();
+    CloseWindow();
+    ASSERT_FALSE(dialogs.record.warnings.empty());
+    EXPECT_NE(dialogs.record.warnings.front().message.find("is not a settings file"),
+              std::string::npos)
+        << dialogs.record.warnings.front().message;
+    EXPECT_EQ(ReadFile(folders.configFile), other);
 }
 
 } // namespace

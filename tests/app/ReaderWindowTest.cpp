@@ -347,3 +347,22 @@ TEST_F(ReaderFixture, TheStartUpDocumentWaitsForTheLibraryReadBehindTheWindow) {
     EXPECT_EQ(w.Library().rows.size(), 1u) << "listed once, not added again";
     EXPECT_EQ(w.Book().State().CurrentSection, 2) << "opened where the library says it was left";
 }
+
+// Another program rewrites the open book (a new title, a chapter's text, one chapter
+// more): the next chapter shown is read from the new book, and the header and the table
+// of contents follow.
+TEST_F(ReaderFixture, ABookChangedByAnotherProgramIsReadAgainBeforeTheNextChapter) {
+    const std::string book = Book("Saga.stxt", BookText("Saga"));
+    auto& w = StartWindow({QString::fromStdString(book)});
+    ASSERT_EQ(Find<QListWidget>("lvTOC")->count(), 3);
+    w.FlushSaves();
+    std::string revised = BookText("Saga", 4, "written elsewhere");
+    revised.replace(revised.find("Author="), 0, "Title=Saga Revised\r\n");
+    WriteFile(book, revised);
+    Trigger("actNavForward");
+    EXPECT_EQ(w.Book().State().CurrentSection, 1);
+    EXPECT_TRUE(PageText().contains("written elsewhere")) << PageText().toStdString();
+    EXPECT_EQ(Text("stHeaderCenter"), "Saga Revised");
+    EXPECT_EQ(Text("stHeaderRight"), "2 / 4");
+    EXPECT_EQ(Find<QListWidget>("lvTOC")->count(), 4);
+}

@@ -138,7 +138,7 @@ TEST(DocumentFiles, CompressedDocumentRoundTrip) {
     EXPECT_EQ(*packed, doc);
     EXPECT_FALSE(FileExists(*copy)) << "the working copy is gone after a successful write";
     EXPECT_EQ(InflateDocument(ReadFile(doc)).value(),
-              "[Header]\r\nTitle=Saga\r\n\r\n[Sections]\r\nCount=0\r\n\r\n"
+              "[Header]\r\nTitle=Saga\r\n[Sections]\r\nCount=0\r\n"
               "[Options]\r\nLastChapter=One\r\n\r\n");
     EXPECT_TRUE(f.dialogs.warnings.empty());
 }

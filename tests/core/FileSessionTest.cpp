@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "TempDir.h"
@@ -366,6 +367,69 @@ TEST(FileSession, ASaveWhileReadingIsFastAndTheFlushMakesTheBookCompactAgain) {
     EXPECT_EQ(ReadFile(path).substr(0, 2), "\x78\xDA");
     EXPECT_LT(ReadFile(path).size(), stored.size() / 3);
     EXPECT_EQ(ValueOnDisk(path, "Section_Two", "40000"), "Line 316760000 of two.");
+}
+
+namespace {
+void EditBehindTheSession(const std::string& path, const std::function<void(IniFile&)>& edit) {
+    IniFile other;
+    other.LoadText(Plain(path));
+    edit(other);
+    const std::string text = other.ToText();
+    std::this_thread::sleep_for(5ms); // a different modification time on coarse clocks
+    ASSERT_TRUE(WriteFileAtomically(path, FileSession::FormOf(path) == FileSession::Form::Compressed
+                                              ? DeflateDocument(text).value()
+                                              : text));
+}
+
+std::vector<std::string> ListOnDisk(const std::string& path, const char* section) {
+    IniFile ini;
+    ini.LoadText(Plain(path));
+    std::vector<std::string> list;
+    ini.ReadList(section, list, "?");
+    return list;
+}
+} // namespace
+
+// Lists (bookmarks, favourites, a library's contents) are merged entry by entry with
+// another program's change of the same list: its additions stay, its removals hold, and
+// ours are made on top. Each row: the list on disk, what the other program makes of it,
+// what we make of it meanwhile, and the list that must be on disk afterwards.
+TEST_P(FileSessionTest, ListsAreMergedEntryByEntry) {
+    using List = std::vector<std::string>;
+    const struct {
+        const char* label;
+        List start, theirs, ours, merged;
+    } cases[] = {
+        {"both add", {"a"}, {"a", "theirs"}, {"a", "ours"}, {"a", "theirs", "ours"}},
+        {"they remove, we add", {"a", "b"}, {"b"}, {"a", "b", "ours"}, {"b", "ours"}},
+        {"we remove, they add", {"a", "b"}, {"a", "b", "c"}, {"b"}, {"b", "c"}},
+        {"both add the same", {"a"}, {"a", "x"}, {"a", "x"}, {"a", "x"}},
+        {"they reorder, we remove", {"a", "b", "c"}, {"c", "b", "a"}, {"a", "c"}, {"c", "a"}},
+        {"nobody else changed it: ours exactly", {"a", "b"}, {"a", "b"}, {"b", "a"}, {"b", "a"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EditBehindTheSession(path, [&](IniFile& ini) { ini.WriteList("Favorites", c.start); });
+        auto session = FileSession::Open(path, FileSession::FormOf(path), writer);
+        ASSERT_TRUE(session);
+        EditBehindTheSession(path, [&](IniFile& ini) { ini.WriteList("Favorites", c.theirs); });
+        (*session)->Change([&](IniFile& ini) { ini.WriteList("Favorites", c.ours); }, 0ms);
+        ASSERT_TRUE((*session)->Flush());
+        EXPECT_EQ(ListOnDisk(path, "Favorites"), c.merged);
+    }
+
+    // An entry appended (an add to the library) goes after the other program's own.
+    EditBehindTheSession(path, [](IniFile& ini) { ini.WriteList("Contents", {"first"}); });
+    auto session = FileSession::Open(path, FileSession::FormOf(path), writer);
+    ASSERT_TRUE(session);
+    EditBehindTheSession(path, [](IniFile& ini) { ini.AppendToList("Contents", 2, "theirs"); });
+    (*session)->Change([](IniFile& ini) { ini.AppendToList("Contents", 2, "ours"); }, 0ms);
+    ASSERT_TRUE((*session)->Flush());
+    EXPECT_EQ(ListOnDisk(path, "Contents"), (List{"first", "theirs", "ours"}));
+    EXPECT_TRUE((*session)->AdoptExternalChanges());
+    List held;
+    (*session)->Store().ReadList("Contents", held, "?");
+    EXPECT_EQ(held, (List{"first", "theirs", "ours"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, FileSessionTest, ::testing::Values(".vlm", ".stxt"));

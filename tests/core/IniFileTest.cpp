@@ -21,8 +21,10 @@ std::unique_ptr<IniFile> Parse(const std::string& text) {
 } // namespace
 
 TEST(IniFile, ParsesLinesVerbatim) {
-    auto ini = Parse("lost=before any header\r\n[Props]\r\nTitle = X\r\nKey=a=b\r\n;note=kept\r\n"
-                     "Empty=\r\nnoequals\r\n\x1A\r\n[ Spaced ]\nA=1\rB=2\n\n[]\nE=3\n");
+    const std::string text =
+        "kept=before any header\r\n[Props]\r\nTitle = X\r\nKey=a=b\r\n"
+        ";note=kept\r\nEmpty=\r\nnoequals\r\n\x1A\r\n[ Spaced ]\nA=1\rB=2\n\n[]\nE=3\n";
+    auto ini = Parse(text);
     EXPECT_EQ(ini->ReadString("Props", "Title", "def"), "def"); // the key is "Title "
     EXPECT_EQ(ini->ReadString("Props", "Title ", "def"), " X");
     EXPECT_EQ(ini->ReadString("props", "KEY", ""), "a=b");
@@ -39,9 +41,7 @@ TEST(IniFile, ParsesLinesVerbatim) {
     std::vector<std::string> names;
     ini->ReadSections(names);
     EXPECT_EQ(names, (std::vector<std::string>{"Props", " Spaced ", ""}));
-    EXPECT_EQ(ini->ToText(),
-              "[Props]\r\nTitle = X\r\nKey=a=b\r\n;note=kept\r\nEmpty=\r\nnoequals\r\n\r\n"
-              "[ Spaced ]\r\nA=1\r\nB=2\r\n\r\n[]\r\nE=3\r\n\r\n");
+    EXPECT_EQ(ini->ToText(), text) << "every byte written back as it was read";
 }
 
 TEST(IniFile, NumbersBooleansAndColours) {
@@ -79,16 +79,16 @@ TEST(IniFile, WritesChangeOnlyWhatDiffers) {
     EXPECT_FALSE(ini->Dirty()) << "an unchanged value must not dirty the store";
     ini->WriteString("S", "TITLE", "new");
     EXPECT_TRUE(ini->Dirty());
-    EXPECT_EQ(ini->ToText(), "[S]\r\nTITLE=new\r\nother=1\r\n\r\n") << "replaced in place";
+    EXPECT_EQ(ini->ToText(), "[S]\r\nTITLE=new\r\nother=1\r\n") << "replaced in place";
     ini->WriteString("New", "k", "v");
-    EXPECT_EQ(ini->ToText(), "[S]\r\nTITLE=new\r\nother=1\r\n\r\n[New]\r\nk=v\r\n\r\n");
+    EXPECT_EQ(ini->ToText(), "[S]\r\nTITLE=new\r\nother=1\r\n[New]\r\nk=v\r\n\r\n");
 
     ini->DeleteKey("Ghost", "k"); // creates an empty section, which is never written
     std::vector<std::string> names;
     ini->ReadSections(names);
     EXPECT_EQ(names.back(), "Ghost");
     ini->DeleteKey("New", "k");
-    EXPECT_EQ(ini->ToText(), "[S]\r\nTITLE=new\r\nother=1\r\n\r\n");
+    EXPECT_EQ(ini->ToText(), "[S]\r\nTITLE=new\r\nother=1\r\n");
     ini->EraseSection("s");
     EXPECT_EQ(ini->ToText(), "");
     EXPECT_FALSE(ini->SectionExists("S"));
@@ -119,7 +119,7 @@ TEST(IniFile, DuplicateSectionsKeepTheFirst) {
         auto ini = OpenIniFile(path);
         (*ini)->WriteString("Options", "C", "4");
     }
-    EXPECT_EQ(ReadFile(path), "[Options]\r\nA=1\r\nC=4\r\n\r\n");
+    EXPECT_EQ(ReadFile(path), "[Options]\r\nA=1\r\nC=4\r\n");
 }
 
 TEST(IniFile, ListsRoundTripAndStayCleanWhenUnchanged) {
@@ -133,7 +133,7 @@ TEST(IniFile, ListsRoundTripAndStayCleanWhenUnchanged) {
 
     ini->WriteList("L", {"x", "y"});
     EXPECT_TRUE(ini->Dirty());
-    EXPECT_EQ(ini->ToText(), "[L]\r\nCount=2\r\n1=x\r\n2=y\r\n\r\n[Empty]\r\nx=1\r\n\r\n");
+    EXPECT_EQ(ini->ToText(), "[L]\nCount=2\n1=x\n2=y\n[Empty]\nx=1\n");
     (void)ini->UpdateFile(); // no file name: just clears Dirty
     ini->WriteList("L", {"x", "y"});
     EXPECT_FALSE(ini->Dirty()) << "writing the same list again changes nothing";
@@ -168,7 +168,7 @@ TEST(IniFile, RepeatedKeysFirstWins) {
     ini->DeleteKey("S", "K");
     EXPECT_EQ(ini->ReadString("S", "k", ""), "2") << "the next line for the key takes over";
     ini->WriteString("S", "k", "3");
-    EXPECT_EQ(ini->ToText(), "[S]\r\nk=3\r\n\r\n");
+    EXPECT_EQ(ini->ToText(), "[S]\nk=3\n");
 }
 
 TEST(IniFile, GetStringsInFileForm) {
@@ -245,18 +245,19 @@ TEST(IniFile, ListEntriesAreTheirExactNumbers) {
     EXPECT_EQ(list.front(), "dup") << "a deleted entry gives way to the next line of its key";
 }
 
-TEST(IniFile, HugeListCountIsCutToWhatTheSectionCanHold) {
-    auto ini = Parse("[L]\nCount=20000000\n1=a\n3=c\n[Wide]\nCount=99999999999\n1=x\n");
+TEST(IniFile, ListsEndAtTheirLastEntryWhateverTheCount) {
+    auto ini = Parse("[L]\nCount=20000000\n1=a\n3=c\n[Wide]\nCount=99999999999\n1=x\n"
+                     "[Far]\nCount=2147483647\n1=a\n2000000000=z\n");
     std::vector<std::string> list;
     ini->ReadList("L", list, "?");
-    ASSERT_EQ(list.size(), 3 + IniFile::kMaxMissingListEntries);
-    EXPECT_EQ(list[0], "a");
-    EXPECT_EQ(list[1], "?");
-    EXPECT_EQ(list[2], "c");
-    EXPECT_EQ(list.back(), "?");
+    EXPECT_EQ(list, (std::vector<std::string>{"a", "?", "c"})) << "no empty entries after c";
     list.clear();
     ini->ReadList("Wide", list, "?");
     EXPECT_TRUE(list.empty()) << "a count out of range is no count";
+    list.clear();
+    ini->ReadList("Far", list, "?");
+    ASSERT_EQ(list.size(), 1u) << "an entry far beyond the lines present is cut away";
+    EXPECT_EQ(list[0], "a");
 }
 
 TEST(IniFile, RewritingAListIgnoresAHugeStoredCount) {
@@ -287,7 +288,7 @@ TEST(IniFile, LaterTextsAppendAndDropRepeatedSections) {
     EXPECT_FALSE(ini.Dirty());
     ini.LoadText(std::string("[a]\nx=2\n[B]\ny=3\n"));
     EXPECT_TRUE(ini.Dirty()) << "a repeated section was dropped";
-    EXPECT_EQ(ini.ToText(), "[A]\r\nx=1\r\n\r\n[B]\r\ny=3\r\n\r\n");
+    EXPECT_EQ(ini.ToText(), "[A]\r\nx=1\r\n[B]\ny=3\n");
 
     std::vector<std::string> seen;
     EXPECT_TRUE(
@@ -306,7 +307,8 @@ TEST(IniFile, EditsOfLoadedLinesKeepEveryOtherLineIntact) {
     ini->WriteString("S", "key", "third");
     ini->EraseSection("T");
     ini->WriteString("t", "b", "2"); // a new section, at the end, under the new spelling
-    EXPECT_EQ(ini->ToText(), "[S]\r\nk2=v2\r\nkey=third\r\n\r\n[t]\r\nb=2\r\n\r\n");
+    EXPECT_EQ(ini->ToText(), "[S]\nk2=v2\nkey=third\n[t]\nb=2\n\n")
+        << "a new section takes the file's line end, and an empty line after it";
 }
 
 // Small sections stay in one piece until they change and large ones are split at once;
@@ -315,16 +317,15 @@ TEST(IniFile, SectionsOfAnySizeAndLineEndReadAndWriteAlike) {
     const std::string ends[] = {"\r\n", "\n", "\r", "\r\n\r\n", "\n\x1A\n"};
     for (const int count : {1, 3, 64, 65, 200}) {
         for (const std::string& end : ends) {
-            std::string text = "[S]" + end, expected = "[S]\r\n", edited = "[S]\r\n";
+            std::string text = "[S]" + end, edited = "[S]" + end;
             for (int i = 1; i <= count; ++i) {
                 const std::string line = "k" + std::to_string(i) + "=v" + std::to_string(i);
                 text += line + end;
-                expected += line + "\r\n";
-                edited += (i == 1 ? std::string("k1=new") : line) + "\r\n";
+                edited += (i == 1 ? std::string("k1=new") : line) + end;
             }
             text += "[T]" + end + "x=1"; // the last line has no end
-            expected += "\r\n[T]\r\nx=1\r\n\r\n";
-            edited += "\r\n[T]\r\nx=1\r\n\r\n";
+            edited += "[T]" + end + "x=1";
+            const std::string expected = text;
             const std::string label =
                 std::to_string(count) + " lines, ends " + std::to_string(end.size());
             auto ini = Parse(text);
@@ -338,4 +339,45 @@ TEST(IniFile, SectionsOfAnySizeAndLineEndReadAndWriteAlike) {
             EXPECT_EQ(ini->ReadString("S", "k2", "gone"), count >= 2 ? "v2" : "gone") << label;
         }
     }
+}
+
+// A file written by hand keeps all it had: whatever one change touches, every other byte
+// (the text before the first header, comments, blank lines, unknown sections, each line's
+// own end, a last line without one) is written back as it was.
+TEST(IniFile, AChangeKeepsEveryOtherByteOfTheFile) {
+    struct Case {
+        const char* label;
+        std::string before, after;
+    };
+    const Case cases[] = {
+        {"preamble", "; written by hand\n# see the manual\n\n[Options]\nTextSize=12\n",
+         "; written by hand\n# see the manual\n\n[Options]\nTextSize=14\n"},
+        {"blank lines and comments inside",
+         "[Options]\r\n; size\r\n\r\nTextSize=12\r\n\r\n\r\n[X]\r\n",
+         "[Options]\r\n; size\r\n\r\nTextSize=14\r\n\r\n\r\n[X]\r\n"},
+        {"a new key goes after the last line, before the blank ones",
+         "[Other]\nunknown=1\n\n[Options]\nA=1\n\n; tail\n",
+         "[Other]\nunknown=1\n\n[Options]\nA=1\n\n; tail\nTextSize=14\n"},
+        {"no end on the last line", "top\r[Options]\rTextSize=12", "top\r[Options]\rTextSize=14"},
+        {"no header at all", "just some text\nwith lines\n",
+         "just some text\nwith lines\n[Options]\nTextSize=14\n\n"},
+        {"empty sections stay", "[Empty]\n[Options]\nTextSize=1\n[Also empty]\n",
+         "[Empty]\n[Options]\nTextSize=14\n[Also empty]\n"},
+    };
+    for (const Case& c : cases) {
+        auto ini = Parse(c.before);
+        EXPECT_EQ(ini->ToText(), c.before) << c.label << ": unchanged";
+        ini->WriteString("Options", "TextSize", "14");
+        EXPECT_EQ(ini->ToText(), c.after) << c.label;
+    }
+    // Large sections are split into lines when loaded: the same holds for them.
+    std::string big = "# header comment\r\n[Big]\n";
+    for (int i = 1; i <= 100; ++i)
+        big += "k" + std::to_string(i) + "=v" + (i % 10 == 0 ? "\r\n\r\n" : "\n");
+    big += "\n\n[Next]\r\nx=1";
+    auto ini = Parse(big);
+    ini->WriteString("Big", "k50", "changed");
+    std::string expected = big;
+    expected.replace(expected.find("k50=v"), 5, "k50=changed");
+    EXPECT_EQ(ini->ToText(), expected);
 }

@@ -157,6 +157,44 @@ TEST(PrivateFolder, CreatedPrivateAndRefusedWhenUnsafe) {
     EXPECT_EQ(*runtime, dir.File("runtime/vlmreader/"));
 }
 
+// Without a runtime folder the private folder lives in the user's own home: a folder that
+// another user made first in the shared temporary folder is never taken for ours.
+TEST(PrivateFolder, WithoutARuntimeFolderAnotherUsersFolderIsNeverUsed) {
+    TempDir dir;
+    dir.BecomeHome();
+    unsetenv("XDG_RUNTIME_DIR");
+    unsetenv("XDG_CACHE_HOME");
+    const char* oldTemp = std::getenv("TMPDIR");
+    const std::string savedTemp = oldTemp ? oldTemp : "";
+    const std::string temp = dir.File("tmp");
+    mkdir(temp.c_str(), 01777);
+    setenv("TMPDIR", temp.c_str(), 1);
+    const std::string squatted = temp + "/vlmreader-" + std::to_string(geteuid());
+    ASSERT_EQ(mkdir(squatted.c_str(), 0777), 0);
+    const bool canGiveAway = geteuid() == 0 && chown(squatted.c_str(), 65534, 65534) == 0;
+
+    auto folder = PrivateRuntimeFolder();
+    ASSERT_TRUE(folder) << folder.error().message;
+    EXPECT_EQ(*folder, dir.File("home/.cache/vlmreader/"));
+    struct stat st {};
+    ASSERT_EQ(lstat(folder->c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, geteuid());
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    setenv("XDG_CACHE_HOME", dir.File("cache").c_str(), 1);
+    EXPECT_EQ(PrivateRuntimeFolder().value_or(""), dir.File("cache/vlmreader/"));
+    if (canGiveAway) {
+        auto refused = EnsurePrivateFolder(squatted);
+        ASSERT_FALSE(refused);
+        EXPECT_NE(refused.error().message.find("belongs to another user"), std::string::npos);
+    }
+    if (savedTemp.empty())
+        unsetenv("TMPDIR");
+    else
+        setenv("TMPDIR", savedTemp.c_str(), 1);
+    dir.BecomeHome();
+}
+
 TEST(OsFacts, NamesSizesAndIdentities) {
     TempDir dir;
     WriteFile(dir.File("five"), "12345");

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -164,4 +165,62 @@ TEST_F(HostileInput, SameNamedBooksInTwoFoldersStayApart) {
                   std::string("Book ") + side + "\n");
         EXPECT_EQ(Run({"ini", "get", book, "Options", "Turn"}).out, "39\n");
     }
+}
+
+// Files that are not vlmtool's to replace, and changes that must keep what they did not
+// touch: each case with the file it starts from and what must become of it.
+TEST_F(HostileInput, FilesThatAreNotOursAreRefusedAndHandWrittenLinesKept) {
+    std::filesystem::copy_file(kFixtures + "saga.stxt", dir.File("saga.stxt"));
+    const std::string notes = dir.File("notes.vlmLIB");
+    const std::string diary = "Dear diary,\nthis is no library.\n";
+    WriteFile(notes, diary);
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"library", "add", notes, dir.File("saga.stxt")},
+             {"library", "list", notes},
+             {"library", "check", notes},
+             {"library", "add", dir.File("passwd"), dir.File("saga.stxt")}}) {
+        SCOPED_TRACE(args[0] + " " + args[1] + " " + args[2]);
+        const ProcessResult result = Run(args);
+        EXPECT_EQ(result.exitCode, 1) << result.out;
+        EXPECT_NE(result.err.find("is not a library"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("left untouched"), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(ReadFile(notes), diary);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("passwd")));
+
+    // A hand-written preamble, comments and blank lines survive `ini set` byte for byte.
+    const std::string ini = dir.File("hand.cfg");
+    const std::string before =
+        "# written by hand\n\n[Options]\n; the size\nTextSize=12\n\n[Mine]\nx=1";
+    WriteFile(ini, before);
+    ASSERT_EQ(Run({"ini", "set", ini, "Options", "TextSize", "14"}).exitCode, 0);
+    std::string after = before;
+    after.replace(after.find("TextSize=12"), 11, "TextSize=14");
+    EXPECT_EQ(ReadFile(ini), after);
+}
+
+// Without a runtime folder another local user cannot take the private folder first: a
+// folder of theirs in the shared temporary folder is ignored and vlmtool still changes a
+// book.
+TEST_F(HostileInput, AFolderSquattedInTheTemporaryFolderChangesNothing) {
+    if (geteuid() != 0) GTEST_SKIP() << "making a folder another user owns needs root";
+    const std::string temp = dir.File("tmp");
+    std::filesystem::create_directories(temp);
+    const std::string squatted = temp + "/vlmreader-" + std::to_string(geteuid());
+    ASSERT_EQ(mkdir(squatted.c_str(), 0777), 0);
+    ASSERT_EQ(chown(squatted.c_str(), 65534, 65534), 0);
+    const char* oldTemp = std::getenv("TMPDIR");
+    const std::string savedTemp = oldTemp ? oldTemp : "";
+    setenv("TMPDIR", temp.c_str(), 1);
+    unsetenv("XDG_RUNTIME_DIR");
+    const std::string book = Packed("saga.vlm", ReadFile(kFixtures + "saga.stxt"));
+    const ProcessResult set = Run({"ini", "set", book, "Options", "LastChapter", "Two"});
+    const ProcessResult got = Run({"ini", "get", book, "Options", "LastChapter"});
+    if (savedTemp.empty())
+        unsetenv("TMPDIR");
+    else
+        setenv("TMPDIR", savedTemp.c_str(), 1);
+    EXPECT_EQ(set.exitCode, 0) << set.err;
+    EXPECT_EQ(got.out, "Two\n");
+    EXPECT_TRUE(std::filesystem::is_empty(squatted)) << "nothing of ours went into their folder";
 }

@@ -1,5 +1,7 @@
 #include "app/common/OpenBook.h"
 
+#include "core/document/DocumentLoader.h"
+
 namespace vlmapp {
 
 OpenBook::~OpenBook() = default;
@@ -12,6 +14,15 @@ void OpenBook::Install(vlm::DocumentState state, std::unique_ptr<vlm::FileSessio
     m_session = std::move(session);
     emit Opened();
     emit BookmarksChanged();
+}
+
+bool OpenBook::ReloadIfChangedOnDisk() {
+    if (!m_session || !m_session->ReloadIfChangedOnDisk()) return false;
+    vlm::RefreshOpenedDocument(m_state, m_session->Store());
+    m_index = std::make_unique<vlm::BookIndex>(m_state.SectionList);
+    emit Reloaded();
+    emit BookmarksChanged();
+    return true;
 }
 
 std::unique_ptr<vlm::FileSession> OpenBook::TakeSession() {

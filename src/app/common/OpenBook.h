@@ -38,6 +38,9 @@ public:
     // Makes `state` (read from `session`) the open book, with no section on show yet.
     // The book open so far goes; its session saves what it still holds behind.
     void Install(vlm::DocumentState state, std::unique_ptr<vlm::FileSession> session);
+    // When another program changed the book's file since it was read: reads it again
+    // (properties, sections, bookmarks; the section on show stays by name) and says so.
+    bool ReloadIfChangedOnDisk();
     // Hands the session over (the close flushes it) and leaves the state as it is.
     std::unique_ptr<vlm::FileSession> TakeSession();
 
@@ -54,6 +57,9 @@ public:
 
 signals:
     void Opened();
+    // The book was read again after another program changed it: a new index, perhaps
+    // other sections and bookmarks.
+    void Reloaded();
     void SectionEntered(int index);
     void BookmarksChanged();
 

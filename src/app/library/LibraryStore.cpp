@@ -74,7 +74,7 @@ void LibraryStore::Load(const std::string& path) {
         m_dialogs.ShowWarning("Library", "The library " + path + " cannot be opened:\n\r" +
                                              loaded.error().message);
     if (loaded) m_session.Open(path);
-    ShowLoadedLibrary();
+    ShowLoadedLibrary(!loaded);
 }
 
 void LibraryStore::LoadBehind(const std::string& path) {
@@ -100,13 +100,21 @@ void LibraryStore::Install(LoadJob::Loaded& loaded) {
     m_session.Adopt(std::move(loaded.session));
     for (const auto& [title, message] : loaded.warnings)
         m_dialogs.ShowWarning(title, message);
-    ShowLoadedLibrary();
+    ShowLoadedLibrary(loaded.error.has_value());
 }
 
-void LibraryStore::ShowLoadedLibrary() {
+void LibraryStore::ShowLoadedLibrary(bool failed) {
     m_panel.ApplyColumnLayout(m_library.columnWidths, m_library.sortColumn);
     m_panel.ShowIndexTree(m_library.cloudTree);
-    if (m_library.rows.empty() && !m_library.libraryFile.empty())
+    // A damaged list (a count beyond its entries) is stored again as it really is.
+    if (const vlm::IniFile* held = m_session.HeldContent(); held && !failed) {
+        if (auto repaired = vlm::RepairedContents(*held))
+            m_session.Edit([&](vlm::IniFile& library) {
+                library.WriteList(vlm::kContentsSection, *repaired);
+            });
+    }
+    // A library that could not be read is not said to be empty: the warning said why.
+    if (m_library.rows.empty() && !m_library.libraryFile.empty() && !failed)
         m_dialogs.ShowStatus(vlm::kEmptyLibraryMessage);
     std::vector<std::string> keys;
     for (const auto& row : m_library.rows)

@@ -122,7 +122,7 @@ private:
     // Puts what a load behind the window read in place of the library in use.
     void Install(LoadJob::Loaded& loaded);
     // Shows what a load put into the library state: layout, index tree, file facts.
-    void ShowLoadedLibrary();
+    void ShowLoadedLibrary(bool failed);
     void ApplyFileFacts(const std::vector<std::string>& keys,
                         const std::vector<std::pair<std::string, std::string>>& cells);
 

@@ -34,8 +34,14 @@ void LoadJob::Start(const std::string& path, vlm::PathMode mode) {
     loaded->state.pathMode = mode;
     m_worker = std::jthread([this, generation, path, loaded] {
         // Read and parsed once, into the session the window then keeps.
-        auto session = vlm::FileSession::Open(path, vlm::FileSession::Form::Plain, m_writer);
-        if (!session) {
+        vlm::Result<void> ours = vlm::CheckOwnPath(path, vlm::kLibraryKind);
+        auto session = ours ? vlm::FileSession::Open(path, vlm::FileSession::Form::Plain, m_writer)
+                            : std::unexpected(ours.error());
+        if (ours && session)
+            ours = vlm::CheckOwnContent((*session)->Store(), path, vlm::kLibraryKind);
+        if (!ours) {
+            loaded->error = ours.error(); // the session goes unchanged: nothing is written
+        } else if (!session) {
             loaded->error = session.error();
         } else {
             RecordedDialogs dialogs;

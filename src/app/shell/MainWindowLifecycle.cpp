@@ -15,6 +15,7 @@
 #include "app/viewer/ViewerController.h"
 #include "core/document/RecoveryFile.h"
 #include "core/platform/Paths.h"
+#include "core/settings/Configuration.h"
 
 namespace vlmapp {
 
@@ -35,7 +36,21 @@ void MainWindow::OpenConfiguration() {
     // Before anything is read: the configuration and the library read below then hold
     // the changes applied.
     OfferRecoveredChanges();
-    auto opened = vlm::FileSession::Open(m_configFile, vlm::FileSession::Form::Plain, m_writer);
+    vlm::Result<void> ours = vlm::CheckOwnPath(m_configFile, vlm::kConfigurationKind);
+    auto opened =
+        ours ? vlm::FileSession::Open(m_configFile, vlm::FileSession::Form::Plain, m_writer)
+             : std::unexpected(ours.error());
+    if (ours && opened)
+        ours = vlm::CheckOwnContent((*opened)->Store(), m_configFile, vlm::kConfigurationKind);
+    if (!ours) {
+        // Someone else's file where the settings should be: read nothing from it and
+        // never write to it; the settings of this run stay in memory.
+        m_pendingWarning =
+            "The settings file cannot be used: " + ours.error().message +
+            ".\n\rThe reader starts with its default settings and does not save them.";
+        m_configuration = vlm::FileSession::StartEmpty("", vlm::FileSession::Form::Plain, m_writer);
+        return;
+    }
     if (opened) {
         m_configuration = std::move(*opened);
         return;

@@ -22,6 +22,7 @@ FindController::FindController(OpenBook& book, BusyState& busy, FindBar& bar, Pa
     : m_book(book), m_busy(busy), m_bar(bar), m_page(page), m_viewer(viewer) {
     // The old hits point into the index of the book that went: they go at once.
     connect(&m_book, &OpenBook::Opened, this, &FindController::OnDocumentLoaded);
+    connect(&m_book, &OpenBook::Reloaded, this, &FindController::OnDocumentLoaded);
     m_slices.setInterval(0);
     connect(&m_slices, &QTimer::timeout, this, [this] {
         if (!RunSlice()) m_slices.stop();
@@ -32,9 +33,9 @@ FindController::FindController(OpenBook& book, BusyState& busy, FindBar& bar, Pa
 }
 
 void FindController::OnDocumentLoaded() {
-    // The same session is the same text; a reopened file may have changed meanwhile.
-    if (m_book.Session() == m_indexSession) return;
-    m_indexSession = m_book.Session();
+    // The same index is the same text; a book opened or read again has a new one.
+    if (m_book.Index() == m_index) return;
+    m_index = m_book.Index();
     m_search.reset();
     m_published = 0;
     m_bar.ClearHits();

@@ -57,7 +57,7 @@ private:
     FindBar& m_bar;
     PagePanel& m_page;
     ViewerController& m_viewer;
-    const void* m_indexSession = nullptr; // the document session the index was built from
+    const void* m_index = nullptr; // the book index the hits were found in
     std::unique_ptr<vlm::BookSearch> m_search;
     std::size_t m_published = 0; // hits already in the bar's list
     int m_current = -1;          // the hit last gone to

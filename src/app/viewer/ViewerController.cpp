@@ -11,6 +11,7 @@
 #include "app/contents/ContentsPanel.h"
 #include "app/viewer/PagePanel.h"
 #include "core/document/BookIndex.h"
+#include "core/document/DocumentLoader.h"
 #include "core/document/HeaderFooter.h"
 #include "core/document/PageBuilder.h"
 #include "core/document/StripMarkup.h"
@@ -76,8 +77,11 @@ void ViewerController::OnScrolled() {
     RefreshBars();
 }
 
-void ViewerController::ShowSection(const std::string& name, ScrollTarget target,
+void ViewerController::ShowSection(const std::string& requested, ScrollTarget target,
                                    Counting counting) {
+    // A copy: the name may be an entry of the section list, which a book changed on disk
+    // replaces below.
+    const std::string name = requested;
     const auto& document = m_book.State();
     m_barRefresh.stop();
     BusyGuard busy(m_busy);
@@ -87,14 +91,23 @@ void ViewerController::ShowSection(const std::string& name, ScrollTarget target,
             !vlm::FileExists(document.DocumentPath))
             return;
         StopAutoScroll();
-        const std::int32_t index = vlm::IndexOfText(document.SectionList, name);
+        std::int32_t index = vlm::IndexOfText(document.SectionList, name);
         if (index < 0) return;
         m_navigation.SetNavigationEnabled(false);
 
         // Data out, then paint: the page is built from the session's text, and painted
         // after the session has the new last chapter. Nothing waits for the disk here.
+        // A book another program changed is read again before the chapter is shown, and
+        // its title, header and contents follow.
+        if (m_book.ReloadIfChangedOnDisk()) {
+            m_contents.SetSections(document.SectionList);
+            index = vlm::IndexOfText(document.SectionList, name);
+            if (index < 0) {
+                m_navigation.SetNavigationEnabled(true);
+                return;
+            }
+        }
         vlm::FileSession& session = *m_book.Session();
-        session.AdoptExternalChanges();
         std::vector<std::string> lines;
         session.Store().ReadList("Section_" + name, lines, "");
         m_book.EnterSection(index, vlm::CountSectionWords(lines), counting);

@@ -130,4 +130,18 @@ Result<std::int32_t> ReadDocumentIntoState(DocumentState& state, const std::stri
     return TakeOpenedDocument(state, path, doc, dialogs);
 }
 
+void RefreshOpenedDocument(DocumentState& state, const IniFile& ini) {
+    auto read = ReadOpenedDocument(ini, state.DocumentPath, std::nullopt);
+    if (!read) return;
+    const std::string current = state.CurrentSectionName();
+    const std::int32_t chapterWords = state.Properties.ChapterWords;
+    const std::int32_t collected = state.Properties.CollectedCount;
+    state.Properties = std::move(read->properties);
+    state.Properties.ChapterWords = chapterWords;
+    state.Properties.CollectedCount = collected;
+    state.SectionList = std::move(read->sectionList);
+    state.BookmarkList = std::move(read->bookmarkList);
+    state.CurrentSection = current.empty() ? -1 : IndexOfText(state.SectionList, current);
+}
+
 } // namespace vlm

@@ -66,6 +66,13 @@ std::optional<OpenedDocument> ReadOpenedDocument(const IniFile& ini,
                                                  std::optional<std::int32_t> cachedWordCount,
                                                  const KeepGoing& keepGoing = {});
 
+// Takes into `state` what another program changed in the open document, once its
+// session has read the file again (FileSession::ReloadIfChangedOnDisk): the properties
+// (title, author and the rest, with the words counted again), the sections and the
+// bookmarks; the current section is found again by its name (none when it is gone). The
+// reading counts of this visit (the chapter's and the collected words) are kept.
+void RefreshOpenedDocument(DocumentState& state, const IniFile& ini);
+
 // Reads the document at `path` and makes it the open document: DocumentPath, the
 // properties with fresh counts, SectionList, BookmarkList, and no current section.
 // Returns the width of the contents panel. Status texts go to `dialogs`. A document that

@@ -172,6 +172,7 @@ bool FileSession::HasUnsavedEdits() const {
 }
 
 void FileSession::Save(std::chrono::milliseconds delay) {
+    if (m_path.empty()) return; // no file of ours to write: the changes stay in memory
     if (!HasUnsavedEdits()) return;
     m_submittedSequence = m_shared->log.Sequence();
     if (m_shared->log.Empty()) return;

@@ -56,9 +56,10 @@ public:
     static Result<std::unique_ptr<FileSession>> Open(const std::string& path, Form form,
                                                      BackgroundWriter& writer);
     // A session on `path` that starts from nothing: for a file that is not there yet (the
-    // first save creates it) or one that could not be read. A save that finds a file this
-    // session never read reads it first and puts only its own changes on top, so a file
-    // that still cannot be read is never overwritten: the save fails instead.
+    // first save creates it) or one that could not be read. With an empty path nothing is
+    // ever saved: the changes live in memory only (for a file that must not be written). A save
+    // that finds a file this session never read reads it first and puts only its own changes on
+    // top, so a file that still cannot be read is never overwritten: the save fails instead.
     static std::unique_ptr<FileSession> StartEmpty(const std::string& path, Form form,
                                                    BackgroundWriter& writer);
     ~FileSession();

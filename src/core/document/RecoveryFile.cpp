@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/ini/IniChangeLog.h"
 #include "core/platform/FileIo.h"
 #include "core/platform/Paths.h"
 
@@ -39,6 +40,9 @@ std::vector<std::string_view> Lines(std::string_view text) {
     return lines;
 }
 
+// What stands for a list's line breaks ('\n' between entries, '\r' between the two lists).
+constexpr char kListMarks[] = "\x1f\x1e";
+
 bool HasLineBreak(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
@@ -56,9 +60,20 @@ Result<std::string> KeepUnsavedChanges(const FileSession& session, const std::st
     bool fits = true;
     session.ForEachUnsavedChange(
         [&](char kind, std::string_view section, std::string_view key, std::string_view value) {
+            // A list's value holds its entries one per line: the line breaks are kept as
+            // two control characters no INI line holds.
+            std::string kept(value);
+            if (kind == 'L') {
+                if (kept.find_first_of(kListMarks) != std::string::npos) {
+                    fits = false;
+                    return;
+                }
+                std::replace(kept.begin(), kept.end(), '\n', kListMarks[0]);
+                std::replace(kept.begin(), kept.end(), '\r', kListMarks[1]);
+            }
             // Names and values of an INI file are single lines; a tab in a name would
             // shift the fields, so such a change is not kept rather than kept wrong.
-            if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) ||
+            if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(kept) ||
                 section.find('\t') != std::string_view::npos ||
                 key.find('\t') != std::string_view::npos) {
                 fits = false;
@@ -70,7 +85,7 @@ Result<std::string> KeepUnsavedChanges(const FileSession& session, const std::st
             text += '\t';
             text.append(key);
             text += '\t';
-            text.append(value);
+            text.append(kept);
             text += '\n';
         });
     if (!fits) return Fail(ErrorCode::WriteFailed, "a change cannot be kept in a recovery file");
@@ -127,25 +142,39 @@ Result<void> ApplyRecoveryFile(const RecoveryFile& recovery, BackgroundWriter& w
     else
         return std::unexpected(opened.error());
     const auto lines = Lines(*text);
-    session->Edit([&](IniFile& ini) {
-        for (std::size_t i = 3; i < lines.size(); ++i) {
-            const auto fields = SplitTabs(lines[i], 4);
-            if (fields.size() != 4 || fields[0].size() != 1) continue;
-            switch (fields[0][0]) {
-            case 'S':
-                ini.WriteString(fields[1], fields[2], fields[3]);
-                break;
-            case 'D':
-                ini.DeleteKey(fields[1], fields[2]);
-                break;
-            case 'E':
-                ini.EraseSection(fields[1]);
-                break;
-            default:
-                break;
-            }
+    // Made again as the save would have made them: lists entry by entry on the file as
+    // it is now.
+    IniChangeLog changes;
+    for (std::size_t i = 3; i < lines.size(); ++i) {
+        const auto fields = SplitTabs(lines[i], 4);
+        if (fields.size() != 4 || fields[0].size() != 1) continue;
+        switch (fields[0][0]) {
+        case 'S':
+            changes.Set(fields[1], fields[2], fields[3]);
+            break;
+        case 'D':
+            changes.Delete(fields[1], fields[2]);
+            break;
+        case 'E':
+            changes.Erase(fields[1]);
+            break;
+        case 'L': {
+            std::string value(fields[3]);
+            std::replace(value.begin(), value.end(), kListMarks[0], '\n');
+            std::replace(value.begin(), value.end(), kListMarks[1], '\r');
+            std::vector<std::string> before, after;
+            IniChangeLog::SplitListChange(value, before, after);
+            changes.List(fields[1], before, after);
+            break;
         }
-    });
+        case 'A':
+            changes.Append(fields[1], fields[3]);
+            break;
+        default:
+            break;
+        }
+    }
+    session->Edit([&](IniFile& ini) { changes.ApplyTo(ini); });
     if (auto saved = session->Flush(); !saved) return saved;
     DiscardRecoveryFile(recovery);
     return {};

@@ -4,6 +4,7 @@
 // read it.
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "core/ini/IniFile.h"
@@ -30,5 +31,29 @@ Result<std::unique_ptr<IniFile>> OpenIniFile(const std::string& path,
 // a repeated section. Errors as OpenIniFile's, except Busy, which cannot happen here.
 Result<std::unique_ptr<const IniFile>> ReadIniFile(const std::string& path,
                                                    IfMissing ifMissing = IfMissing::Empty);
+
+// What a file of ours looks like, so that a path naming someone else's file is refused
+// rather than replaced: its name ends in `extension` (any case), and its content, once
+// read, is empty or holds one of `sections`. `kind` names it in messages.
+struct FileKind {
+    std::string_view kind;                      // "library", "settings file"
+    std::string_view extension;                 // ".vlmLIB"
+    std::span<const std::string_view> sections; // {"Contents"}; the first names it
+    // A key that only a file this program created carries ("Header" "Created"), so that
+    // one it created before anything was put in it is known as well; empty for none.
+    std::string_view markSection = {}, markKey = {};
+    // Writes what makes a new file one of ours (the mark above), or null.
+    void (*stamp)(IniFile&) = nullptr;
+};
+// The name check, and for a file that exists, that it is a regular file (never opened, so
+// a pipe cannot block it). NotOurs or NotAFile, with a message that says the file is left
+// as it is.
+Result<void> CheckOwnPath(const std::string& path, const FileKind& kind);
+// The content check on what was read from `path`.
+Result<void> CheckOwnContent(const IniFile& content, const std::string& path, const FileKind& kind);
+// OpenIniFile for a file of ours: both checks, and the store is never written when either
+// fails. A file that is not there yet gets its stamp, so that it is known as ours once
+// written.
+Result<std::unique_ptr<IniFile>> OpenOwnFile(const std::string& path, const FileKind& kind);
 
 } // namespace vlm

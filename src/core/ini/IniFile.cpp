@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_set>
+#include <utility>
 
 #include "core/platform/FileIo.h"
 #include "core/text/TextFunctions.h"
@@ -43,7 +44,8 @@ IniFile::Line IniFile::Line::Joined(std::string_view key, std::string_view value
 }
 
 IniFile::Line::Line(Line&& other) noexcept
-    : m_data(other.m_data), m_size(other.m_size), m_owned(other.m_owned), dead(other.dead) {
+    : m_data(other.m_data), m_size(other.m_size), m_owned(other.m_owned), dead(other.dead),
+      blank(other.blank), ending(other.ending) {
     other.m_owned = false;
 }
 
@@ -51,6 +53,8 @@ IniFile::Line& IniFile::Line::operator=(Line&& other) noexcept {
     if (this != &other) {
         Free();
         dead = other.dead;
+        blank = other.blank;
+        ending = other.ending;
         m_data = other.m_data;
         m_size = other.m_size;
         m_owned = other.m_owned;
@@ -82,6 +86,9 @@ Result<void> IniFile::SetFileName(const std::string& fileName) {
     m_freeIds.clear();
     m_sections.clear();
     m_texts.clear();
+    m_preamble = {};
+    m_newline = "\r\n";
+    m_newlineSeen = false;
     m_loadError.reset();
     m_fileName = fileName;
     if (!fileName.empty()) {
@@ -113,70 +120,76 @@ void IniFile::LoadText(std::string&& text) {
     // to sit inside the string object) stay valid while the store holds it.
     m_texts.push_back(std::move(text));
     const std::size_t sectionsBefore = m_sections.size();
+    const bool hadPreamble = !m_preamble.empty();
     Parse(m_texts.back());
-    // Only sections opened by this text hold views into it.
-    if (m_sections.size() == sectionsBefore) m_texts.pop_back();
+    // Only sections opened by this text and its kept first lines hold views into it.
+    if (m_sections.size() == sectionsBefore && hadPreamble == !m_preamble.empty())
+        m_texts.pop_back();
 }
 
 void IniFile::Parse(std::string_view text) {
+    // Only the first text's lines before its first header are kept: a later text adds
+    // sections to a store that has its own beginning.
+    const bool first = m_sections.empty() && m_preamble.empty();
+    bool sawHeader = false;
     Section* current = nullptr; // null before the first header and inside a repeat
-    // The current section's lines: where the first begins, where the last ends, how many
-    // there are, and whether they stand one after the other, each ended by CR LF.
-    const char* first = nullptr;
-    const char* last = nullptr;
+    // The current section's body: where it begins, where its last non-empty line ends
+    // (its line end included), and how many non-empty lines it has.
+    const char* bodyStart = nullptr;
+    const char* contentEnd = nullptr;
     std::size_t count = 0;
-    bool verbatim = true;
-    const char* const end = text.data() + text.size();
-    const auto flush = [&] {
-        if (!current || count == 0) return;
+    const auto flush = [&](const char* next) {
+        if (!current) return;
+        current->loaded = true;
         current->live = count;
-        const std::string_view body(first, static_cast<std::size_t>(last - first));
-        if (count <= kUnsplitLines) {
-            current->raw = body;
-            current->rawVerbatim = verbatim;
-        } else {
-            current->lines.reserve(count);
-            ForEachLine(body, [&](std::string_view line) {
-                current->lines.push_back(Line::Borrowed(line));
-                return true;
-            });
-        }
+        current->keptEmpty = count == 0;
+        current->raw =
+            std::string_view(bodyStart, static_cast<std::size_t>(contentEnd - bodyStart));
+        current->tail = std::string_view(contentEnd, static_cast<std::size_t>(next - contentEnd));
+        if (count > kUnsplitLines) Split(*current);
     };
-    ForEachLine(text, [&](std::string_view line) {
+    ForEachRawLine(text, [&](std::string_view line, std::string_view ending) {
+        if (!m_newlineSeen && !ending.empty()) {
+            m_newline = ending.size() == 2 ? "\r\n" : (ending[0] == '\n' ? "\n" : "\r");
+            m_newlineSeen = true;
+        }
+        const char* const after = line.data() + line.size() + ending.size();
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            flush();
-            first = last = nullptr;
+            flush(line.data());
+            if (!sawHeader && first)
+                m_preamble = std::string_view(text.data(),
+                                              static_cast<std::size_t>(line.data() - text.data()));
+            sawHeader = true;
+            bodyStart = contentEnd = after;
             count = 0;
-            verbatim = true;
             // The name lies in the kept text, so the table and the section can view it.
             const std::string_view name = line.substr(1, line.size() - 2);
             current = AddSection(name);
-            if (!current) m_dirty = true;
-            return true;
+            if (current)
+                current->headerEnd = ending;
+            else
+                m_dirty = true;
+            return;
         }
-        if (!current) return true;
-        const char* const lineEnd = line.data() + line.size();
-        if (count == 0)
-            first = line.data();
-        else if (line.data() != last + 2)
-            verbatim = false;
-        if (end - lineEnd < 2 || lineEnd[0] != '\r' || lineEnd[1] != '\n') verbatim = false;
-        last = lineEnd;
+        if (!current || IsBlank(line)) return;
+        contentEnd = after;
         ++count;
-        return true;
     });
-    flush();
+    flush(text.data() + text.size());
+    // A text without any header is kept whole, so that writing the store back loses none of it.
+    if (!sawHeader && first) m_preamble = text;
 }
 
 void IniFile::Split(Section& section) {
     if (section.raw.empty()) return;
     section.lines.reserve(section.live);
-    ForEachLine(section.raw, [&](std::string_view line) {
-        section.lines.push_back(Line::Borrowed(line));
-        return true;
+    ForEachRawLine(section.raw, [&](std::string_view text, std::string_view ending) {
+        Line line = Line::Borrowed(text);
+        line.blank = IsBlank(text);
+        line.ending = EndingCode(ending);
+        section.lines.push_back(std::move(line));
     });
     section.raw = {};
-    section.rawVerbatim = false;
 }
 
 std::string IniFile::ToText() const {
@@ -247,7 +260,7 @@ void IniFile::EnsureIndex(const Section& section) {
     section.repeatedKeys = false;
     for (std::size_t i = 0; i < section.lines.size(); ++i) {
         const Line& line = section.lines[i];
-        if (line.dead) continue;
+        if (line.dead || line.blank) continue;
         if (!section.index
                  .Insert(KeyOf(line.Text()), static_cast<std::uint32_t>(i), KeyAt(section.lines))
                  .second)
@@ -276,6 +289,7 @@ void IniFile::AppendLine(Section& section, Line line) {
 // `pos` is the first live line of its key; the new line has the same key in any case, so
 // the index, which names the line by its position, stays as it is.
 void IniFile::ReplaceLine(Section& section, std::size_t pos, Line line) {
+    line.ending = section.lines[pos].ending;
     section.lines[pos] = std::move(line);
 }
 
@@ -397,11 +411,16 @@ void IniFile::ReadListViews(std::string_view section, std::vector<std::string_vi
     // is exactly its number in decimal, which has no letter case.
     // A found value always points into its line, even when empty; a missing one is null.
     std::vector<std::string_view> values(count);
+    std::size_t highest = 0;
     ForEachLive(*found, [&](std::string_view line) {
         const std::size_t number = ListNumberOf(KeyOf(line), count);
         if (number && !values[number - 1].data()) values[number - 1] = ValueOf(line);
+        highest = std::max(highest, number);
         return true;
     });
+    // A count beyond the last entry present promises entries nobody wrote: the list ends
+    // at its last entry rather than in a run of empty ones.
+    values.resize(highest);
     list.reserve(list.size() + count);
     for (const std::string_view value : values)
         list.push_back(value.data() ? value : defaultValue);
@@ -420,6 +439,12 @@ void IniFile::GetStrings(std::vector<std::string>& lines) const {
         });
         lines.emplace_back();
     }
+}
+
+bool IniFile::Blank() const {
+    return m_sections.empty() && std::ranges::all_of(m_preamble, [](char c) {
+               return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\x1A';
+           });
 }
 
 bool IniFile::SectionExists(std::string_view section) const {
@@ -487,7 +512,28 @@ void IniFile::DeleteKey(std::string_view section, std::string_view key) {
     m_dirty = true;
 }
 
+void IniFile::AppendToList(std::string_view section, std::int32_t number, std::string_view value) {
+    IniChangeLog* const log = std::exchange(m_log, nullptr);
+    WriteString(section, std::to_string(number), value);
+    WriteInteger(section, "Count", number);
+    m_log = log;
+    if (m_log) m_log->Append(section, value);
+}
+
 void IniFile::WriteList(std::string_view section, const std::vector<std::string>& list) {
+    // The list as it was, for the record of the change; the key changes below are not
+    // recorded one by one.
+    IniChangeLog* const log = std::exchange(m_log, nullptr);
+    if (log) {
+        std::vector<std::string> was;
+        ReadList(section, was, "");
+        log->List(section, was, list);
+    }
+    struct Restore {
+        IniFile& ini;
+        IniChangeLog* log;
+        ~Restore() { ini.m_log = log; }
+    } restore{*this, log};
     // The live lines before the change, in one block, to tell afterwards whether the
     // section really changed.
     std::string before;

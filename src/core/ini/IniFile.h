@@ -5,10 +5,14 @@
 // section; every other non-empty line belongs to the section above it, verbatim, as
 // key=value (the key is the text before the first '=', the value everything after it,
 // blanks included). There is no comment syntax, quoting or trimming. Section and key
-// names compare without regard to ASCII case. Lines before the first header are dropped;
-// a later section whose name repeats an earlier one is dropped with its lines. Written
-// back, each section that has lines becomes its header, its lines and one empty line,
-// all ending in CR LF.
+// names compare without regard to ASCII case. A later section whose name repeats an
+// earlier one is dropped with its lines.
+//
+// Written back, the store keeps every byte it did not change: the text before the first
+// header (all of a file that has no header), blank lines, each line's own line end and a
+// missing end at the end of the file. A changed line keeps its line end; a new line, a
+// new section and the empty line after a new section take the line end the first text
+// used (CR LF when it had none). A section that had lines and lost them all is left out.
 //
 // An instance reads its file once, when created, and writes it back whole through an
 // atomic replacement when `UpdateFile` runs (or at destruction) and something changed.
@@ -79,22 +83,44 @@ public:
     // The same content in pieces, in order: `write(std::string_view)` is called for each.
     // A section unchanged since it was loaded goes out as one piece of the loaded text.
     template <class Writer> void WriteTo(Writer&& write) const {
+        // Whether the text so far ends a line: what comes next after a last line that had
+        // no end (the end of a file) needs one first.
+        bool lineEnded = true;
+        const auto put = [&](std::string_view piece) {
+            if (piece.empty()) return;
+            write(piece);
+            lineEnded = piece.back() == '\n' || piece.back() == '\r';
+        };
+        const auto endLine = [&] {
+            if (!lineEnded) put(m_newline);
+        };
+        put(m_preamble);
         for (const Section& section : m_sections) {
-            if (section.live == 0) continue;
-            write("[");
-            write(section.name);
-            write("]\r\n");
-            if (section.rawVerbatim) {
-                write(section.raw);
-                write("\r\n");
+            if (section.live == 0 && !section.keptEmpty) continue;
+            endLine();
+            put("[");
+            put(section.name);
+            put("]");
+            put(section.loaded ? section.headerEnd : m_newline);
+            if (!section.raw.empty()) {
+                put(section.raw);
             } else {
-                ForEachLive(section, [&](std::string_view line) {
-                    write(line);
-                    write("\r\n");
-                    return true;
-                });
+                for (const Line& line : section.lines) {
+                    if (line.dead) continue;
+                    endLine();
+                    put(line.Text());
+                    put(EndingText(line.ending));
+                }
             }
-            write("\r\n");
+            if (section.loaded) {
+                if (!section.tail.empty()) {
+                    endLine();
+                    put(section.tail);
+                }
+            } else {
+                endLine();
+                put(m_newline);
+            }
         }
     }
 
@@ -121,9 +147,10 @@ public:
         });
         return true;
     }
-    // Appends entries "1" .. "Count" (a missing one as `defaultValue`). A count beyond the
-    // section's number of lines plus kMaxMissingListEntries is damaged input and is cut
-    // there, so a stray huge "Count" cannot make the list take all memory.
+    // Appends entries "1" .. "Count" (a missing one as `defaultValue`), up to the last
+    // entry present: a count beyond it is damaged input and gives no empty entries. A
+    // count beyond the section's number of lines plus kMaxMissingListEntries is cut there
+    // first, so a stray huge entry number cannot make the list take all memory.
     void ReadList(std::string_view section, std::vector<std::string>& list,
                   std::string_view defaultValue) const;
     static constexpr std::size_t kMaxMissingListEntries = 65536;
@@ -132,6 +159,9 @@ public:
                        std::string_view defaultValue) const;
     void GetStrings(std::vector<std::string>& lines) const;
     bool SectionExists(std::string_view section) const;
+    // No section, and nothing but blanks and line ends before where one would begin: an
+    // empty file.
+    bool Blank() const;
 
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
@@ -139,7 +169,12 @@ public:
     void WriteColor(std::string_view section, std::string_view key, Color value);
     void EraseSection(std::string_view section);
     void DeleteKey(std::string_view section, std::string_view key);
+    // Writes "Count" and the entries "1" .. "Count" of `list`, removing the entries the
+    // section held before; recorded as one list change (see IniChangeLog).
     void WriteList(std::string_view section, const std::vector<std::string>& list);
+    // Makes `value` entry `number` of the list `section` and `number` its count: an
+    // entry added at the end by a caller that knows the list's length.
+    void AppendToList(std::string_view section, std::int32_t number, std::string_view value);
 
 private:
     // One line of a section. A line read from a file is a view into the text the store
@@ -169,18 +204,49 @@ private:
     public:
         // Beside m_owned, so that a line takes 24 bytes: a large library has a million.
         bool dead = false;
+        bool blank = false; // an empty line (or an end-of-file mark): kept, never read
+        std::uint8_t ending = kNewEnding; // how the line ended in its file
     };
+    // A line's end: one of these codes, kept in its Line.
+    static constexpr std::uint8_t kNewEnding = 0; // not read from a file: the store's own
+    static constexpr std::uint8_t kCrLf = 1, kLf = 2, kCr = 3, kNoEnding = 4;
+    static std::uint8_t EndingCode(std::string_view ending) {
+        if (ending.empty()) return kNoEnding;
+        if (ending.size() == 2) return kCrLf;
+        return ending[0] == '\n' ? kLf : kCr;
+    }
+    std::string_view EndingText(std::uint8_t code) const {
+        switch (code) {
+        case kCrLf:
+            return "\r\n";
+        case kLf:
+            return "\n";
+        case kCr:
+            return "\r";
+        case kNoEnding:
+            return {};
+        default:
+            return m_newline;
+        }
+    }
+
     struct Section {
         std::string_view name;           // into a loaded text, or into ownName
         std::unique_ptr<char[]> ownName; // a section lives in a list node, so this never moves
-        // Not empty: the section's lines as loaded, not split yet (`lines` is empty then).
+        // Not empty: the section's lines as loaded, not split yet (`lines` is empty then),
+        // from the first to the end of the last non-empty one, blank lines and line ends
+        // included.
         std::string_view raw;
+        // Loaded from a text: the header's own line end, and what followed the last line
+        // up to the next header (blank lines), both written back as they were.
+        std::string_view headerEnd, tail;
         std::vector<Line> lines; // dead lines are skipped everywhere and compacted away
         std::size_t live = 0;
         std::size_t dead = 0;
         // Key -> position of its first live line, built on first lookup.
         mutable NoCaseIndex index;
-        bool rawVerbatim = false; // raw is exactly its lines, each but the last followed by CR LF
+        bool loaded = false;
+        bool keptEmpty = false; // loaded with no lines: written back all the same
         mutable bool indexed = false;
         mutable bool repeatedKeys = false;
     };
@@ -188,6 +254,25 @@ private:
     // Sections of up to this many lines stay unsplit when loaded.
     static constexpr std::size_t kUnsplitLines = 64;
 
+    // Calls `visit(std::string_view line, std::string_view ending)` for every line of
+    // `text`, empty ones included, with the bytes that end it (none for a last line
+    // without an end).
+    template <class Visitor> static void ForEachRawLine(std::string_view text, Visitor&& visit) {
+        const char* const end = text.data() + text.size();
+        const char* start = text.data();
+        NextByte nextCr('\r'), nextLf('\n');
+        while (start < end) {
+            const char* const stop = std::min(nextCr.From(start, end), nextLf.From(start, end));
+            const std::string_view line(start, static_cast<std::size_t>(stop - start));
+            std::size_t endSize = 0;
+            if (stop != end) endSize = (*stop == '\r' && stop + 1 < end && stop[1] == '\n') ? 2 : 1;
+            start = stop + endSize;
+            visit(line, std::string_view(stop, endSize));
+        }
+    }
+    static bool IsBlank(std::string_view line) {
+        return line.empty() || (line.size() == 1 && line[0] == '\x1A');
+    }
     // Calls `visit(std::string_view line)` for each line of `text` that the store keeps:
     // lines end at CR LF, LF or CR; empty lines and a lone end-of-file mark are skipped.
     // The visitor returns false to stop.
@@ -216,7 +301,7 @@ private:
             return;
         }
         for (const Line& line : section.lines)
-            if (!line.dead && !visit(line.Text())) return;
+            if (!line.dead && !line.blank && !visit(line.Text())) return;
     }
     // Splits a section that is still in one piece, before it changes.
     static void Split(Section& section);
@@ -244,6 +329,9 @@ private:
     FileLock m_lock; // released after the destructor's last save
     IniChangeLog* m_log = nullptr;
     bool m_dirty = false;
+    std::string_view m_preamble;         // the first text's bytes before its first header
+    std::string_view m_newline = "\r\n"; // the first text's first line end
+    bool m_newlineSeen = false;
     std::deque<std::string> m_texts; // loaded texts the lines and names point into
     std::list<Section> m_sections;
     // Name -> entry in m_byId. An erased section's entry is taken again by the next new

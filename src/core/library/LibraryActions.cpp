@@ -24,7 +24,7 @@ void ShowMissingLibrary(const LibraryState& state, UserDialogs& dialogs) {
 Result<std::vector<std::string>> RemoveRowsFromFile(LibraryState& state,
                                                     const std::vector<std::size_t>& doomed) {
     if (doomed.empty()) return std::vector<std::string>{};
-    auto opened = OpenIniFile(state.libraryFile);
+    auto opened = OpenOwnFile(state.libraryFile, kLibraryKind);
     if (!opened) return std::unexpected(opened.error());
     IniFile& library = **opened;
     const std::vector<LibraryRow> before = state.rows;
@@ -68,7 +68,16 @@ Result<std::vector<std::string>> CheckMissingEntries(LibraryState& state, UserDi
     std::vector<std::size_t> doomed;
     const KeyResolver resolver(state.libraryFile, state.pathMode);
     for (std::size_t i = 0; i < state.rows.size(); ++i) {
-        if (!FileExists(resolver.Expand(state.rows[i].Key()))) doomed.push_back(i);
+        const std::string path = resolver.Expand(state.rows[i].Key());
+        if (!FileExists(path)) {
+            // A pipe, socket, device or folder under the document's name is not missing:
+            // it is named for what it is and its row stays for the user to decide.
+            if (const std::string kind = SpecialFileKind(path); !kind.empty())
+                dialogs.ShowWarning("VLMReader", std::string(state.rows[i].Key()) + ": this is a " +
+                                                     kind + ", not a file");
+            else
+                doomed.push_back(i);
+        }
         if (i % 128 == 0) {
             dialogs.SetProgress(static_cast<int>(i), maximum, true);
         }

@@ -20,9 +20,10 @@ Result<std::string> CopyIntoLibraryFolder(const std::string& file, const std::st
 
 // After "Are you sure?": removes every row whose document file is gone, with its
 // "Contents" entry and its item section, and sorts the list. Returns the removed keys in
-// list order. No library file on disk: the warning "Cannot operate on that file! ..." and
-// nothing changes. The file is saved before the rows change; a failed save is the error
-// returned and leaves the rows as they were.
+// list order. A row whose name stands for a pipe, socket, device or folder is not missing:
+// a warning names what it is and the row stays. No library file on disk: the warning
+// "Cannot operate on that file! ..." and nothing changes. The file is saved before the rows change;
+// a failed save is the error returned and leaves the rows as they were.
 Result<std::vector<std::string>> CheckMissingEntries(LibraryState& state, UserDialogs& dialogs);
 
 // Removes the rows at `positions` (ascending, each a valid row) from `library` (their

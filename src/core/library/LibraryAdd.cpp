@@ -7,6 +7,7 @@
 #include "core/ini/IniFactory.h"
 #include "core/library/ItemKey.h"
 #include "core/library/LibraryItem.h"
+#include "core/library/LibraryLoad.h"
 #include "core/library/LibraryRows.h"
 #include "core/platform/OsFacts.h"
 #include "core/text/TextFunctions.h"
@@ -211,6 +212,14 @@ std::vector<AddOutcome> RecordAddedDocuments(LibraryState& state, IniFile& libra
             outcomes.push_back(AddOutcome::AlreadyListed);
             continue;
         }
+        // Listed in the file with the record an add writes, by another program since our
+        // rows were read: theirs stands as it is (its dates and reading state are not
+        // reset). A record with only a reading position in it is completed as before.
+        if (known.contentsKeys.Contains(key) &&
+            !library.ReadString(ItemSection(key), item::kDateAdded, "").empty()) {
+            outcomes.push_back(AddOutcome::AlreadyListed);
+            continue;
+        }
         const std::string section = ItemSection(key);
         std::array<std::string_view, kColumnCount> cells{};
         cells[colFilename] = key;
@@ -238,8 +247,7 @@ std::vector<AddOutcome> RecordAddedDocuments(LibraryState& state, IniFile& libra
         if (known.contentsKeys.Insert(key)) {
             // Appended as the list's next entry: the same list WriteList would write.
             ++known.contentsCount;
-            library.WriteString(kContentsSection, std::to_string(known.contentsCount), key);
-            library.WriteInteger(kContentsSection, "Count", known.contentsCount);
+            library.AppendToList(kContentsSection, known.contentsCount, key);
         }
         library.WriteInteger(section, item::kChapterCount, record.chapters);
         library.WriteString(section, item::kWordCount, words);
@@ -312,7 +320,7 @@ Result<AddOutcome> AddToLibrary(LibraryState& state, const std::string& path,
             return true;
         });
     if (!record) return std::unexpected(record.error());
-    auto opened = OpenIniFile(state.libraryFile);
+    auto opened = OpenOwnFile(state.libraryFile, kLibraryKind);
     if (!opened) return LibraryFileError(state, opened.error());
     IniFile& library = **opened;
     std::vector<LibraryRow> before = state.rows;
@@ -351,7 +359,7 @@ Result<RefreshOutcome> RefreshLibraryItem(LibraryState& state, const std::string
             return true;
         });
     if (!record) return std::unexpected(record.error());
-    auto opened = OpenIniFile(state.libraryFile);
+    auto opened = OpenOwnFile(state.libraryFile, kLibraryKind);
     if (!opened) return LibraryFileError(state, opened.error());
     IniFile& library = **opened;
     const LibraryRow before = state.rows[static_cast<std::size_t>(

@@ -4,6 +4,7 @@
 
 #include "core/ini/IniFactory.h"
 #include "core/library/LibraryItem.h"
+#include "core/platform/FileIo.h"
 #include "core/platform/OsFacts.h"
 #include "core/text/TextFunctions.h"
 
@@ -26,6 +27,9 @@ std::string TitleFromKey(std::string_view key, const KeyResolver& resolver) {
 std::pair<std::string, std::string> FactCells(const std::string& path) {
     if (const auto facts = FileFactsOf(path))
         return {FormatDateTime(facts->lastWrite), std::to_string(facts->size)};
+    // Something that is there but is no document is said to be what it is, not missing.
+    if (const std::string kind = SpecialFileKind(path); !kind.empty())
+        return {"Not a file: " + kind, "-1"};
     return {"Missing!", "-1"};
 }
 
@@ -90,13 +94,13 @@ void ReadLibraryRow(const IniFile& library, std::string_view key, const KeyResol
     row.SetCells(cells);
 }
 
+} // namespace
+
 void WriteLibraryHeader(IniFile& library) {
     library.WriteString("Header", "Created", NowText());
     library.WriteString("Header", "CreatedBy", CurrentUserName());
     library.WriteString("Header", "CreatedOn", ComputerName());
 }
-
-} // namespace
 
 std::vector<std::pair<std::string, std::string>>
 FileFactCells(const std::vector<std::string>& paths) {
@@ -108,10 +112,8 @@ FileFactCells(const std::vector<std::string>& paths) {
 }
 
 Result<void> CreateLibraryFile(const std::string& path) {
-    auto opened = OpenIniFile(path);
+    auto opened = OpenOwnFile(path, kLibraryKind); // a new one gets its header
     if (!opened) return std::unexpected(opened.error());
-    if (FileExists(path)) return {};
-    WriteLibraryHeader(**opened);
     return (*opened)->UpdateFile();
 }
 
@@ -119,18 +121,19 @@ Result<void> LoadLibrary(LibraryState& state, const std::string& path, UserDialo
                          FileFactsTiming fileFacts) {
     state.libraryFile = path;
     state.rows.clear();
+    if (auto ours = CheckOwnPath(path, kLibraryKind); !ours) return ours;
     if (FileExists(path)) {
         // Only read: no waiting for another program that holds the library for a change.
         auto read = ReadIniFile(path, IfMissing::Fail);
         if (!read) return std::unexpected(read.error());
+        if (auto ours = CheckOwnContent(**read, path, kLibraryKind); !ours) return ours;
         LoadLibraryFrom(state, **read, path, dialogs, fileFacts);
         return {};
     }
     // Creating the file is a change, made under its lock.
-    auto opened = OpenIniFile(path);
+    auto opened = OpenOwnFile(path, kLibraryKind);
     if (!opened) return std::unexpected(opened.error());
-    IniFile& library = **opened;
-    if (!FileExists(path)) WriteLibraryHeader(library);
+    IniFile& library = **opened; // a new one, with its header
     LoadLibraryFrom(state, library, path, dialogs, fileFacts);
     return library.UpdateFile();
 }
@@ -142,6 +145,8 @@ void LoadLibraryFrom(LibraryState& state, const IniFile& library, const std::str
     state.sortColumn = library.ReadInteger("Options", "SortColumn", kDefaultSortColumn);
     std::vector<std::string> keys;
     library.ReadList(kContentsSection, keys, "");
+    // An entry missing from a damaged list is no document: no empty row for it.
+    std::erase(keys, std::string());
     if (!keys.empty()) {
         state.rows.reserve(keys.size());
         const KeyResolver resolver(path, state.pathMode);
@@ -159,6 +164,18 @@ void LoadLibraryFrom(LibraryState& state, const IniFile& library, const std::str
     BuildCloudLists(state);
     dialogs.ShowStatus("Creating Index...");
     BuildCloudTree(state, dialogs);
+}
+
+std::optional<std::vector<std::string>> RepairedContents(const IniFile& library) {
+    if (!library.SectionExists(kContentsSection)) return std::nullopt;
+    std::vector<std::string> keys;
+    library.ReadList(kContentsSection, keys, "");
+    const std::size_t read = keys.size();
+    std::erase(keys, std::string());
+    const std::int32_t stored = library.ReadInteger(kContentsSection, "Count", 0);
+    if (keys.size() == read && stored == static_cast<std::int32_t>(keys.size()))
+        return std::nullopt;
+    return keys;
 }
 
 void SortLibrary(LibraryState& state) {

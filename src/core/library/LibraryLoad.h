@@ -1,16 +1,27 @@
 #pragma once
 // Loading the library file into the rows of the library list.
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/ini/IniFactory.h"
 #include "core/ini/IniFile.h"
 #include "core/library/LibraryState.h"
 #include "core/platform/Error.h"
 #include "core/platform/UserDialogs.h"
 
 namespace vlm {
+
+// A library: its name ends in ".vlmLIB", and it is empty, holds "Contents", or carries the
+// header this program writes into a new library. Anything else at the library's path is
+// never read as a library nor written to (see OpenOwnFile).
+// Writes the "Header" of a new library (Created, CreatedBy, CreatedOn).
+void WriteLibraryHeader(IniFile& library);
+inline constexpr std::string_view kLibrarySections[] = {"Contents"};
+inline constexpr FileKind kLibraryKind{"library", ".vlmLIB", kLibrarySections,
+                                       "Header",  "Created", &WriteLibraryHeader};
 
 // Makes `path` the library in use and fills the state from it:
 //  - a missing file is created holding only its "Header" (Created, CreatedBy, CreatedOn);
@@ -23,12 +34,12 @@ namespace vlm {
 //    column from "Options"/"SortColumn" (default the Title column); rows and results are
 //    sorted by it;
 //  - the clouds and their tree are rebuilt.
-// The results list is kept. A file that exists is only read, without its change lock. A
-// file that exists but cannot be read leaves the rows empty and is the error returned;
-// so is a new file that cannot be created.
-// With `fileFacts` Later, Modified and Size are left empty (unless the list is sorted by
-// one of them) for the caller to fill from FileFactCells off its own thread: a library of
-// 50,000 documents would otherwise wait for 50,000 stat calls before it shows.
+// A path that is not a library's (kLibraryKind) is the error returned, and the file is
+// left as it is. The results list is kept. A file that exists is only read, without its change
+// lock. A file that exists but cannot be read leaves the rows empty and is the error returned; so
+// is a new file that cannot be created. With `fileFacts` Later, Modified and Size are left empty
+// (unless the list is sorted by one of them) for the caller to fill from FileFactCells off its own
+// thread: a library of 50,000 documents would otherwise wait for 50,000 stat calls before it shows.
 enum class FileFactsTiming { Now, Later };
 inline constexpr const char* kEmptyLibraryMessage =
     "Library is empty, please feel free to add items!";
@@ -36,7 +47,8 @@ Result<void> LoadLibrary(LibraryState& state, const std::string& path, UserDialo
                          FileFactsTiming fileFacts = FileFactsTiming::Now);
 
 // Creates an empty library file at `path` holding only its "Header" (Created, CreatedBy,
-// CreatedOn). An existing file is left alone.
+// CreatedOn). An existing library is left alone; an existing file
+// that is not a library is the error.
 Result<void> CreateLibraryFile(const std::string& path);
 
 // The same from a library file already read into `library` (the content of `path`),
@@ -49,6 +61,11 @@ void LoadLibraryFrom(LibraryState& state, const IniFile& library, const std::str
 // document that is not there). Reads only the file system: safe on any thread.
 std::vector<std::pair<std::string, std::string>>
 FileFactCells(const std::vector<std::string>& paths);
+
+// The "Contents" list as it should be stored when what is stored is damaged: a "Count"
+// beyond the entries present, or entries missing in between (which would be empty rows).
+// Nothing when the stored list is sound.
+std::optional<std::vector<std::string>> RepairedContents(const IniFile& library);
 
 // Sorts the library list and the results list by the sort column.
 void SortLibrary(LibraryState& state);

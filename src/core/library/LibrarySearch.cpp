@@ -2,6 +2,7 @@
 
 #include "core/ini/IniFactory.h"
 #include "core/library/LibraryItem.h"
+#include "core/library/LibraryLoad.h"
 #include "core/library/LibraryState.h"
 #include "core/text/TextFunctions.h"
 
@@ -155,7 +156,7 @@ Result<void> AddSimpleSearchTerm(IniFile& library, const std::string& term) {
 
 Result<void> AddSimpleSearchTerm(const std::string& libraryFile, const std::string& term) {
     if (libraryFile.empty()) return {};
-    auto ini = OpenIniFile(libraryFile);
+    auto ini = OpenOwnFile(libraryFile, kLibraryKind);
     if (!ini) return std::unexpected(ini.error());
     if (auto added = AddSimpleSearchTerm(**ini, term); !added) return added;
     return (*ini)->UpdateFile();

@@ -4,6 +4,7 @@
 
 #include "core/ini/IniFactory.h"
 #include "core/library/LibraryItem.h"
+#include "core/library/LibraryLoad.h"
 #include "core/library/LibrarySearch.h"
 #include "core/text/TextFunctions.h"
 
@@ -27,7 +28,7 @@ int IndexOfName(const std::vector<std::string>& names, const std::string& name) 
 template <typename Change>
 auto ChangeLibraryFile(const std::string& libraryFile, Change&& change)
     -> decltype(change(std::declval<IniFile&>())) {
-    auto ini = OpenIniFile(libraryFile);
+    auto ini = OpenOwnFile(libraryFile, kLibraryKind);
     if (!ini) return std::unexpected(ini.error());
     auto changed = change(**ini);
     if (!changed) return changed;

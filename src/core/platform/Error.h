@@ -19,6 +19,7 @@ enum class ErrorCode {
     Busy,        // another program holds the file's lock longer than we wait
     NotAFile,    // the path names a folder, pipe, socket or device, not a file
     Cancelled,   // the user stopped the work before it ended
+    NotOurs,     // a file of another kind stands where ours should be: never replaced
 };
 
 struct Error {

@@ -17,6 +17,9 @@ constexpr std::int64_t kMaxFileBytes = std::int64_t(1) << 30; // 1 GiB
 // folder, a named pipe, a socket, a device) when it is not a regular file; success for a
 // regular file, symlinks followed. Never opens the path, so a pipe cannot block it.
 Result<void> CheckRegularFile(const std::string& path);
+// What stands at `path` when it is not a regular file: "folder", "named pipe (FIFO)",
+// "socket" or "device"; empty for a regular file or nothing. Never opens the path.
+std::string SpecialFileKind(const std::string& path);
 
 // Reads a whole regular file. NotFound when there is none; NotAFile for a folder, pipe,
 // socket or device (checked on the opened descriptor, which is opened without blocking,

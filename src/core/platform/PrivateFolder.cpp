@@ -1,5 +1,6 @@
 #include "core/platform/PrivateFolder.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,15 +29,51 @@ Result<void> EnsurePrivateFolder(const std::string& folder) {
     return {};
 }
 
+namespace {
+// The user's own cache folder, or empty when there is no home to put it in.
+std::string UserCacheFolder() {
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache == '/')
+        return IncludeTrailingSeparator(cache);
+    std::string home;
+    if (const char* value = std::getenv("HOME"); value && *value == '/') home = value;
+    if (home.empty()) {
+        struct passwd* pw = getpwuid(geteuid());
+        if (pw && pw->pw_dir && *pw->pw_dir == '/') home = pw->pw_dir;
+    }
+    if (home.empty() || !DirectoryExists(home)) return {};
+    return IncludeTrailingSeparator(home) + ".cache/";
+}
+
+// Creates the folders leading to `folder` that are missing, private as the cache
+// folders of a home are.
+void CreateParents(const std::string& folder) {
+    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
+         slash = folder.find('/', slash + 1))
+        (void)mkdir(folder.substr(0, slash).c_str(), 0700);
+}
+} // namespace
+
 Result<std::string> PrivateRuntimeFolder() {
     std::string base;
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
         runtime && *runtime && DirectoryExists(runtime)) {
         base = IncludeTrailingSeparator(runtime) + "vlmreader";
+    } else if (const std::string cache = UserCacheFolder(); !cache.empty()) {
+        base = cache + "vlmreader";
+        CreateParents(base);
     } else {
         std::string temp = TempFolder();
         if (temp.empty()) temp = "/tmp/";
         base = temp + "vlmreader-" + std::to_string(geteuid());
+        if (!EnsurePrivateFolder(base)) {
+            // Someone else's: never used. A folder of our own making instead, which
+            // mkdtemp creates with mode 0700 under a name nobody could guess first.
+            std::string pattern = base + "-XXXXXX";
+            if (!mkdtemp(pattern.data()))
+                return Fail(ErrorCode::WriteFailed,
+                            "cannot create a private folder in " + temp + ": " + ErrnoText(errno));
+            base = pattern;
+        }
     }
     if (auto ok = EnsurePrivateFolder(base); !ok) return std::unexpected(ok.error());
     return IncludeTrailingSeparator(base);

@@ -12,7 +12,12 @@ namespace vlm {
 // The per-user runtime folder for this program, created with mode 0700 when missing and
 // checked when present (a real folder, not a symlink, owned by us, no access for
 // others). $XDG_RUNTIME_DIR/vlmreader/ when that variable names a folder, else
-// <temp>/vlmreader-<uid>/. The result ends in a separator.
+// $XDG_CACHE_HOME/vlmreader/ (~/.cache/vlmreader/): a folder under the user's own home,
+// which no other user can create first. Only without any home is a shared temporary
+// folder used: <temp>/vlmreader-<uid>/ when it is ours, and when another user made it
+// first, a fresh folder of a random name made by this process (checked the same way),
+// so that a squatter gets nothing but our own private folder. The result ends in a
+// separator.
 Result<std::string> PrivateRuntimeFolder();
 
 // Creates (or checks) `folder` as a private folder as above.

@@ -5,6 +5,7 @@
 
 #include "core/ini/IniFactory.h"
 #include "core/library/ItemKey.h"
+#include "core/library/LibraryLoad.h"
 #include "core/platform/OsFacts.h"
 #include "core/settings/FileLists.h"
 #include "core/settings/OptionTable.h"
@@ -83,7 +84,7 @@ Result<void> SaveLibraryLayout(const std::string& libraryFile,
                                const std::vector<std::int32_t>& columnWidths,
                                std::int32_t sortColumn) {
     if (libraryFile.empty()) return {};
-    auto library = OpenIniFile(libraryFile);
+    auto library = OpenOwnFile(libraryFile, kLibraryKind);
     if (!library) return std::unexpected(library.error());
     WriteLibraryLayout(**library, columnWidths, sortColumn);
     return (*library)->UpdateFile();

@@ -12,11 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "core/ini/IniFactory.h"
 #include "core/ini/IniFile.h"
 #include "core/options/ReaderOptions.h"
 #include "core/platform/Error.h"
 
 namespace vlm {
+
+// A configuration: its name ends in ".cfg", and it is empty or holds one of its sections
+// (every close writes "Options" whole). Anything else where the configuration should be
+// is never written to.
+inline constexpr std::string_view kConfigurationSections[] = {"Options", "FileFav", "FileMRU",
+                                                              "Themes", "PickerColorsList"};
+inline constexpr FileKind kConfigurationKind{"settings file", ".cfg", kConfigurationSections};
 
 struct DataFolders {
     std::string dataFolder;    // ends in a separator
