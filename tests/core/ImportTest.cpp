@@ -1,0 +1,231 @@
+// The importer's common part and its text formats: what it writes must show on the page
+// exactly as the book has it, and its chapters must be the book's own.
+
+#include <gtest/gtest.h>
+
+#include "TempDir.h"
+#include "core/document/PageBuilder.h"
+#include "core/document/Placeholders.h"
+#include "core/import/BookMarkup.h"
+#include "core/import/BookWriter.h"
+#include "core/import/Importer.h"
+#include "core/ini/IniFile.h"
+#include "core/options/ReaderOptions.h"
+
+using namespace vlm;
+
+namespace {
+
+// A book imported from `bytes` (named `name`), as the document's INI text.
+struct Imported {
+    ImportedBook book;
+    IniFile ini;
+    std::vector<std::string> Sections() const {
+        std::vector<std::string> list;
+        ini.ReadList("Sections", list, "");
+        return list;
+    }
+    std::vector<std::string> Lines(const std::string& section) const {
+        std::vector<std::string> list;
+        ini.ReadList("Section_" + section, list, "");
+        return list;
+    }
+};
+
+std::unique_ptr<Imported> Import(const std::string& bytes, const std::string& name,
+                                 ImportOptions options = {}) {
+    auto book = ImportBookBytes(bytes, name, options);
+    EXPECT_TRUE(book.has_value()) << name << ": " << (book ? "" : book.error().message);
+    auto result = std::make_unique<Imported>();
+    if (!book) return result;
+    result->book = std::move(*book);
+    result->ini.LoadText(DocumentText(result->book));
+    return result;
+}
+
+// HTML character references decoded, as the page's viewer shows them.
+std::string DecodeReferences(const std::string& html) {
+    std::string out;
+    for (std::size_t i = 0; i < html.size(); ++i) {
+        if (html[i] != '&') {
+            out += html[i];
+            continue;
+        }
+        const std::size_t end = html.find(';', i);
+        const std::string name = html.substr(i + 1, end - i - 1);
+        i = end;
+        if (name == "amp")
+            out += '&';
+        else if (name == "lt")
+            out += '<';
+        else if (name == "gt")
+            out += '>';
+        else if (name == "quot")
+            out += '"';
+        else if (name[0] == '#') {
+            const unsigned long code = std::stoul(name.substr(1));
+            if (code < 0x80)
+                out += char(code);
+            else if (code < 0x800)
+                out += {char(0xC0 | (code >> 6)), char(0x80 | (code & 0x3F))};
+            else
+                out += {char(0xE0 | (code >> 12)), char(0x80 | ((code >> 6) & 0x3F)),
+                        char(0x80 | (code & 0x3F))};
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(ImportMarkup, BookTextShowsOnThePageAsWritten) {
+    // Each of these would be changed by the page builder if written as it stands: markup
+    // tags, placeholders, the repaired characters, HTML and the entity it drops.
+    const std::string texts[] = {
+        "[B]not bold[/B] and [BREAK]",
+        "#TITLE# costs ##5 and #DATE#",
+        "caf\xC3\xA9, \xC3\xA0 la cr\xC3\xA8me, \xC3\xA2ge, m\xC3\xA1s\xE2\x80\xA6",
+        "a < b && c > d <script>x</script>",
+        "&nbsp; stays &mdash; literal",
+    };
+    DocumentState state;
+    state.Properties.Title = "Book";
+    for (const std::string& text : texts) {
+        std::string line = Escaped(text) + "\r\n";
+        const std::string written = line;
+        ASSERT_TRUE(ConvertMarkup(line, ReaderOptions{}, {}));
+        EXPECT_EQ(line, written) << text;
+        auto expanded = ExpandPlaceholders(line, state, {}, 1 << 20);
+        ASSERT_TRUE(expanded);
+        EXPECT_EQ(*expanded, written) << text;
+        EXPECT_EQ(DecodeReferences(written.substr(0, written.size() - 2)), text);
+    }
+}
+
+TEST(ImportMarkup, SpansReachAcrossLineBreaksAndEmptyParagraphsVanish) {
+    LineMaker maker;
+    maker.BeginBlock(BlockKind::Plain);
+    maker.Text("  one  ");
+    maker.OpenSpan("[I]", "[/I]");
+    maker.Text(" two\n three ");
+    maker.EndBlock();
+    maker.BeginBlock(BlockKind::Plain); // an empty paragraph inside the span
+    maker.Text("   ");
+    maker.EndBlock();
+    maker.Anchor("here");
+    maker.BeginBlock(BlockKind::Heading, 2);
+    maker.Text("four");
+    maker.CloseSpan();
+    maker.Text(" five");
+    maker.EndBlock();
+    const auto& lines = maker.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, "one [I]two three[/I]");
+    EXPECT_EQ(lines[1].text, "[H2][I]four[/I] five[/H2]");
+    EXPECT_EQ(lines[1].headingLevel, 2);
+    EXPECT_EQ(lines[1].plain, "four five");
+    EXPECT_EQ(lines[1].anchors, std::vector<std::string>{"here"});
+}
+
+TEST(ImportWriter, SectionNamesAreUniqueAndFitAnIniHeader) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Chapter One", "Chapter One"},
+        {"CHAPTER ONE", "CHAPTER ONE (2)"},
+        {"chapter one", "chapter one (3)"},
+        {"  [Part] one\r\nagain ", "Part one again"},
+        {"", "Chapter 5"},
+        {"<b>=x", "bx"},
+    };
+    std::vector<ImportedChapter> chapters;
+    for (const auto& [name, expected] : cases)
+        chapters.push_back({name, {"text"}});
+    const auto names = MakeSectionNames(chapters);
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(names[i], cases[i].second) << cases[i].first;
+
+    // Written and read back, every chapter is its own section.
+    ImportedBook book;
+    book.chapters = chapters;
+    IniFile ini;
+    ini.LoadText(DocumentText(book));
+    for (const std::string& name : names)
+        EXPECT_EQ(ini.ReadInteger("Section_" + name, "Count", 0), 1) << name;
+}
+
+TEST(ImportWriter, GuidComesFromTheIdentifier) {
+    const std::string a = GuidFromIdentifier("urn:isbn:9780000000001");
+    EXPECT_EQ(a, GuidFromIdentifier("urn:isbn:9780000000001"));
+    EXPECT_NE(a, GuidFromIdentifier("urn:isbn:9780000000002"));
+    ASSERT_EQ(a.size(), 38u);
+    EXPECT_EQ(a.front(), '{');
+    EXPECT_EQ(a.back(), '}');
+    EXPECT_EQ(a[9], '-');
+}
+
+TEST(ImportText, RomanNumeralChaptersAfterAPreface) {
+    const std::string text = "PREFACE\n\nA word before.\n\nI.\n\nFirst line\nwraps here.\n\n"
+                             "Second paragraph.\n\nII.\n\nMore.\n\n* * *\n\nAfter a break.\n";
+    auto doc = Import(text, "/books/tale.txt");
+    EXPECT_EQ(doc->Sections(), (std::vector<std::string>{"PREFACE", "I.", "II."}));
+    EXPECT_EQ(doc->Lines("I."), (std::vector<std::string>{"[H1]I.[/H1]", "First line wraps here.",
+                                                          "Second paragraph."}));
+    EXPECT_EQ(doc->Lines("II."),
+              (std::vector<std::string>{"[H1]II.[/H1]", "More.", "[BREAK]", "After a break."}));
+    EXPECT_EQ(doc->ini.ReadString("Properties", "Title", ""), "tale");
+}
+
+TEST(ImportText, IndentedParagraphsAndTextWithoutHeadings) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += "    Word word word word.\nContinued here.\n";
+    auto doc = Import(text, "long.txt");
+    // 3,000 paragraphs of six words: a section per about 5,000 words.
+    const auto sections = doc->Sections();
+    EXPECT_EQ(sections.size(), 4u);
+    EXPECT_EQ(sections[0], "Part 1");
+    EXPECT_EQ(doc->Lines("Part 1")[0], "Word word word word. Continued here.");
+}
+
+TEST(ImportText, Encodings) {
+    struct Case {
+        std::string bytes;
+        std::string encoding;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"\xEF\xBB\xBFPlain caf\xC3\xA9", "WINDOWS-1252", "Plain caf&#233;"},
+        {"Legacy caf\xE9", "WINDOWS-1252", "Legacy caf&#233;"},
+        {"\xCF\xF0\xE8\xE2\xE5\xF2", "WINDOWS-1251",
+         "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"},
+        {std::string("\xFF\xFEH\0i\0", 6), "WINDOWS-1252", "Hi"},
+        {std::string("\0H\0i\0!", 6), "WINDOWS-1252", "Hi!"},
+    };
+    for (const Case& c : cases) {
+        ImportOptions options;
+        options.legacyEncoding = c.encoding;
+        auto doc = Import(c.bytes, "e.txt", options);
+        EXPECT_EQ(doc->Lines("Part 1"), std::vector<std::string>{c.expected}) << c.expected;
+    }
+}
+
+TEST(ImportMarkdown, ChaptersUnderASingleTitleWithEmphasisAndAccents) {
+    const std::string text =
+        "# The Book\n\nOpening *words*.\n\n## D\xC3\xA9part\n\n"
+        "Some _emphasis_, **strong** and `code` \xE2\x80\xA6 &eacute;t\xC3\xA9\n"
+        "\n---\n\n## Second\n\n> A quote\n\n1. one\n2. two\n\n"
+        "[web](https://example.org/a\"b) and [local](other.md)\n";
+    auto doc = Import(text, "book.md");
+    EXPECT_EQ(doc->ini.ReadString("Properties", "Title", ""), "The Book");
+    EXPECT_EQ(doc->Sections(), (std::vector<std::string>{"The Book", "D\xC3\xA9part", "Second"}));
+    EXPECT_EQ(doc->Lines("The Book")[1], "Opening [I]words[/I].");
+    EXPECT_EQ(doc->Lines("D\xC3\xA9part"),
+              (std::vector<std::string>{
+                  "[H2]D&#233;part[/H2]",
+                  "Some [I]emphasis[/I], [B]strong[/B] and [MONO]code[/MONO] &#8230; &#233;t&#233;",
+                  "[BREAK]"}));
+    const auto second = doc->Lines("Second");
+    ASSERT_EQ(second.size(), 5u);
+    EXPECT_EQ(second[1], "[QUOTE]A quote[/QUOTE]");
+    EXPECT_EQ(second[2], "\xE2\x80\xA2 one");
+    EXPECT_EQ(second[4], "<a href=\"https://example.org/a&quot;b\">web</a> and local");
+}
