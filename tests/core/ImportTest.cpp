@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "TempDir.h"
 #include "core/document/PageBuilder.h"
 #include "core/document/Placeholders.h"
@@ -228,4 +230,63 @@ TEST(ImportMarkdown, ChaptersUnderASingleTitleWithEmphasisAndAccents) {
     EXPECT_EQ(second[1], "[QUOTE]A quote[/QUOTE]");
     EXPECT_EQ(second[2], "\xE2\x80\xA2 one");
     EXPECT_EQ(second[4], "<a href=\"https://example.org/a&quot;b\">web</a> and local");
+}
+
+TEST(ImportHtml, StylesEntitiesAndWhatIsDropped) {
+    const std::string page =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\" "
+        "\"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\">\n"
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>Styled &amp; Co</title>"
+        "<style>.it { font-style: italic } p.c { text-align: center } .gone { display:none }"
+        " em.u { text-decoration: underline } @media print { p { font-weight: bold } }</style>"
+        "</head><body><h1>Styled</h1><h2 id=\"one\">One</h2>"
+        "<p class=\"it\">Italic&nbsp;text&mdash;here</p><p class=\"c\">Centred <b>bold</b></p>"
+        "<p class=\"gone\">hidden</p><p style=\"display: none\">hidden too</p>"
+        "<script>alert(1)</script><form><input/></form>"
+        "<h2>Two</h2><table><tr><td>a</td><td>b</td></tr></table>"
+        "<p>x<br/>y <a href=\"http://e.org/?a&amp;b\">web</a> <em class=\"u\">both</em></p>"
+        "<hr/><pre>  code\n line</pre><svg><text>drawn</text></svg></body></html>";
+    auto doc = Import(page, "page.xhtml");
+    EXPECT_EQ(doc->ini.ReadString("Properties", "Title", ""), "Styled & Co");
+    EXPECT_EQ(doc->Sections(), (std::vector<std::string>{"Styled", "One", "Two"}));
+    EXPECT_EQ(doc->Lines("One"),
+              (std::vector<std::string>{"[H2]One[/H2]", "[I]Italic\xC2\xA0text\xE2\x80\x94here[/I]",
+                                        "[CENTER]Centred [B]bold[/B][/CENTER]"}));
+    EXPECT_EQ(doc->Lines("Two"),
+              (std::vector<std::string>{
+                  "[H2]Two[/H2]", "a | b",
+                  "x[BR]y <a href=\"http://e.org/?a&amp;b\">web</a> [I][U]both[/U][/I]", "[BREAK]",
+                  "[MONO]&#160;&#160;code[/MONO]", "[MONO]&#160;line[/MONO]"}));
+    EXPECT_EQ(
+        doc->book.dropped,
+        (std::vector<std::string>{"scripts", "forms", "tables flattened to text", "SVG drawings"}));
+}
+
+TEST(ImportWriter, PicturesBesideTheDocumentAndReplacing) {
+    vlmtest::TempDir dir;
+    ImportedBook book;
+    book.SetProperty("Title", "Pictures");
+    book.chapters.push_back({"One", {"<img src=\"book.files/image001.png\">"}});
+    book.pictures.push_back({"image001.png", "first"});
+    const std::string dest = dir.File("book.vlm");
+    auto written = WriteImportedBook(book, dest, false);
+    ASSERT_TRUE(written) << written.error().message;
+    EXPECT_EQ(written->chapters, 1);
+    EXPECT_EQ(written->pictures, 1);
+    EXPECT_EQ(vlmtest::ReadFile(dir.File("book.files/image001.png")), "first");
+
+    // Not again without replacing; with it, the old pictures go with the old document.
+    EXPECT_FALSE(WriteImportedBook(book, dest, false));
+    book.pictures = {{"image002.png", "second"}};
+    ASSERT_TRUE(WriteImportedBook(book, dest, true));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("book.files/image001.png")));
+    EXPECT_EQ(vlmtest::ReadFile(dir.File("book.files/image002.png")), "second");
+    // A document left elsewhere without its folder: the folder is refused too.
+    std::filesystem::remove(dest);
+    EXPECT_FALSE(WriteImportedBook(book, dest, false));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"book.files"});
 }

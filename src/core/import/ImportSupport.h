@@ -63,6 +63,11 @@ std::vector<ImportedChapter> SplitAtHeadings(std::vector<MarkedLine>& lines, int
 // Equal-sized chapters of about `words` words each, named "Part 1", "Part 2", ...
 std::vector<ImportedChapter> SplitByWords(std::vector<MarkedLine>& lines, int words);
 
+// Chapters of an HTML book by its h1 headings, or its h2 under a single h1 title, or by
+// length.
+std::vector<ImportedChapter> ChaptersFromHeadings(std::vector<MarkedLine>& lines,
+                                                  ImportedBook& book);
+
 // Format readers (ImportText.cpp, ImportMarkdown.cpp, ...).
 Result<void> ReadPlainText(std::string_view text, ImportContext& context);
 Result<void> ReadMarkdown(std::string_view text, ImportContext& context);
