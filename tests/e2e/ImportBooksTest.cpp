@@ -61,29 +61,32 @@ TEST_F(ImportBooks, Epub3ChaptersStylesPicturesAndMetadata) {
     auto result = Import("styled.epub", "styled.vlm");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "imported " + Out("styled.vlm") +
-                              ": 3 chapters, 52 words, 3 pictures\ndropped: scripts\n");
+                              ": 3 chapters, 68 words, 3 pictures\ndropped: scripts\n");
     auto doc = Document("styled.vlm");
     // Named as the table of contents names them; two entries inside one file.
     EXPECT_EQ(List(*doc, "Sections"),
               (std::vector<std::string>{"The First Chapter", "Second Part", "Third & Last"}));
-    EXPECT_EQ(List(*doc, "Section_The First Chapter"),
-              (std::vector<std::string>{
-                  // The entry's styled paragraph, CSS by element and class.
-                  "[CENTER][B]THE FIRST CHAPTER[/B][/CENTER]",
-                  // &nbsp; under the XHTML 1.1 DOCTYPE is a no-break space; CSS-class italics.
-                  "Plain\xC2\xA0words and [I]slanted words[/I].",
-                  "A picture: <img src=\"styled.files/image001.png\" alt=\"a dot\"> and a "
-                  "note<sup>1</sup>.",
-                  // Text before the second file's first entry stays with the chapter before.
-                  "Still the first chapter, before the anchor."}));
+    EXPECT_EQ(
+        List(*doc, "Section_The First Chapter"),
+        (std::vector<std::string>{
+            // The entry's styled paragraph, CSS by element and class.
+            "[CENTER][B]THE FIRST CHAPTER[/B][/CENTER]",
+            // &nbsp; under the XHTML 1.1 DOCTYPE is a no-break space; CSS-class italics.
+            "Plain\xC2\xA0words and [I]slanted words[/I].",
+            // A cross-file footnote: a link to the note, with an anchor to come back to.
+            "A picture: <img src=\"styled.files/image001.png\" alt=\"a dot\"> and a "
+            "note<a name=\"r0\"></a><a href=\"chapter:Third%20%26%20Last#n0\"><sup>1</sup></a>.",
+            // Text before the second file's first entry stays with the chapter before.
+            "Still the first chapter, before the anchor."}));
     EXPECT_EQ(List(*doc, "Section_Second Part"),
               (std::vector<std::string>{"[H2]Second Part[/H2]",
                                         "Caf&#233; cr&#232;me \xC3\xA0 la carte&#8230;"}));
     // display:none text is gone; the footnote file and the linear="no" cover come last.
-    EXPECT_EQ(
-        List(*doc, "Section_Third & Last"),
-        (std::vector<std::string>{"[H2]Third &amp; Last[/H2]", "The end.", "The footnote text.",
-                                  "<img src=\"styled.files/image002.png\" alt=\"cover\">"}));
+    EXPECT_EQ(List(*doc, "Section_Third & Last"),
+              (std::vector<std::string>{"[H2]Third &amp; Last[/H2]", "The end.",
+                                        "<a name=\"n0\"></a>The footnote text. <a "
+                                        "href=\"chapter:The%20First%20Chapter#r0\">&#8617;</a>",
+                                        "<img src=\"styled.files/image002.png\" alt=\"cover\">"}));
     const std::pair<const char*, const char*> properties[] = {
         {"Title", "A Styled Book"},
         {"Author", "Ann Author"},

@@ -420,8 +420,14 @@ Result<void> HtmlDocument::Walk(LineMaker& maker, const HtmlHooks& hooks,
                 span("<sub>", "</sub>");
             else if (name == "a") {
                 const std::string href = Attribute(node, "href");
-                const std::string open =
-                    href.empty() || !hooks.link ? std::string() : hooks.link(href);
+                const bool note =
+                    Attribute(node, "epub:type").find("noteref") != std::string::npos ||
+                    Attribute(node, "role") == "doc-noteref";
+                std::string backAnchor;
+                const std::string open = href.empty() || !hooks.link
+                                             ? std::string()
+                                             : hooks.link(href, note, backAnchor);
+                if (!backAnchor.empty()) maker.Raw("<a name=\"" + backAnchor + "\"></a>");
                 if (!open.empty()) span(open.c_str(), "</a>");
             }
             if (style.italic.value_or(false)) span("[I]", "[/I]");

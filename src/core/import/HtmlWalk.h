@@ -42,7 +42,9 @@ struct HtmlHooks {
     // Markup that shows the picture `src` (as the document names it), or "".
     std::function<std::string(std::string_view src, std::string_view alt)> picture;
     // The opening tag of a link to `href` ("" for none; the closing tag is "</a>").
-    std::function<std::string(std::string_view href)> link;
+    // `note` tells a note reference (epub:type="noteref", role="doc-noteref"); an anchor
+    // name set into `backAnchor` is written just before the link, for a way back.
+    std::function<std::string(std::string_view href, bool note, std::string& backAnchor)> link;
     const StyleSheet* styles = nullptr;
 };
 

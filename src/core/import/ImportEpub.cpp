@@ -6,6 +6,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "core/import/BookWriter.h"
 #include "core/import/HtmlWalk.h"
 #include "core/import/XmlSupport.h"
 #include "core/import/ZipArchive.h"
@@ -242,6 +243,201 @@ struct SpineFile {
     std::string title;
 };
 
+// Chapters from the table of contents: each entry starts a chapter at its anchor; text
+// before a file's first entry belongs to the chapter before it.
+void AssembleChapters(std::vector<SpineFile>& files, const std::vector<TocEntry>& toc,
+                      const std::unordered_map<std::string, bool>& seen, ImportedBook& book) {
+    std::unordered_map<std::string, std::vector<std::size_t>> entriesOf;
+    for (std::size_t i = 0; i < toc.size(); ++i)
+        if (seen.count(toc[i].file)) entriesOf[toc[i].file].push_back(i);
+    if (entriesOf.empty()) {
+        // No usable table of contents: headings, else a chapter per file.
+        int headings = 0;
+        for (const SpineFile& file : files)
+            for (const MarkedLine& line : file.lines)
+                if (line.headingLevel == 1 || line.headingLevel == 2) ++headings;
+        if (headings > 0) {
+            std::vector<MarkedLine> all;
+            for (SpineFile& file : files)
+                std::move(file.lines.begin(), file.lines.end(), std::back_inserter(all));
+            book.chapters = ChaptersFromHeadings(all, book);
+            return;
+        }
+        for (SpineFile& file : files) {
+            ImportedChapter chapter{file.title, {}};
+            if (chapter.name.empty())
+                chapter.name = "Chapter " + std::to_string(book.chapters.size() + 1);
+            for (MarkedLine& line : file.lines)
+                chapter.lines.push_back(std::move(line.text));
+            if (!chapter.lines.empty()) book.chapters.push_back(std::move(chapter));
+        }
+        return;
+    }
+
+    std::vector<std::string> pendingHeadings; // entries that hold no text of their own
+    auto current = [&]() -> ImportedChapter& {
+        if (book.chapters.empty()) book.chapters.push_back({book.Property("Title"), {}});
+        return book.chapters.back();
+    };
+    for (SpineFile& file : files) {
+        struct Start {
+            std::size_t line, order;
+        };
+        std::vector<Start> starts;
+        auto found = entriesOf.find(file.path);
+        if (found != entriesOf.end()) {
+            std::unordered_map<std::string, std::size_t> anchorLine;
+            for (std::size_t k = 0; k < file.lines.size(); ++k)
+                for (const std::string& anchor : file.lines[k].anchors)
+                    anchorLine.emplace(anchor, k);
+            for (std::size_t order : found->second) {
+                const TocEntry& entry = toc[order];
+                std::size_t line = 0;
+                if (!entry.fragment.empty()) {
+                    auto at = anchorLine.find(entry.fragment);
+                    line = at == anchorLine.end() ? 0 : at->second;
+                }
+                starts.push_back({line, order});
+            }
+            std::stable_sort(starts.begin(), starts.end(),
+                             [](const Start& a, const Start& b) { return a.line < b.line; });
+        }
+        const std::size_t firstStart = starts.empty() ? file.lines.size() : starts.front().line;
+        if (firstStart > 0) {
+            // Text before the file's first entry joins the chapter before it.
+            ImportedChapter& chapter = current();
+            for (std::size_t k = 0; k < firstStart; ++k)
+                chapter.lines.push_back(std::move(file.lines[k].text));
+        }
+        for (std::size_t s = 0; s < starts.size(); ++s) {
+            const std::size_t from = starts[s].line;
+            const std::size_t to = s + 1 < starts.size() ? starts[s + 1].line : file.lines.size();
+            const TocEntry& entry = toc[starts[s].order];
+            if (from == to) {
+                // An entry with nothing before the next one: a heading over what follows.
+                const int level = std::min(entry.level, 3);
+                pendingHeadings.push_back("[H" + std::to_string(level) + "]" +
+                                          Escaped(entry.label) + "[/H" + std::to_string(level) +
+                                          "]");
+                continue;
+            }
+            ImportedChapter chapter{entry.label, std::move(pendingHeadings)};
+            pendingHeadings.clear();
+            for (std::size_t k = from; k < to; ++k)
+                chapter.lines.push_back(std::move(file.lines[k].text));
+            book.chapters.push_back(std::move(chapter));
+        }
+    }
+    if (!pendingHeadings.empty()) {
+        ImportedChapter& chapter = current();
+        for (std::string& heading : pendingHeadings)
+            chapter.lines.push_back(std::move(heading));
+    }
+}
+
+// Links inside the book. While the files are walked, a link to a place in the book is
+// written with a placeholder ("\x01" K "\x01", K its target's number: the walk drops
+// control characters from the text, so nothing else looks like it); each target line is
+// given an anchor "nK" before the lines are cut into chapters, and once the chapters
+// have their names the placeholders become "chapter:NAME#nK", the link form the viewer
+// follows to another chapter. A note reference also gets an anchor "rM" of its own, and
+// the note a link back to it.
+struct BookLinks {
+    std::vector<std::pair<std::string, std::string>> targets; // file, fragment
+    std::unordered_map<std::string, std::size_t> index;       // "file#fragment" -> K
+    std::vector<std::size_t> noteTargets;                     // M -> K
+    std::string Target(const std::string& file, const std::string& fragment, bool note,
+                       std::string& backAnchor) {
+        const std::string key = file + "#" + fragment;
+        auto [it, added] = index.emplace(key, targets.size());
+        if (added) targets.emplace_back(file, fragment);
+        if (note) {
+            backAnchor = "r" + std::to_string(noteTargets.size());
+            noteTargets.push_back(it->second);
+        }
+        return "<a href=\"\x01" + std::to_string(it->second) + "\x01\">";
+    }
+};
+
+void MarkLinkTargets(std::vector<SpineFile>& files, const BookLinks& links) {
+    std::unordered_map<std::string, std::vector<std::size_t>> byFile;
+    for (std::size_t k = 0; k < links.targets.size(); ++k)
+        byFile[links.targets[k].first].push_back(k);
+    for (SpineFile& file : files) {
+        auto found = byFile.find(file.path);
+        if (found == byFile.end() || file.lines.empty()) continue;
+        std::unordered_map<std::string, std::size_t> anchorLine;
+        for (std::size_t n = 0; n < file.lines.size(); ++n)
+            for (const std::string& anchor : file.lines[n].anchors)
+                anchorLine.emplace(anchor, n);
+        for (std::size_t k : found->second) {
+            const std::string& fragment = links.targets[k].second;
+            std::size_t line = 0;
+            if (!fragment.empty()) {
+                auto at = anchorLine.find(fragment);
+                if (at == anchorLine.end()) continue;
+                line = at->second;
+            }
+            file.lines[line].text.insert(0, "<a name=\"n" + std::to_string(k) + "\"></a>");
+        }
+    }
+}
+
+std::string PercentEncoded(std::string_view text) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~' || c >= 0x80) {
+            out += char(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+void ResolveLinks(const BookLinks& links, ImportedBook& book) {
+    if (links.targets.empty()) return;
+    const std::vector<std::string> names = MakeSectionNames(book.chapters);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        book.chapters[i].name = names[i];
+    // Where each anchor ended up: its chapter, and for targets the line.
+    std::unordered_map<std::string, std::pair<std::size_t, std::string*>> anchors;
+    for (std::size_t c = 0; c < book.chapters.size(); ++c)
+        for (std::string& line : book.chapters[c].lines)
+            for (std::size_t at = line.find("<a name=\""); at != std::string::npos;
+                 at = line.find("<a name=\"", at + 1)) {
+                const std::size_t end = line.find('"', at + 9);
+                if (end != std::string::npos)
+                    anchors[line.substr(at + 9, end - at - 9)] = {c, &line};
+            }
+    auto href = [&](const std::string& anchor) -> std::string {
+        auto found = anchors.find(anchor);
+        if (found == anchors.end()) return "#";
+        return "chapter:" + PercentEncoded(book.chapters[found->second.first].name) + "#" + anchor;
+    };
+    // Back links from the notes first: they name the chapters of the references.
+    for (std::size_t m = 0; m < links.noteTargets.size(); ++m) {
+        auto note = anchors.find("n" + std::to_string(links.noteTargets[m]));
+        const std::string back = "r" + std::to_string(m);
+        if (note == anchors.end() || !anchors.count(back)) continue;
+        *note->second.second += " <a href=\"" + href(back) + "\">&#8617;</a>";
+    }
+    for (ImportedChapter& chapter : book.chapters)
+        for (std::string& line : chapter.lines) {
+            std::size_t at = line.find('\x01');
+            while (at != std::string::npos) {
+                const std::size_t end = line.find('\x01', at + 1);
+                if (end == std::string::npos) break;
+                const std::string target = href("n" + line.substr(at + 1, end - at - 1));
+                line.replace(at, end - at + 1, target);
+                at = line.find('\x01', at + target.size());
+            }
+        }
+}
+
 } // namespace
 
 Result<void> ReadEpub(std::string_view bytes, ImportContext& context) {
@@ -329,6 +525,7 @@ Result<void> ReadEpub(std::string_view bytes, ImportContext& context) {
     std::unordered_map<std::string, StyleSheet> sheets;         // css entry -> rules
     std::vector<SpineFile> files;
     std::unordered_map<std::string, bool> seen;
+    BookLinks links;
     for (std::size_t i = 0; i < spine.size(); ++i) {
         if (auto ok = context.Check(i, spine.size()); !ok) return ok;
         if (seen[spine[i]]) continue;
@@ -360,7 +557,14 @@ Result<void> ReadEpub(std::string_view bytes, ImportContext& context) {
         styles.Add(facts.styleText);
         HtmlHooks hooks;
         hooks.styles = &styles;
-        hooks.link = [](std::string_view href) { return ExternalLinkTag(href); };
+        hooks.link = [&](std::string_view href, bool note, std::string& backAnchor) {
+            std::string tag = ExternalLinkTag(href);
+            if (!tag.empty() || href.find("://") != std::string_view::npos) return tag;
+            const auto [file, fragment] = SplitFragment(href);
+            const std::string path = file.empty() ? spine[i] : ResolveEntry(folder, file);
+            if (path.empty() || path.find(':') != std::string::npos) return std::string();
+            return links.Target(path, fragment, note, backAnchor);
+        };
         hooks.picture = [&](std::string_view src, std::string_view alt) -> std::string {
             const std::string path = ResolveEntry(folder, SplitFragment(src).first);
             if (path.empty()) return {};
@@ -382,94 +586,9 @@ Result<void> ReadEpub(std::string_view bytes, ImportContext& context) {
         files.push_back(std::move(file));
     }
 
-    // Chapters from the table of contents: each entry starts a chapter at its anchor;
-    // text before a file's first entry belongs to the chapter before it.
-    std::unordered_map<std::string, std::vector<std::size_t>> entriesOf;
-    for (std::size_t i = 0; i < toc.size(); ++i)
-        if (seen.count(toc[i].file)) entriesOf[toc[i].file].push_back(i);
-    if (entriesOf.empty()) {
-        // No usable table of contents: headings, else a chapter per file.
-        int headings = 0;
-        for (const SpineFile& file : files)
-            for (const MarkedLine& line : file.lines)
-                if (line.headingLevel == 1 || line.headingLevel == 2) ++headings;
-        if (headings > 0) {
-            std::vector<MarkedLine> all;
-            for (SpineFile& file : files)
-                std::move(file.lines.begin(), file.lines.end(), std::back_inserter(all));
-            book.chapters = ChaptersFromHeadings(all, book);
-            return {};
-        }
-        for (SpineFile& file : files) {
-            ImportedChapter chapter{file.title, {}};
-            if (chapter.name.empty())
-                chapter.name = "Chapter " + std::to_string(book.chapters.size() + 1);
-            for (MarkedLine& line : file.lines)
-                chapter.lines.push_back(std::move(line.text));
-            if (!chapter.lines.empty()) book.chapters.push_back(std::move(chapter));
-        }
-        return {};
-    }
-
-    std::vector<std::string> pendingHeadings; // entries that hold no text of their own
-    auto current = [&]() -> ImportedChapter& {
-        if (book.chapters.empty()) book.chapters.push_back({book.Property("Title"), {}});
-        return book.chapters.back();
-    };
-    for (SpineFile& file : files) {
-        struct Start {
-            std::size_t line, order;
-        };
-        std::vector<Start> starts;
-        auto found = entriesOf.find(file.path);
-        if (found != entriesOf.end()) {
-            std::unordered_map<std::string, std::size_t> anchorLine;
-            for (std::size_t k = 0; k < file.lines.size(); ++k)
-                for (const std::string& anchor : file.lines[k].anchors)
-                    anchorLine.emplace(anchor, k);
-            for (std::size_t order : found->second) {
-                const TocEntry& entry = toc[order];
-                std::size_t line = 0;
-                if (!entry.fragment.empty()) {
-                    auto at = anchorLine.find(entry.fragment);
-                    line = at == anchorLine.end() ? 0 : at->second;
-                }
-                starts.push_back({line, order});
-            }
-            std::stable_sort(starts.begin(), starts.end(),
-                             [](const Start& a, const Start& b) { return a.line < b.line; });
-        }
-        const std::size_t firstStart = starts.empty() ? file.lines.size() : starts.front().line;
-        if (firstStart > 0) {
-            // Text before the file's first entry joins the chapter before it.
-            ImportedChapter& chapter = current();
-            for (std::size_t k = 0; k < firstStart; ++k)
-                chapter.lines.push_back(std::move(file.lines[k].text));
-        }
-        for (std::size_t s = 0; s < starts.size(); ++s) {
-            const std::size_t from = starts[s].line;
-            const std::size_t to = s + 1 < starts.size() ? starts[s + 1].line : file.lines.size();
-            const TocEntry& entry = toc[starts[s].order];
-            if (from == to) {
-                // An entry with nothing before the next one: a heading over what follows.
-                const int level = std::min(entry.level, 3);
-                pendingHeadings.push_back("[H" + std::to_string(level) + "]" +
-                                          Escaped(entry.label) + "[/H" + std::to_string(level) +
-                                          "]");
-                continue;
-            }
-            ImportedChapter chapter{entry.label, std::move(pendingHeadings)};
-            pendingHeadings.clear();
-            for (std::size_t k = from; k < to; ++k)
-                chapter.lines.push_back(std::move(file.lines[k].text));
-            book.chapters.push_back(std::move(chapter));
-        }
-    }
-    if (!pendingHeadings.empty()) {
-        ImportedChapter& chapter = current();
-        for (std::string& heading : pendingHeadings)
-            chapter.lines.push_back(std::move(heading));
-    }
+    MarkLinkTargets(files, links);
+    AssembleChapters(files, toc, seen, book);
+    ResolveLinks(links, book);
     return {};
 }
 

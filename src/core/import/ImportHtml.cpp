@@ -44,7 +44,7 @@ Result<void> ReadHtmlBook(std::string_view bytes, ImportContext& context) {
     hooks.picture = [&](std::string_view src, std::string_view alt) {
         return PictureFromDisk(context, src, alt);
     };
-    hooks.link = [](std::string_view href) { return ExternalLinkTag(href); };
+    hooks.link = [](std::string_view href, bool, std::string&) { return ExternalLinkTag(href); };
     LineMaker maker;
     if (auto walked = document.Walk(maker, hooks, context); !walked) return walked;
     context.book.chapters = ChaptersFromHeadings(maker.Lines(), context.book);
