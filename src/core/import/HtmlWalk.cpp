@@ -194,6 +194,7 @@ std::string ExternalLinkTag(std::string_view href) {
 
 HtmlDocument::HtmlDocument(std::string_view bytes) {
     if (bytes.size() > 0x7FFFFFFF) return;
+    SilenceXmlErrors();
     std::string encoding = DeclaredHtmlEncoding(bytes);
     const xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(encoding.c_str());
     if (!handler)

@@ -1,7 +1,7 @@
 // Plain text: paragraphs by blank lines (or by indented first lines when the text has
 // no blank lines between paragraphs), chapters by the headings books commonly use.
 
-#include <regex>
+#include <cctype>
 
 #include "core/import/ImportSupport.h"
 #include "core/text/TextFunctions.h"
@@ -31,12 +31,18 @@ bool IsAllCapitals(std::string_view line) {
 // short line of capitals.
 bool IsHeading(const std::string& paragraph, bool alone) {
     if (paragraph.size() > 80 || paragraph.empty()) return false;
-    static const std::regex numbered(
-        R"(^(CHAPTER|Chapter|BOOK|Book|PART|Part|STAVE|Stave)\s+([0-9]+|[IVXLCDM]+|[A-Za-z]+)\b\.?.*$)");
-    if (std::regex_match(paragraph, numbered)) {
-        // "Chapter and verse were..." is prose, not a heading: a word after the keyword
-        // must be a number word or the line short.
-        return paragraph.size() <= 60;
+    // "CHAPTER 12", "Chapter XII. The Storm", "Book One": a keyword, blanks, then a
+    // number, a numeral or a word; prose that starts so is longer than a heading.
+    static constexpr std::string_view kKeywords[] = {"CHAPTER", "Chapter", "BOOK",  "Book",
+                                                     "PART",    "Part",    "STAVE", "Stave"};
+    for (std::string_view keyword : kKeywords) {
+        if (!paragraph.starts_with(keyword)) continue;
+        std::size_t at = keyword.size();
+        if (at >= paragraph.size() || (paragraph[at] != ' ' && paragraph[at] != '\t')) continue;
+        while (at < paragraph.size() && (paragraph[at] == ' ' || paragraph[at] == '\t'))
+            ++at;
+        if (at < paragraph.size() && std::isalnum(static_cast<unsigned char>(paragraph[at])))
+            return paragraph.size() <= 60;
     }
     std::string word = paragraph;
     if (!word.empty() && word.back() == '.') word.pop_back();

@@ -6,7 +6,16 @@
 
 namespace vlm::import {
 
+namespace {
+void IgnoreXmlError(void*, const char*, ...) {}
+} // namespace
+
+void SilenceXmlErrors() {
+    xmlSetGenericErrorFunc(nullptr, IgnoreXmlError);
+}
+
 XmlDoc ParseXml(std::string_view bytes) {
+    SilenceXmlErrors();
     if (bytes.size() > 0x7FFFFFFF) return nullptr;
     // No XML_PARSE_NOENT (entities stay references), no XML_PARSE_DTDLOAD or
     // XML_PARSE_DTDATTR (nothing is fetched), no XML_PARSE_HUGE (libxml2's own limits

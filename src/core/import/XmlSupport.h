@@ -17,6 +17,10 @@ struct XmlDocFree {
 };
 using XmlDoc = std::unique_ptr<xmlDoc, XmlDocFree>;
 
+// Keeps libxml2 from printing its complaints about damaged input on stderr (for this
+// thread); what the importer reports is its own message.
+void SilenceXmlErrors();
+
 // Parses XML; the encoding is the one the document declares. Null when it is not XML.
 XmlDoc ParseXml(std::string_view bytes);
 
