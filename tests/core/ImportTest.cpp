@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "TempDir.h"
@@ -289,4 +290,21 @@ TEST(ImportWriter, PicturesBesideTheDocumentAndReplacing) {
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"book.files"});
+}
+
+TEST(Importer, StopsWhenToldAndWhenItsTimeIsSpent) {
+    const std::string text = "CHAPTER 1\n\nWords.\n\nCHAPTER 2\n\nMore words.\n";
+    ImportOptions stopped;
+    std::size_t calls = 0;
+    stopped.keepGoing = [&](std::size_t, std::size_t) { return ++calls < 1; };
+    auto cancelled = ImportBookBytes(text, "a.txt", stopped);
+    ASSERT_FALSE(cancelled);
+    EXPECT_EQ(cancelled.error().code, ErrorCode::Cancelled);
+    EXPECT_EQ(calls, 1u);
+
+    ImportOptions late;
+    late.timeBudget = std::chrono::milliseconds(-1);
+    auto timedOut = ImportBookBytes(text, "a.md", late);
+    ASSERT_FALSE(timedOut);
+    EXPECT_NE(timedOut.error().message.find("time budget"), std::string::npos);
 }
