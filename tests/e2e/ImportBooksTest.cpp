@@ -139,11 +139,15 @@ TEST_F(ImportBooks, Fb2InWindows1251PlainAndZipped) {
         ASSERT_EQ(lines.size(), 4u) << name;
         // The book's title heads the first chapter; emphasis, the note mark, the picture.
         EXPECT_EQ(lines[0], "[H1]\xD0\x9A\xD0\xBD\xD0\xB8\xD0\xB3\xD0\xB0[/H1]");
+        // The note reference links to the note, which links back.
         EXPECT_EQ(lines[2], "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, "
-                            "[I]\xD0\xBC\xD0\xB8\xD1\x80[/I]<sup>1</sup>.");
+                            "[I]\xD0\xBC\xD0\xB8\xD1\x80[/I]<a name=\"r0\"></a><a "
+                            "href=\"chapter:Notes#n0\"><sup>1</sup></a>.");
         EXPECT_EQ(lines[3], "<img src=\"ru.files/image001.png\" alt=\"\">");
-        EXPECT_EQ(List(*doc, "Section_Notes")[1],
-                  "\xD0\xA1\xD0\xBD\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB0.");
+        EXPECT_EQ(List(*doc, "Section_Notes"),
+                  (std::vector<std::string>{"<a name=\"n0\"></a>[B]1[/B] <a href=\"chapter:" +
+                                                chapter1.substr(0, 10) + "%201#r0\">&#8617;</a>",
+                                            "\xD0\xA1\xD0\xBD\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB0."}));
         EXPECT_EQ(
             doc->ReadString("Properties", "AuthorSort", ""),
             "\xD0\x9F\xD0\xB5\xD1\x82\xD1\x80\xD0\xBE\xD0\xB2, \xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD");

@@ -335,30 +335,6 @@ void AssembleChapters(std::vector<SpineFile>& files, const std::vector<TocEntry>
     }
 }
 
-// Links inside the book. While the files are walked, a link to a place in the book is
-// written with a placeholder ("\x01" K "\x01", K its target's number: the walk drops
-// control characters from the text, so nothing else looks like it); each target line is
-// given an anchor "nK" before the lines are cut into chapters, and once the chapters
-// have their names the placeholders become "chapter:NAME#nK", the link form the viewer
-// follows to another chapter. A note reference also gets an anchor "rM" of its own, and
-// the note a link back to it.
-struct BookLinks {
-    std::vector<std::pair<std::string, std::string>> targets; // file, fragment
-    std::unordered_map<std::string, std::size_t> index;       // "file#fragment" -> K
-    std::vector<std::size_t> noteTargets;                     // M -> K
-    std::string Target(const std::string& file, const std::string& fragment, bool note,
-                       std::string& backAnchor) {
-        const std::string key = file + "#" + fragment;
-        auto [it, added] = index.emplace(key, targets.size());
-        if (added) targets.emplace_back(file, fragment);
-        if (note) {
-            backAnchor = "r" + std::to_string(noteTargets.size());
-            noteTargets.push_back(it->second);
-        }
-        return "<a href=\"\x01" + std::to_string(it->second) + "\x01\">";
-    }
-};
-
 void MarkLinkTargets(std::vector<SpineFile>& files, const BookLinks& links) {
     std::unordered_map<std::string, std::vector<std::size_t>> byFile;
     for (std::size_t k = 0; k < links.targets.size(); ++k)
@@ -381,61 +357,6 @@ void MarkLinkTargets(std::vector<SpineFile>& files, const BookLinks& links) {
             file.lines[line].text.insert(0, "<a name=\"n" + std::to_string(k) + "\"></a>");
         }
     }
-}
-
-std::string PercentEncoded(std::string_view text) {
-    static const char* kHex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~' || c >= 0x80) {
-            out += char(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
-
-void ResolveLinks(const BookLinks& links, ImportedBook& book) {
-    if (links.targets.empty()) return;
-    const std::vector<std::string> names = MakeSectionNames(book.chapters);
-    for (std::size_t i = 0; i < names.size(); ++i)
-        book.chapters[i].name = names[i];
-    // Where each anchor ended up: its chapter, and for targets the line.
-    std::unordered_map<std::string, std::pair<std::size_t, std::string*>> anchors;
-    for (std::size_t c = 0; c < book.chapters.size(); ++c)
-        for (std::string& line : book.chapters[c].lines)
-            for (std::size_t at = line.find("<a name=\""); at != std::string::npos;
-                 at = line.find("<a name=\"", at + 1)) {
-                const std::size_t end = line.find('"', at + 9);
-                if (end != std::string::npos)
-                    anchors[line.substr(at + 9, end - at - 9)] = {c, &line};
-            }
-    auto href = [&](const std::string& anchor) -> std::string {
-        auto found = anchors.find(anchor);
-        if (found == anchors.end()) return "#";
-        return "chapter:" + PercentEncoded(book.chapters[found->second.first].name) + "#" + anchor;
-    };
-    // Back links from the notes first: they name the chapters of the references.
-    for (std::size_t m = 0; m < links.noteTargets.size(); ++m) {
-        auto note = anchors.find("n" + std::to_string(links.noteTargets[m]));
-        const std::string back = "r" + std::to_string(m);
-        if (note == anchors.end() || !anchors.count(back)) continue;
-        *note->second.second += " <a href=\"" + href(back) + "\">&#8617;</a>";
-    }
-    for (ImportedChapter& chapter : book.chapters)
-        for (std::string& line : chapter.lines) {
-            std::size_t at = line.find('\x01');
-            while (at != std::string::npos) {
-                const std::size_t end = line.find('\x01', at + 1);
-                if (end == std::string::npos) break;
-                const std::string target = href("n" + line.substr(at + 1, end - at - 1));
-                line.replace(at, end - at + 1, target);
-                at = line.find('\x01', at + target.size());
-            }
-        }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <unordered_map>
 
+#include "core/import/HtmlWalk.h"
 #include "core/import/ImportSupport.h"
 #include "core/import/XmlSupport.h"
 #include "core/import/ZipArchive.h"
@@ -54,6 +55,15 @@ struct Fb2Walk {
     ImportContext& context;
     std::unordered_map<std::string, xmlNode*> binaries;
     std::unordered_map<std::string, std::string> pictures; // id -> markup
+    BookLinks links;
+
+    // Gives each line that a link points at its anchor ("nK").
+    void MarkTargets(std::vector<MarkedLine>& lines) const {
+        for (MarkedLine& line : lines)
+            for (const std::string& anchor : line.anchors)
+                if (auto it = links.index.find("#" + anchor); it != links.index.end())
+                    line.text.insert(0, "<a name=\"n" + std::to_string(it->second) + "\"></a>");
+    }
 
     std::string Picture(const std::string& href) {
         if (href.empty() || href[0] != '#') return {};
@@ -135,7 +145,17 @@ struct Fb2Walk {
                     span("[B]", "[/B]");
                 } else if (name == "code") {
                     span("[MONO]", "[/MONO]");
-                } else if (name == "sup" || (name == "a" && XmlAttribute(node, "type") == "note")) {
+                } else if (name == "a") {
+                    const std::string href = XmlAttribute(node, "href");
+                    const bool note = XmlAttribute(node, "type") == "note";
+                    std::string back;
+                    const std::string open = href.size() > 1 && href[0] == '#'
+                                                 ? links.Target("", href.substr(1), note, back)
+                                                 : ExternalLinkTag(href);
+                    if (!back.empty()) maker.Raw("<a name=\"" + back + "\"></a>");
+                    if (!open.empty()) span(open.c_str(), "</a>");
+                    if (note) span("<sup>", "</sup>");
+                } else if (name == "sup") {
                     span("<sup>", "</sup>");
                 } else if (name == "sub") {
                     span("<sub>", "</sub>");
@@ -249,7 +269,7 @@ Result<void> ReadFb2(std::string_view bytes, ImportContext& context) {
     if (!root || LocalName(root) != "fictionbook")
         return Fail(ErrorCode::BadArgument, "not an FB2: the root element is not FictionBook");
     ImportedBook& book = context.book;
-    Fb2Walk walk{context, {}, {}};
+    Fb2Walk walk{context, {}, {}, {}};
     std::vector<xmlNode*> bodies, notes;
     std::string coverHref;
     for (xmlNode* node = root->children; node; node = node->next) {
@@ -275,17 +295,28 @@ Result<void> ReadFb2(std::string_view bytes, ImportContext& context) {
     LineMaker maker;
     for (xmlNode* body : bodies)
         if (auto walked = walk.Walk(body, maker); !walked) return walked;
+    std::vector<LineMaker> noteMakers(notes.size());
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        if (auto walked = walk.Walk(notes[i], noteMakers[i]); !walked) return walked;
+    walk.MarkTargets(maker.Lines());
+    for (LineMaker& noteMaker : noteMakers)
+        walk.MarkTargets(noteMaker.Lines());
     book.chapters = ChaptersFromTitles(maker.Lines(), book.Property("Title"));
-    for (xmlNode* body : notes) {
-        LineMaker noteMaker;
-        if (auto walked = walk.Walk(body, noteMaker); !walked) return walked;
-        ImportedChapter chapter{XmlAttribute(body, "name") == "comments" ? "Comments" : "Notes",
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        ImportedChapter chapter{XmlAttribute(notes[i], "name") == "comments" ? "Comments" : "Notes",
                                 {}};
-        for (MarkedLine& line : noteMaker.Lines())
-            chapter.lines.push_back(line.headingLevel > 0 ? "[B]" + Escaped(line.plain) + "[/B]"
-                                                          : std::move(line.text));
+        for (MarkedLine& line : noteMakers[i].Lines()) {
+            if (line.headingLevel == 0) {
+                chapter.lines.push_back(std::move(line.text));
+                continue;
+            }
+            // A note's title ("1", "*") in bold rather than a heading; its anchor stays.
+            const std::string anchors = line.text.substr(0, line.text.find("[H"));
+            chapter.lines.push_back(anchors + "[B]" + Escaped(line.plain) + "[/B]");
+        }
         if (!chapter.lines.empty()) book.chapters.push_back(std::move(chapter));
     }
+    ResolveLinks(walk.links, book);
     return {};
 }
 

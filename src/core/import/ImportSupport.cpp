@@ -3,12 +3,15 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <unordered_map>
 
 #include <libxml/HTMLparser.h>
 
 #include "core/document/StripMarkup.h"
+#include "core/import/BookWriter.h"
 #include "core/platform/FileIo.h"
 #include "core/text/TextFunctions.h"
 
@@ -277,6 +280,73 @@ std::vector<ImportedChapter> SplitByWords(std::vector<MarkedLine>& lines, int wo
         chapters.back().lines.push_back(std::move(line.text));
     }
     return chapters;
+}
+
+std::string BookLinks::Target(const std::string& file, const std::string& fragment, bool note,
+                              std::string& backAnchor) {
+    const std::string key = file + "#" + fragment;
+    auto [it, added] = index.emplace(key, targets.size());
+    if (added) targets.emplace_back(file, fragment);
+    if (note) {
+        backAnchor = "r" + std::to_string(noteTargets.size());
+        noteTargets.push_back(it->second);
+    }
+    return "<a href=\"\x01" + std::to_string(it->second) + "\x01\">";
+}
+
+std::string PercentEncoded(std::string_view text) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~' || c >= 0x80) {
+            out += char(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+void ResolveLinks(const BookLinks& links, ImportedBook& book) {
+    if (links.targets.empty()) return;
+    const std::vector<std::string> names = MakeSectionNames(book.chapters);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        book.chapters[i].name = names[i];
+    // Where each anchor ended up: its chapter, and for targets the line.
+    std::unordered_map<std::string, std::pair<std::size_t, std::string*>> anchors;
+    for (std::size_t c = 0; c < book.chapters.size(); ++c)
+        for (std::string& line : book.chapters[c].lines)
+            for (std::size_t at = line.find("<a name=\""); at != std::string::npos;
+                 at = line.find("<a name=\"", at + 1)) {
+                const std::size_t end = line.find('"', at + 9);
+                if (end != std::string::npos)
+                    anchors[line.substr(at + 9, end - at - 9)] = {c, &line};
+            }
+    auto href = [&](const std::string& anchor) -> std::string {
+        auto found = anchors.find(anchor);
+        if (found == anchors.end()) return "#";
+        return "chapter:" + PercentEncoded(book.chapters[found->second.first].name) + "#" + anchor;
+    };
+    // Back links from the notes first: they name the chapters of the references.
+    for (std::size_t m = 0; m < links.noteTargets.size(); ++m) {
+        auto note = anchors.find("n" + std::to_string(links.noteTargets[m]));
+        const std::string back = "r" + std::to_string(m);
+        if (note == anchors.end() || !anchors.count(back)) continue;
+        *note->second.second += " <a href=\"" + href(back) + "\">&#8617;</a>";
+    }
+    for (ImportedChapter& chapter : book.chapters)
+        for (std::string& line : chapter.lines) {
+            std::size_t at = line.find('\x01');
+            while (at != std::string::npos) {
+                const std::size_t end = line.find('\x01', at + 1);
+                if (end == std::string::npos) break;
+                const std::string target = href("n" + line.substr(at + 1, end - at - 1));
+                line.replace(at, end - at + 1, target);
+                at = line.find('\x01', at + target.size());
+            }
+        }
 }
 
 } // namespace vlm::import

@@ -3,8 +3,11 @@
 // pictures. Not for use outside core/import.
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/import/BookMarkup.h"
@@ -67,6 +70,29 @@ std::vector<ImportedChapter> SplitByWords(std::vector<MarkedLine>& lines, int wo
 // length.
 std::vector<ImportedChapter> ChaptersFromHeadings(std::vector<MarkedLine>& lines,
                                                   ImportedBook& book);
+
+// Links inside the book. While the files are walked, a link to a place in the book is
+// written with a placeholder ("\x01" K "\x01", K its target's number: the walk drops
+// control characters from the text, so nothing else looks like it); each target line is
+// given an anchor "nK" before the lines are cut into chapters, and once the chapters
+// have their names the placeholders become "chapter:NAME#nK", the link form the viewer
+// follows to another chapter. A note reference also gets an anchor "rM" of its own, and
+// the note a link back to it.
+struct BookLinks {
+    std::vector<std::pair<std::string, std::string>> targets; // file, fragment
+    std::unordered_map<std::string, std::size_t> index;       // "file#fragment" -> K
+    std::vector<std::size_t> noteTargets;                     // M -> K
+    // The opening tag of a link to `fragment` in `file` (placeholder and all); for a
+    // note reference, `backAnchor` gets the anchor to write before the link.
+    std::string Target(const std::string& file, const std::string& fragment, bool note,
+                       std::string& backAnchor);
+};
+
+// Names the chapters as they will be written (MakeSectionNames) and turns the
+// placeholders of `links` into "chapter:NAME#nK" links, adding the notes' links back.
+void ResolveLinks(const BookLinks& links, ImportedBook& book);
+// "%20" for a blank and so on, for a chapter name in a link.
+std::string PercentEncoded(std::string_view text);
 
 // Format readers (ImportText.cpp, ImportMarkdown.cpp, ...).
 Result<void> ReadPlainText(std::string_view text, ImportContext& context);
