@@ -62,5 +62,6 @@ int RunInfo(const Args& args);
 int RunSections(const Args& args);
 int RunRender(const Args& args);
 int RunLibrary(const Args& args);
+int RunImport(const Args& args);
 
 } // namespace vlmtool

@@ -21,6 +21,15 @@ Commands:
   ini sections FILE                    list the section names
   ini keys FILE SECTION                list the keys of a section
   ini list FILE SECTION                print a numbered list, one entry per line
+  import SOURCE [DEST] [--replace] [--encoding CODEPAGE]
+                             make a .vlm document of an EPUB, FB2 (or .fb2.zip),
+                             plain text, Markdown or HTML book; DEST defaults to
+                             SOURCE with the extension .vlm and is not overwritten
+                             without --replace; pictures go into DEST's NAME.files/
+                             folder; CODEPAGE is that of plain text that is not UTF-8
+                             (default WINDOWS-1252). Prints "imported DEST: N chapters,
+                             W words, P pictures" and a "dropped: KIND" line for each
+                             kind of content that could not be kept
   info DOCUMENT              the document's properties and counts, one
                              "Field: value" line each (words counted afresh)
   sections DOCUMENT          the section names in reading order, one per line
@@ -80,6 +89,7 @@ int main(int argc, char** argv) {
         if (command == "sections") return RunSections(args);
         if (command == "render") return RunRender(args);
         if (command == "library") return RunLibrary(args);
+        if (command == "import") return RunImport(args);
     } catch (const std::exception& error) {
         std::cerr << "vlmtool: " << error.what() << "\n";
         return kExitBadInput;

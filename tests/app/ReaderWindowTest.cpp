@@ -366,3 +366,21 @@ TEST_F(ReaderFixture, ABookChangedByAnotherProgramIsReadAgainBeforeTheNextChapte
     EXPECT_EQ(Text("stHeaderRight"), "2 / 4");
     EXPECT_EQ(Find<QListWidget>("lvTOC")->count(), 4);
 }
+
+TEST_F(ReaderFixture, ChapterLinksShowTheChapterAtTheAnchor) {
+    // As an imported book links a note: the chapter's name percent-encoded, an anchor.
+    std::string text = "[Header]\nTitle=Linked\n[Sections]\nCount=2\n1=One\n2=Notes & More\n"
+                       "[Section_One]\nCount=1\n1=See <a href=\"chapter:Notes%20%26%20More#n1\">"
+                       "the note</a>.\n[Section_Notes & More]\nCount=401\n";
+    for (int i = 1; i <= 400; ++i)
+        text += std::to_string(i) + "=Filler line " + std::to_string(i) + "\n";
+    text += "401=<a name=\"n1\"></a>The note itself.\n";
+    const std::string vlm = Book("Linked.vlm", text);
+    auto& w = StartWindow({QString::fromStdString(vlm)});
+    w.resize(800, 600);
+    ClickLink("chapter:Nowhere#n1"); // no such chapter: nothing happens
+    EXPECT_EQ(w.Book().State().CurrentSection, 0);
+    ClickLink("chapter:Notes%20%26%20More#n1");
+    EXPECT_EQ(w.Book().State().CurrentSection, 1);
+    EXPECT_GT(ScrollPosition(), 1000) << "scrolled down to the note";
+}

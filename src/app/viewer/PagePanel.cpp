@@ -111,6 +111,9 @@ int PagePanel::TopTextPosition() const {
 void PagePanel::ScrollToTextPosition(int position) {
     m_view->ScrollToTextPosition(position);
 }
+void PagePanel::ScrollToAnchorName(const QString& name) {
+    m_view->ScrollToAnchorName(name);
+}
 double PagePanel::FractionRead() const {
     if (!m_view->HasPage()) return 0.0;
     return vlm::ChapterFractionRead(m_view->ScrollPosition(), m_view->ViewHeight(),

@@ -32,6 +32,7 @@ public:
     void ScrollToEnd();
     int TopTextPosition() const;
     void ScrollToTextPosition(int position);
+    void ScrollToAnchorName(const QString& name);
     // The share of the chapter above the bottom of the view (0 to 1).
     double FractionRead() const;
     void SetMaxTextWidth(int pixels);

@@ -213,6 +213,11 @@ void PageView::ScrollToTextPosition(int position) {
     SetScrollPosition(top);
 }
 
+void PageView::ScrollToAnchorName(const QString& name) {
+    LayOutNow();
+    scrollToAnchor(name);
+}
+
 void PageView::SetMaxTextWidth(int pixels) {
     m_maxTextWidth = std::max(pixels, 0);
     ApplyTextColumn();

@@ -72,6 +72,9 @@ public:
     // shown again (another text size, other colours) puts the same line at the top.
     int TopTextPosition() const;
     void ScrollToTextPosition(int position);
+    // The page scrolled so that the anchor <a name="NAME"> is at the top; nothing
+    // happens when the page has no such anchor.
+    void ScrollToAnchorName(const QString& name);
 
     // The text column is at most this wide (centred); 0 for the whole width.
     void SetMaxTextWidth(int pixels);

@@ -230,6 +230,13 @@ void ViewerController::OnLinkClicked(const QString& target) {
         emit AboutRequested();
     } else if (scheme == "open:") {
         emit OpenRequested();
+    } else if (scheme == "chapter:") {
+        if (m_busy.IsBusy()) return;
+        const QUrl url(target, QUrl::TolerantMode);
+        const std::string name = url.path(QUrl::FullyDecoded).toStdString();
+        if (vlm::IndexOfText(m_book.State().SectionList, name) == -1) return;
+        ShowSection(name);
+        if (url.hasFragment()) m_page.ScrollToAnchorName(url.fragment(QUrl::FullyDecoded));
     }
 }
 

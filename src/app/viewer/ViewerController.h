@@ -75,6 +75,10 @@ public:
     // A section picked from the reader menu's table of contents.
     void GoToSectionFromMenu(const QString& caption);
     void ShowWelcomePage();
+    // A link clicked on the page: back:, next:, web and mail addresses, the window's own
+    // (toc:, fav:, about:, open:), and "chapter:NAME#ANCHOR" (the name percent-encoded),
+    // which shows that chapter scrolled to the anchor; imported books link their notes
+    // and cross-references so.
     void OnLinkClicked(const QString& target);
 
     // The viewer options applied to the page; `canSelect` comes from the document.
