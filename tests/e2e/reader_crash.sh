@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Killed at a random moment while its reader turns a page every 0.6 s and sets a bookmark
-# now and then, the real reader has every change older than two seconds on disk: the
-# book's chapter and bookmarks and the library's reading position. Optionally with a
+# and a larger text size now and then, the real reader has every change older than two
+# seconds on disk: the book's chapter and bookmarks, the library's reading position and
+# the text size in the settings. Optionally with a
 # compressor busy on both cores beside it. Prints the oldest change lost in each run.
 #   reader_crash.sh VLMREADER VLMTOOL [KILLS] [idle|loaded] [SECTIONS]
 set -euo pipefail
@@ -32,6 +33,7 @@ PY
 "$TOOL" pack "$WORK/master.stxt" "$WORK/master.vlm" >/dev/null
 BOOK="$WORK/books/Crash.vlm"
 LIBRARY="$XDG_DATA_HOME/Quillbox/Library.vlmLIB"
+CONFIG="$XDG_DATA_HOME/Quillbox/VLMReader.cfg"
 mkdir -p "$(dirname "$LIBRARY")"
 echo "book: $(stat -c %s "$WORK/master.vlm") bytes compressed, $(stat -c %s "$WORK/master.stxt") plain"
 
@@ -45,6 +47,8 @@ for run in $(seq "$KILLS"); do
   cp "$WORK/master.vlm" "$BOOK"
   rm -f "$LIBRARY"
   "$TOOL" library add "$LIBRARY" "$BOOK" >/dev/null
+  size=20 # each run starts small and only grows: a lost change shows as a smaller size
+  printf '[Options]\r\nFontSize=%s\r\n' "$size" >"$CONFIG"
   "$READER" "$BOOK" >"$WORK/reader.log" 2>&1 &
   READER_PID=$!
   window=""
@@ -68,6 +72,10 @@ for run in $(seq "$KILLS"); do
     if [ $((RANDOM % 4)) -eq 0 ]; then
       xdotool key --clearmodifiers ctrl+f
       echo "mark $chapter $(now)" >>"$log"
+    elif [ $((RANDOM % 4)) -eq 0 ]; then
+      xdotool key --clearmodifiers ctrl+plus
+      size=$((size + 2))
+      echo "size $size $(now)" >>"$log"
     fi
   done
   sleep "0.$((RANDOM % 10))"
@@ -80,11 +88,13 @@ for run in $(seq "$KILLS"); do
   key=$("$TOOL" library key "$LIBRARY" "$BOOK")
   library_chapter=$("$TOOL" ini get "$LIBRARY" "Item_$key" LastChapter "Chapter 1")
   "$TOOL" ini list "$BOOK" Favorites >"$WORK/marks" 2>/dev/null || : >"$WORK/marks"
-  age=$(python3 - "$log" "$killed" "$disk_chapter" "$library_chapter" "$WORK/marks" <<'PY'
+  disk_size=$("$TOOL" ini get "$CONFIG" Options FontSize 0)
+  age=$(python3 - "$log" "$killed" "$disk_chapter" "$library_chapter" "$WORK/marks" "$disk_size" <<'PY'
 import sys
 log, killed = sys.argv[1], float(sys.argv[2])
 book = int(sys.argv[3].split()[-1]); library = int(sys.argv[4].split()[-1])
 marks = {line.split("=", 1)[-1].strip() for line in open(sys.argv[5]) if line.strip()}
+size = int(sys.argv[6])
 oldest = 0.0
 for line in open(log):
     kind, chapter, when = line.split()
@@ -93,6 +103,8 @@ for line in open(log):
     if kind == "turn":
         if chapter > book: lost.append("book chapter")
         if chapter > library: lost.append("library position")
+    elif kind == "size":
+        if chapter > size: lost.append("text size")
     elif f"Chapter {chapter}" not in marks:
         lost.append("bookmark")
     if lost:
@@ -103,7 +115,7 @@ for line in open(log):
 print(f"{oldest:.2f}")
 PY
 )
-  echo "run $run: $turns turns, book at $disk_chapter, library at $library_chapter, $(grep -c . "$WORK/marks") of $(grep -c "^mark" "$log") bookmarks, oldest change lost: ${age} s"
+  echo "run $run: $turns turns, book at $disk_chapter, library at $library_chapter, $(grep -c . "$WORK/marks") of $(grep -c "^mark" "$log") bookmarks, text size $disk_size of $size, oldest change lost: ${age} s"
   worst=$(python3 -c "print(max($worst, $age))")
 done
 echo "worst loss over $KILLS kills ($LOAD): ${worst} s"
