@@ -124,7 +124,10 @@ Result<WrittenBook> WriteImportedBook(const ImportedBook& book, const std::strin
     WrittenBook counts;
     std::string compressed;
     {
-        auto packed = DeflateDocument(DocumentText(book, &counts));
+        // Level 6: twice as fast as 9 for about 1% more bytes, and the deflate is most of
+        // an import's time; the reader's own saves write the book at 9 once it changes.
+        constexpr int kImportLevel = 6;
+        auto packed = DeflateDocument(DocumentText(book, &counts), kImportLevel);
         if (!packed) return std::unexpected(packed.error());
         compressed = std::move(*packed);
     }
