@@ -597,7 +597,14 @@ TEST_F(LibraryWindowTest, ALibraryOrSettingsPathNamingAnotherFileLeavesItUntouch
     EXPECT_EQ(std::count(dialogs.record.statuses.begin(), dialogs.record.statuses.end(),
                          std::string(vlm::kEmptyLibraryMessage)),
               0);
+    // Said once: the book opened meanwhile is not added to it, nor its place recorded,
+    // which would only warn again; the panel neither calls it empty nor offers its commands.
+    EXPECT_EQ(dialogs.record.warnings.size(), 1u) << dialogs.record.warnings.back().message;
+    EXPECT_EQ(w.Book().Path(), book);
+    EXPECT_FALSE(Find<QLabel>("lblLibraryEmpty")->isVisible());
+    EXPECT_FALSE(Find<QAction>("actLibraryAdd")->isEnabled());
     CloseWindow();
+    EXPECT_EQ(dialogs.record.warnings.size(), 1u) << dialogs.record.warnings.back().message;
     EXPECT_EQ(ReadFile(notes), diary);
 
     // The settings file itself: someone else's text there is reported and kept.

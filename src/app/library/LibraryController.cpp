@@ -44,7 +44,7 @@ LibraryController::LibraryController(vlm::LibraryState& library, ReaderSettings&
 LibraryController::~LibraryController() = default;
 
 bool LibraryController::CanStartCommand() const {
-    return !m_busy.IsBusy() && !IsWorking() && !m_store.LibraryFile().empty();
+    return !m_busy.IsBusy() && !IsWorking() && m_store.IsUsable();
 }
 
 void LibraryController::LoadLibrary(const std::string& path) {
@@ -65,7 +65,7 @@ void LibraryController::RecordSectionShown(const std::string& path, const QStrin
 // Adding --------------------------------------------------------------------------------
 
 void LibraryController::AddToLibrary(const std::string& path) {
-    if (m_store.LibraryFile().empty()) return;
+    if (!m_store.IsUsable()) return;
     AddJob::Request request;
     request.paths = {path};
     request.sortAndIndex = false;
@@ -75,7 +75,7 @@ void LibraryController::AddToLibrary(const std::string& path) {
 
 void LibraryController::AddFiles(const QStringList& files, bool setCurrentDir,
                                  bool announceIndexing) {
-    if (m_store.LibraryFile().empty()) {
+    if (!m_store.IsUsable()) {
         m_dialogs.ShowWarning("Library", "No library is open to add the files to.");
         return;
     }

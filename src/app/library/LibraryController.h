@@ -127,6 +127,7 @@ public:
     // The rows and results as loaded and changed, and the library file in use.
     const vlm::LibraryState& State() const { return m_store.State(); }
     const std::string& LibraryFile() const { return m_store.LibraryFile(); }
+    bool IsUsable() const { return m_store.IsUsable(); }
     void OpenRow(int row, bool results);
     // The layout of the library list kept in the library file.
     void SaveLayout() { m_store.SaveLayout(); }

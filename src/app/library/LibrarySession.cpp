@@ -44,7 +44,7 @@ void LibrarySession::ScheduleSave() {
 }
 
 bool LibrarySession::ReadyToWrite() {
-    if (m_session || LibraryFile().empty()) return m_session != nullptr;
+    if (m_session || LibraryFile().empty() || m_refused) return m_session != nullptr;
     if (auto created = vlm::CreateLibraryFile(LibraryFile()); !created) {
         ReportWriteFailure(created.error().message);
         return false;

@@ -45,6 +45,10 @@ public:
     // Whether a session is at hand, creating the library file when it is missing (after a
     // clear, or a library set but never written); false when that fails (reported).
     bool ReadyToWrite();
+    // A library that could not be opened (damaged, or not a library at all) is not
+    // written to until another one is loaded: its warning was given at the load.
+    void SetRefused(bool refused) { m_refused = refused; }
+    bool IsRefused() const { return m_refused; }
     // The file's content (null without a session), taking in another program's changes
     // first; and as the session holds it now, without looking at the disk.
     const vlm::IniFile* Content() const;
@@ -83,6 +87,7 @@ private:
     // into a file of tens of MB on each turn.
     std::unique_ptr<vlm::FileSession> m_session;
     QTimer m_saveTimer; // gathers the edits of a second into one save
+    bool m_refused = false;
     bool m_writeFailureShown = false;
 };
 

@@ -61,6 +61,7 @@ void LibraryStore::Load(const std::string& path) {
     m_session.Close();
     if (path.empty()) {
         m_panel.ChangeRows([&] { m_library = vlm::LibraryState{}; });
+        m_session.SetRefused(false);
         return;
     }
     vlm::Result<void> loaded;
@@ -104,6 +105,7 @@ void LibraryStore::Install(LoadJob::Loaded& loaded) {
 }
 
 void LibraryStore::ShowLoadedLibrary(bool failed) {
+    m_session.SetRefused(failed);
     m_panel.ApplyColumnLayout(m_library.columnWidths, m_library.sortColumn);
     m_panel.ShowIndexTree(m_library.cloudTree);
     // A damaged list (a count beyond its entries) is stored again as it really is.

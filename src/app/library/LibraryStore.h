@@ -54,6 +54,8 @@ public:
     bool IsLoading() const { return m_loading.IsRunning(); }
 
     const std::string& LibraryFile() const { return m_library.libraryFile; }
+    // A library is in use and could be opened: commands and adds may change it.
+    bool IsUsable() const { return !LibraryFile().empty() && !m_session.IsRefused(); }
     // The rows, results, sort column and index tree, for reading. Valid until the next
     // change through this store.
     const vlm::LibraryState& State() const { return m_library; }

@@ -315,7 +315,7 @@ void MainWindow::UpdateCommandStates() {
     enable(m_addFavoriteFileAction, open && !favorite);
     enable(m_deleteFavoriteFileAction, favorite);
     enable(m_checkFavoriteFilesAction, !m_readerSettings.FavoriteFiles().empty());
-    const bool library = !m_libraryController->LibraryFile().empty();
+    const bool library = m_libraryController->IsUsable();
     const bool rows = !m_libraryController->State().rows.empty();
     m_library->UpdateEnabled(library, rows, !m_libraryController->State().results.empty());
     // While documents are read behind the window no other list command starts: each
