@@ -35,7 +35,6 @@ void OpenBook::EnterSection(std::int32_t index, std::int32_t words, Counting cou
         m_state.Properties.CollectedCount += m_state.Properties.ChapterWords;
     m_state.Properties.ChapterWords = words;
     m_state.CurrentSection = index;
-    emit SectionEntered(index);
 }
 
 } // namespace vlmapp

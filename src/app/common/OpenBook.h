@@ -60,7 +60,6 @@ signals:
     // The book was read again after another program changed it: a new index, perhaps
     // other sections and bookmarks.
     void Reloaded();
-    void SectionEntered(int index);
     void BookmarksChanged();
 
 private:

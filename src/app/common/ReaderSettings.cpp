@@ -13,11 +13,6 @@ void ReaderSettings::ChangeOptions(const std::function<void(vlm::ReaderOptions&)
     emit Changed();
 }
 
-void ReaderSettings::ChangeLayout(const std::function<void(vlm::WindowLayout&)>& change) {
-    change(m_layout);
-    emit Changed();
-}
-
 void ReaderSettings::ChangeFavoriteFiles(
     const std::function<void(std::vector<std::string>&)>& change) {
     change(m_favoriteFiles);

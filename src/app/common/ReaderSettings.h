@@ -26,7 +26,6 @@ public:
     void Load(const vlm::Configuration& configuration);
     // Each runs `change` on the value and says Changed.
     void ChangeOptions(const std::function<void(vlm::ReaderOptions&)>& change);
-    void ChangeLayout(const std::function<void(vlm::WindowLayout&)>& change);
     void ChangeFavoriteFiles(const std::function<void(std::vector<std::string>&)>& change);
     void SetOptions(const vlm::ReaderOptions& options);
     void SetFavoriteFiles(std::vector<std::string> files);
