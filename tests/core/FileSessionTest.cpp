@@ -44,19 +44,29 @@ std::string ValueOnDisk(const std::string& path, const char* section, const char
 
 TEST(BackgroundWriter, RunsOnlyTheNewestJobOfAKeyAndFlushWaits) {
     std::atomic<int> last{0};
+    std::atomic<int> bookRuns{0};
+    std::atomic<int> otherRuns{0};
     BackgroundWriter writer;
     for (int i = 1; i <= 50; ++i)
         writer.Submit(
             "book",
-            [&last, i]() -> Result<void> {
+            [&last, &bookRuns, i]() -> Result<void> {
                 last = i;
+                ++bookRuns;
                 return {};
             },
             10s);
-    writer.Submit("other", []() -> Result<void> { return Fail(ErrorCode::WriteFailed, "x"); });
+    writer.Submit("other", [&otherRuns]() -> Result<void> {
+        ++otherRuns;
+        return Fail(ErrorCode::WriteFailed, "x");
+    });
     writer.Flush(); // runs the book's job now, ten seconds early
     EXPECT_EQ(last, 50);
-    EXPECT_EQ(writer.JobsRun(), 2u);
+    EXPECT_EQ(bookRuns, 1);
+    // The failing job may have run on a worker before the flush, which then tries it once
+    // more; either way the flush returns and never waits for the retry's back-off.
+    EXPECT_GE(otherRuns, 1);
+    EXPECT_LE(otherRuns, 2);
 }
 
 TEST(BackgroundWriter, TheDestructorRunsWhatStillWaits) {
