@@ -233,6 +233,33 @@ TEST(ImportMarkdown, ChaptersUnderASingleTitleWithEmphasisAndAccents) {
     EXPECT_EQ(second[4], "<a href=\"https://example.org/a&quot;b\">web</a> and local");
 }
 
+// Links to a place in the same file lead to that chapter, as the viewer follows them.
+TEST(ImportLinks, InsideOneHtmlOrMarkdownFile) {
+    auto md = Import("# Book\n\n## One\n\nSee [the end](#caf%C3%A9--end) or [two](#one-1).\n\n"
+                     "## One\n\nAgain.\n\n## Caf\xC3\xA9 & End\n\nLast. [Nowhere](#none)\n",
+                     "links.md");
+    ASSERT_EQ(md->Sections(),
+              (std::vector<std::string>{"Book", "One", "One (2)", "Caf\xC3\xA9 & End"}));
+    EXPECT_EQ(md->Lines("One")[1],
+              "See <a href=\"chapter:Caf\xC3\xA9%20%26%20End#n0\">the end</a> or "
+              "<a href=\"chapter:One%20%282%29#n1\">two</a>.");
+    EXPECT_EQ(md->Lines("One (2)")[0], "<a name=\"n1\"></a>[H2]One[/H2]");
+    EXPECT_EQ(md->Lines("Caf\xC3\xA9 & End")[1], "Last. <a href=\"#\">Nowhere</a>");
+
+    auto html = Import("<html><head><style>.sc { font-variant: small-caps }</style></head><body>"
+                       "<h1>A</h1><p>Go <a href=\"#b\">on</a>, a <span class=\"sc\">Name</span>."
+                       "</p><h1 id=\"b\">B</h1><p>Here<sup><a href=\"#fn\">1</a></sup>.</p>"
+                       "<p id=\"fn\">A note.</p></body></html>",
+                       "page.html");
+    EXPECT_EQ(html->Lines("A")[1], "Go <a href=\"chapter:B#n0\">on</a>, a "
+                                   "<span style=\"font-variant:small-caps\">Name</span>.");
+    EXPECT_EQ(html->Lines("B"),
+              (std::vector<std::string>{
+                  "<a name=\"n0\"></a>[H1]B[/H1]",
+                  "Here<sup><a name=\"r0\"></a><a href=\"chapter:B#n1\">1</a></sup>.",
+                  "<a name=\"n1\"></a>A note. <a href=\"chapter:B#r0\">&#8617;</a>"}));
+}
+
 TEST(ImportHtml, StylesEntitiesAndWhatIsDropped) {
     const std::string page =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"

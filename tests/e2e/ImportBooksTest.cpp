@@ -120,6 +120,15 @@ TEST_F(ImportBooks, Epub2NcxAndBooksWithoutContents) {
     EXPECT_EQ(ncx->ReadString("Properties", "AuthorSort", ""), "Writer, Old");
     EXPECT_EQ(ncx->ReadString("Properties", "Cover", ""), "ncx.files/cover.png");
 
+    // A superscript link into a notes file is a note reference: the note links back.
+    ASSERT_EQ(Import("supnotes.epub", "supnotes.vlm").exitCode, 0);
+    auto notes = Document("supnotes.vlm");
+    EXPECT_EQ(List(*notes, "Section_Opening")[1],
+              "Said<sup><a name=\"r0\"></a><a href=\"chapter:Closing#n0\">1</a></sup>.");
+    EXPECT_EQ(List(*notes, "Section_Closing"),
+              std::vector<std::string>{"<a name=\"n0\"></a>The note. "
+                                       "<a href=\"chapter:Opening#r0\">&#8617;</a>"});
+
     ASSERT_EQ(Import("notoc.epub", "notoc.vlm").exitCode, 0);
     EXPECT_EQ(List(*Document("notoc.vlm"), "Sections"),
               (std::vector<std::string>{"Alpha", "Beta"}));

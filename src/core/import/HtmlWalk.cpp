@@ -28,6 +28,17 @@ std::string Attribute(const xmlNode* node, std::string_view name) {
     return XmlAttribute(node, name);
 }
 
+// Whether the first thing inside `node`, blanks aside, is a `name` element.
+bool FirstElementIs(const xmlNode* node, std::string_view name) {
+    for (const xmlNode* child = node->children; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE) return Name(child) == name;
+        if (child->type == XML_TEXT_NODE && child->content)
+            for (const xmlChar* c = child->content; *c; ++c)
+                if (!IsBlank(char(*c))) return false;
+    }
+    return false;
+}
+
 std::string_view TrimView(std::string_view text) {
     while (!text.empty() && IsBlank(text.front()))
         text.remove_prefix(1);
@@ -41,6 +52,7 @@ void TextStyle::MergeFrom(const TextStyle& other) {
     if (other.italic) italic = other.italic;
     if (other.bold) bold = other.bold;
     if (other.underline) underline = other.underline;
+    if (other.smallCaps) smallCaps = other.smallCaps;
     if (other.hidden) hidden = other.hidden;
     if (other.align) align = other.align;
 }
@@ -66,6 +78,8 @@ TextStyle StyleSheet::ParseDeclarations(std::string_view declarations) {
             style.bold = value == "bold" || value == "bolder" || weight >= 600;
         } else if (property == "text-decoration" || property == "text-decoration-line") {
             style.underline = value.find("underline") != std::string::npos;
+        } else if (property == "font-variant" || property == "font-variant-caps") {
+            style.smallCaps = value.find("small-caps") != std::string::npos;
         } else if (property == "display") {
             style.hidden = value == "none";
         } else if (property == "visibility") {
@@ -77,6 +91,7 @@ TextStyle StyleSheet::ParseDeclarations(std::string_view declarations) {
         } else if (property == "font") {
             if (value.find("italic") != std::string::npos) style.italic = true;
             if (value.find("bold") != std::string::npos) style.bold = true;
+            if (value.find("small-caps") != std::string::npos) style.smallCaps = true;
         }
     }
     return style;
@@ -421,9 +436,14 @@ Result<void> HtmlDocument::Walk(LineMaker& maker, const HtmlHooks& hooks,
                 span("<sub>", "</sub>");
             else if (name == "a") {
                 const std::string href = Attribute(node, "href");
+                // Besides the marked note references, the older habit: a superscript
+                // link to a place (the note) somewhere else.
+                const bool superscript =
+                    (node->parent && Name(node->parent) == "sup") || FirstElementIs(node, "sup");
                 const bool note =
                     Attribute(node, "epub:type").find("noteref") != std::string::npos ||
-                    Attribute(node, "role") == "doc-noteref";
+                    Attribute(node, "role") == "doc-noteref" ||
+                    (superscript && href.find('#') != std::string::npos);
                 std::string backAnchor;
                 const std::string open = href.empty() || !hooks.link
                                              ? std::string()
@@ -434,6 +454,9 @@ Result<void> HtmlDocument::Walk(LineMaker& maker, const HtmlHooks& hooks,
             if (style.italic.value_or(false)) span("[I]", "[/I]");
             if (style.bold.value_or(false)) span("[B]", "[/B]");
             if (style.underline.value_or(false)) span("[U]", "[/U]");
+            // The markup has no small capitals; the page view knows the CSS.
+            if (style.smallCaps.value_or(false))
+                span("<span style=\"font-variant:small-caps\">", "</span>");
             if (role == Role::Row) cellCounts.back() = 0;
             return true;
         },

@@ -17,7 +17,7 @@ namespace vlm::import {
 
 // The styles the document markup can show, from CSS: unset, on or off.
 struct TextStyle {
-    std::optional<bool> italic, bold, underline, hidden;
+    std::optional<bool> italic, bold, underline, smallCaps, hidden;
     std::optional<BlockKind> align; // Center or Right (Plain for left)
     void MergeFrom(const TextStyle& other);
 };

@@ -16,21 +16,6 @@ namespace vlm::import {
 
 namespace {
 
-std::string PercentDecoded(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() &&
-            std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-            out += char(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 std::string FolderOfEntry(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -339,24 +324,9 @@ void MarkLinkTargets(std::vector<SpineFile>& files, const BookLinks& links) {
     std::unordered_map<std::string, std::vector<std::size_t>> byFile;
     for (std::size_t k = 0; k < links.targets.size(); ++k)
         byFile[links.targets[k].first].push_back(k);
-    for (SpineFile& file : files) {
-        auto found = byFile.find(file.path);
-        if (found == byFile.end() || file.lines.empty()) continue;
-        std::unordered_map<std::string, std::size_t> anchorLine;
-        for (std::size_t n = 0; n < file.lines.size(); ++n)
-            for (const std::string& anchor : file.lines[n].anchors)
-                anchorLine.emplace(anchor, n);
-        for (std::size_t k : found->second) {
-            const std::string& fragment = links.targets[k].second;
-            std::size_t line = 0;
-            if (!fragment.empty()) {
-                auto at = anchorLine.find(fragment);
-                if (at == anchorLine.end()) continue;
-                line = at->second;
-            }
-            file.lines[line].text.insert(0, "<a name=\"n" + std::to_string(k) + "\"></a>");
-        }
-    }
+    for (SpineFile& file : files)
+        if (auto found = byFile.find(file.path); found != byFile.end())
+            MarkLinkTargets(file.lines, found->second, links);
 }
 
 } // namespace

@@ -44,10 +44,21 @@ Result<void> ReadHtmlBook(std::string_view bytes, ImportContext& context) {
     hooks.picture = [&](std::string_view src, std::string_view alt) {
         return PictureFromDisk(context, src, alt);
     };
-    hooks.link = [](std::string_view href, bool, std::string&) { return ExternalLinkTag(href); };
+    // Links to places in the file follow the book into its chapters; others stay web links.
+    BookLinks links;
+    hooks.link = [&](std::string_view href, bool note, std::string& backAnchor) {
+        if (!href.empty() && href[0] == '#')
+            return links.Target("", PercentDecoded(href.substr(1)), note, backAnchor);
+        return ExternalLinkTag(href);
+    };
     LineMaker maker;
     if (auto walked = document.Walk(maker, hooks, context); !walked) return walked;
+    std::vector<std::size_t> targets(links.targets.size());
+    for (std::size_t k = 0; k < targets.size(); ++k)
+        targets[k] = k;
+    MarkLinkTargets(maker.Lines(), targets, links);
     context.book.chapters = ChaptersFromHeadings(maker.Lines(), context.book);
+    ResolveLinks(links, context.book);
     return {};
 }
 

@@ -11,7 +11,7 @@ namespace {
 struct MarkdownWalk {
     ImportContext& context;
     LineMaker maker;
-    std::vector<std::string> linkCloses;
+    BookLinks links;
     int tableCell = 0;
     std::string imageAlt;
     std::string imageSource;
@@ -106,6 +106,10 @@ int EnterSpan(MD_SPANTYPE type, void* detail, void* data) {
         if (href.find(':') != std::string::npos &&
             (scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "ftp")) {
             maker.OpenSpan("<a href=\"" + EscapedAttribute(href) + "\">", "</a>");
+        } else if (href.size() > 1 && href[0] == '#') {
+            std::string noBackLink;
+            maker.OpenSpan(walk.links.Target("", PercentDecoded(href.substr(1)), false, noBackLink),
+                           "</a>");
         } else {
             maker.OpenSpan("", "");
         }
@@ -191,6 +195,19 @@ Result<void> ReadMarkdown(std::string_view text, ImportContext& context) {
     }
     walk.maker.Flush();
     std::vector<MarkedLine>& lines = walk.maker.Lines();
+    // Headings carry the anchors Markdown writers give them, "#chapter-two" and, for a
+    // repeated heading, "#chapter-two-1".
+    std::unordered_map<std::string, int> slugsSeen;
+    for (MarkedLine& line : lines) {
+        if (line.headingLevel == 0) continue;
+        std::string slug = HeadingSlug(line.plain);
+        if (const int seen = slugsSeen[slug]++; seen > 0) slug += "-" + std::to_string(seen);
+        line.anchors.push_back(std::move(slug));
+    }
+    std::vector<std::size_t> targets(walk.links.targets.size());
+    for (std::size_t k = 0; k < targets.size(); ++k)
+        targets[k] = k;
+    MarkLinkTargets(lines, targets, walk.links);
 
     int top = 7, topCount = 0;
     for (const MarkedLine& line : lines)
@@ -221,6 +238,7 @@ Result<void> ReadMarkdown(std::string_view text, ImportContext& context) {
     } else {
         context.book.chapters = SplitByWords(lines, 5000);
     }
+    ResolveLinks(walk.links, context.book);
     return {};
 }
 

@@ -294,6 +294,21 @@ std::string BookLinks::Target(const std::string& file, const std::string& fragme
     return "<a href=\"\x01" + std::to_string(it->second) + "\x01\">";
 }
 
+std::string PercentDecoded(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            out += char(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 std::string PercentEncoded(std::string_view text) {
     static const char* kHex = "0123456789ABCDEF";
     std::string out;
@@ -307,6 +322,50 @@ std::string PercentEncoded(std::string_view text) {
         }
     }
     return out;
+}
+
+void MarkLinkTargets(std::vector<MarkedLine>& lines, const std::vector<std::size_t>& targets,
+                     const BookLinks& links) {
+    if (lines.empty() || targets.empty()) return;
+    std::unordered_map<std::string, std::size_t> anchorLine;
+    for (std::size_t n = 0; n < lines.size(); ++n)
+        for (const std::string& anchor : lines[n].anchors)
+            anchorLine.emplace(anchor, n);
+    for (std::size_t k : targets) {
+        const std::string& fragment = links.targets[k].second;
+        std::size_t line = 0;
+        if (!fragment.empty()) {
+            auto at = anchorLine.find(fragment);
+            if (at == anchorLine.end()) continue;
+            line = at->second;
+        }
+        lines[line].text.insert(0, "<a name=\"n" + std::to_string(k) + "\"></a>");
+    }
+}
+
+std::string HeadingSlug(std::string_view plain) {
+    // The heading's text keeps its character references ("&#233;"): decoded first.
+    std::string text;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        const std::size_t end = plain[i] == '&' ? plain.find(';', i) : std::string_view::npos;
+        const std::string decoded = end != std::string_view::npos && end - i < 12
+                                        ? DecodeEntity(plain.substr(i + 1, end - i - 1))
+                                        : std::string();
+        if (decoded.empty()) {
+            text += plain[i];
+        } else {
+            text += decoded;
+            i = end;
+        }
+    }
+    std::string slug;
+    for (unsigned char c : text) {
+        if (c >= 0x80 || std::isalnum(c) || c == '-' || c == '_')
+            slug += char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        else if (c == ' ')
+            slug += '-';
+    }
+    return slug;
 }
 
 void ResolveLinks(const BookLinks& links, ImportedBook& book) {

@@ -88,11 +88,23 @@ struct BookLinks {
                        std::string& backAnchor);
 };
 
+// Puts the anchor "nK" of each target K in `targets` (all of `links`' targets that lie
+// in one file) before the line that carries the target's fragment, or the first line
+// for a link to the file itself. A target that names no line is left out: its links
+// lead nowhere.
+void MarkLinkTargets(std::vector<MarkedLine>& lines, const std::vector<std::size_t>& targets,
+                     const BookLinks& links);
+// The anchor a heading gets in Markdown: its text in lower case, blanks as '-', other
+// punctuation left out ("Chapter Two: Home" -> "chapter-two-home").
+std::string HeadingSlug(std::string_view plain);
+
 // Names the chapters as they will be written (MakeSectionNames) and turns the
 // placeholders of `links` into "chapter:NAME#nK" links, adding the notes' links back.
 void ResolveLinks(const BookLinks& links, ImportedBook& book);
 // "%20" for a blank and so on, for a chapter name in a link.
 std::string PercentEncoded(std::string_view text);
+// "%C3%A9" and the like decoded, for a link's path and fragment.
+std::string PercentDecoded(std::string_view text);
 
 // Format readers (ImportText.cpp, ImportMarkdown.cpp, ...).
 Result<void> ReadPlainText(std::string_view text, ImportContext& context);

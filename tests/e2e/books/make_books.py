@@ -106,6 +106,17 @@ epub("ncx.epub", {
        '<item id="c" href="c.png" media-type="image/png"/>',
        '<itemref idref="a"/>', version="2.0", spine_attr=' toc="ncx"'))
 
+# EPUB 2 notes: no marks, only a superscript link into a notes file.
+epub("supnotes.epub", {
+    "toc.ncx": ncx.replace('a.html#end', 'n.html'),
+    "a.html": page("A", '<h1>Opening</h1><p>Said<sup><a href="n.html#x">1</a></sup>.</p>'),
+    "n.html": page("N", '<p id="x">The note.</p>'),
+}, opf('<dc:title>Old Notes</dc:title>',
+       '<item id="ncx" href="toc.ncx" media-type="application/x-dtbncx+xml"/>'
+       '<item id="a" href="a.html" media-type="application/xhtml+xml"/>'
+       '<item id="n" href="n.html" media-type="application/xhtml+xml"/>',
+       '<itemref idref="a"/><itemref idref="n"/>', version="2.0", spine_attr=' toc="ncx"'))
+
 # No table of contents: chapters from the headings.
 epub("notoc.epub", {
     "a.xhtml": page("A", '<h1>Alpha</h1><p>One.</p>'),
