@@ -19,6 +19,7 @@
 #include "app/settings/ColorPickerDialog.h"
 #include "app/settings/SettingsDialog.h"
 #include "app/viewer/PagePanel.h"
+#include "core/document/HeaderFooter.h"
 #include "core/platform/FileLock.h"
 
 using namespace vlmtest;
@@ -76,6 +77,8 @@ TEST_F(ReaderFixture, SettingsOkWritesTheFileAndAppliesEverythingAtOnce) {
     const std::string otherLibrary = dir.File("Other.vlmLIB");
     dialogs.chosenFiles = {QString::fromStdString(notes)};
     dialogs.record.answers = {true}; // clearing the recent files
+    w.Settings().ChangeOptions(
+        [](vlm::ReaderOptions& o) { o.FooterCenter = vlm::kItemPercentRead; });
 
     WithNextModal<vlmapp::SettingsDialog>([&](vlmapp::SettingsDialog& d) {
         // General.
@@ -86,6 +89,10 @@ TEST_F(ReaderFixture, SettingsOkWritesTheFileAndAppliesEverythingAtOnce) {
         In<QCheckBox>(d, "chkAutoScroll")->setChecked(true);
         In<QSpinBox>(d, "seAutoScrollInt")->setValue(100); // below the least interval: held at 250
         In<QComboBox>(d, "cboHeaderLeft")->setCurrentIndex(vlm::kItemAuthor);
+        // Every item the bars can show is offered, and the stored one is shown.
+        EXPECT_EQ(In<QComboBox>(d, "cboFooterCenter")->currentText(), "Percentage Read");
+        ASSERT_EQ(In<QComboBox>(d, "cboFooterRight")->count(), vlm::kHeaderItemCount);
+        In<QComboBox>(d, "cboFooterRight")->setCurrentIndex(vlm::kItemTimeLeft);
         WithNextModal<vlmapp::ColorPickerDialog>([](vlmapp::ColorPickerDialog& picker) {
             In<QSlider>(picker, "tbRED")->setValue(0);
             In<QSlider>(picker, "tbGreen")->setValue(0);
@@ -108,6 +115,8 @@ TEST_F(ReaderFixture, SettingsOkWritesTheFileAndAppliesEverythingAtOnce) {
     EXPECT_EQ(ConfigValue("Options", "BG"), "clNavy");
     EXPECT_EQ(ConfigValue("Options", "ShowTOC"), "0");
     EXPECT_EQ(ConfigValue("Options", "HeaderLeft"), "1");
+    EXPECT_EQ(ConfigValue("Options", "FooterCenter"), "12");
+    EXPECT_EQ(ConfigValue("Options", "FooterRight"), "13");
     EXPECT_EQ(ConfigValue("Options", "ASInterval"), "250");
     EXPECT_EQ(ConfigValue("Options", "AutoScroll"), "1");
     EXPECT_EQ(ConfigValue("Options", "LibraryFile"), otherLibrary);

@@ -152,7 +152,7 @@ QWidget* ViewerSettingsPage::BuildBarTab(int bar) {
     for (int slot = 0; slot < 3; ++slot) {
         auto* list = new QComboBox(tab);
         list->setObjectName(names[bar * 3 + slot]);
-        for (int code = 0; code < 12; ++code)
+        for (int code = 0; code < vlm::kHeaderItemCount; ++code)
             list->addItem(Q(vlm::HeaderItemLabel(code)));
         rows->addRow(captions[slot], list);
         m_barItems[std::size_t(bar * 3 + slot)] = list;
@@ -170,7 +170,8 @@ void ViewerSettingsPage::Fill(const SettingsValues& values) {
     const std::int32_t codes[] = {o.HeaderLeft, o.HeaderCenter, o.HeaderRight,
                                   o.FooterLeft, o.FooterCenter, o.FooterRight};
     for (std::size_t i = 0; i < m_barItems.size(); ++i)
-        m_barItems[i]->setCurrentIndex(codes[i] >= 0 && codes[i] < 12 ? codes[i] : -1);
+        m_barItems[i]->setCurrentIndex(codes[i] >= 0 && codes[i] < vlm::kHeaderItemCount ? codes[i]
+                                                                                         : -1);
     RefreshPreview();
 }
 
