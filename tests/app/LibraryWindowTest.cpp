@@ -351,6 +351,29 @@ TEST_F(LibraryWindowTest, HeaderClickSortsAndTheSortColumnIsKept) {
     EXPECT_EQ(Column(vlm::colAuthor), (std::vector<std::string>{"Amy", "bob", "zed"}));
 }
 
+TEST_F(LibraryWindowTest, NumbersSortByValueAndASecondClickReverses) {
+    const std::string a = Book("Ash.vlm", PropertyBook("Ash", "A", "C", "t", 10));
+    const std::string b = Book("Birch.vlm", PropertyBook("Birch", "B", "C", "t", 2));
+    const std::string c = Book("Cedar.vlm", PropertyBook("Cedar", "C", "C", "t", 3));
+    StartWithAdded({a, b, c});
+    auto* header = Find<QTreeView>("lvLibrary")->header();
+    emit header->sectionClicked(vlm::colChapters);
+    EXPECT_EQ(Column(vlm::colChapters), (std::vector<std::string>{"2", "3", "10"}));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    emit header->sectionClicked(vlm::colChapters);
+    EXPECT_EQ(Column(vlm::colChapters), (std::vector<std::string>{"10", "3", "2"}));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    CloseWindow();
+    EXPECT_EQ(LibraryValue("Options", "SortDescending"), "1");
+    auto& again = StartWindow();
+    again.FlushSaves();
+    EXPECT_EQ(Column(vlm::colChapters), (std::vector<std::string>{"10", "3", "2"}));
+    EXPECT_EQ(Find<QTreeView>("lvLibrary")->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    // Another column starts ascending again.
+    emit Find<QTreeView>("lvLibrary")->header()->sectionClicked(vlm::colTitle);
+    EXPECT_EQ(Column(vlm::colTitle), (std::vector<std::string>{"Ash", "Birch", "Cedar"}));
+}
+
 TEST_F(LibraryWindowTest, SearchBoxIndexTreeAndResults) {
     const std::string a =
         Book("Ash.vlm", PropertyBook("Dragon Road", "John Smith", "Fantasy", "magic"));

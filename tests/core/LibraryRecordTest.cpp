@@ -221,8 +221,8 @@ TEST(LibraryLoad, WidthsAndSortColumnFromTheFile) {
     std::vector<std::string> order;
     for (const auto& row : f.state.rows)
         order.emplace_back(row.Key());
-    // As text, and stable for equal texts.
-    EXPECT_EQ(order, (std::vector<std::string>{"b.vlm", "d.vlm", "a.vlm", "c.vlm"}));
+    // By value, and stable for equal values.
+    EXPECT_EQ(order, (std::vector<std::string>{"c.vlm", "a.vlm", "b.vlm", "d.vlm"}));
 }
 
 TEST(LibraryLoad, SortIsCaseInsensitiveStableAndIgnoresBadColumns) {
@@ -242,6 +242,44 @@ TEST(LibraryLoad, SortIsCaseInsensitiveStableAndIgnoresBadColumns) {
     EXPECT_EQ(keys(), "0123");
     SortRows(rows, colTitle);
     EXPECT_EQ(keys(), "1203");
+}
+
+// Number and date columns sort by value, cells without one first; descending reverses all
+// but the order of equal cells.
+TEST(LibraryRows, NumbersAndDatesSortByValueInEitherDirection) {
+    struct Case {
+        int column;
+        std::vector<std::string> cells; // in the rows' order, keys "0", "1", ...
+        std::string ascending, descending;
+    };
+    const std::string may1 = vlm::FormatDateTime(1777593600);  // 2026-05-01
+    const std::string jan2 = vlm::FormatDateTime(1767312000);  // 2026-01-02
+    const std::string dec31 = vlm::FormatDateTime(1767139200); // 2025-12-31
+    const Case cases[] = {
+        {colWordCount, {"10,164", "1,408", "100,014", "1,408"}, "1302", "2013"},
+        {colChapters, {"10", "2", "", "1"}, "2310", "0132"},
+        {colRating, {"3.5", "Unknown", "4", "-1"}, "1302", "2031"},
+        {colSize, {"-1", "20", "100", "3"}, "0312", "2130"},
+        {colModified, {may1, jan2, "Unknown", dec31}, "2310", "0132"},
+        {colTitle, {"b", "B", "a", "c"}, "2013", "3012"},
+    };
+    for (const Case& c : cases) {
+        std::vector<LibraryRow> rows(c.cells.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            rows[i].SetCell(vlm::colFilename, std::to_string(i));
+            rows[i].SetCell(c.column, c.cells[i]);
+        }
+        auto keys = [&] {
+            std::string out;
+            for (const auto& row : rows)
+                out += row.Key();
+            return out;
+        };
+        SortRows(rows, c.column);
+        EXPECT_EQ(keys(), c.ascending) << c.column;
+        SortRows(rows, c.column, true);
+        EXPECT_EQ(keys(), c.descending) << c.column;
+    }
 }
 
 TEST(LibraryLoad, UnreadableFileIsAnError) {

@@ -100,7 +100,8 @@ public:
     void DeleteCheckedEntries();
     void ClearLibrary();
     void ChangeChecks(int change) { m_store.ChangeChecks(change); } // a vlm::CheckChange
-    // A click on a column header: the lists are sorted by that column, which is kept.
+    // A click on a column header: the lists are sorted by that column, a second click on
+    // it reverses the order; both are kept.
     void SortBy(int column) { m_store.SortBy(column); }
 
     // The searches: see LibrarySearchController.

@@ -251,8 +251,9 @@ std::vector<int> LibraryPanel::SelectedRows() const {
     return rows;
 }
 
-void LibraryPanel::SetSortIndicator(int column) {
-    m_libraryList->header()->setSortIndicator(column, Qt::AscendingOrder);
+void LibraryPanel::SetSortIndicator(int column, bool descending) {
+    m_libraryList->header()->setSortIndicator(column, descending ? Qt::DescendingOrder
+                                                                 : Qt::AscendingOrder);
 }
 
 void LibraryPanel::ShowSearchOutcome(const QString& resultsLine, bool found) {
@@ -272,12 +273,12 @@ void LibraryPanel::ColumnsChanged(int firstColumn, int lastColumn) {
 }
 
 void LibraryPanel::ApplyColumnLayout(const std::array<int, vlm::kColumnCount>& widths,
-                                     int sortColumn) {
+                                     int sortColumn, bool descending) {
     for (int column = 0; column < vlm::kColumnCount; ++column) {
         m_libraryList->header()->resizeSection(column, widths[std::size_t(column)]);
         m_resultsList->header()->resizeSection(column, widths[std::size_t(column)]);
     }
-    m_libraryList->header()->setSortIndicator(sortColumn, Qt::AscendingOrder);
+    SetSortIndicator(sortColumn, descending);
 }
 
 std::vector<std::int32_t> LibraryPanel::ColumnWidths() const {

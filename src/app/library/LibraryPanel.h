@@ -53,7 +53,8 @@ public:
     // After cells of some columns changed in rows of either list.
     void ColumnsChanged(int firstColumn, int lastColumn);
 
-    void ApplyColumnLayout(const std::array<int, vlm::kColumnCount>& widths, int sortColumn);
+    void ApplyColumnLayout(const std::array<int, vlm::kColumnCount>& widths, int sortColumn,
+                           bool descending);
     // Widths the user gave the columns are copied to the other list.
     void MirrorColumnWidth(int column, int width);
     std::vector<std::int32_t> ColumnWidths() const;
@@ -64,7 +65,7 @@ public:
     bool HasSelection() const;
     // The selected rows of the library list, in list order.
     std::vector<int> SelectedRows() const;
-    void SetSortIndicator(int column);
+    void SetSortIndicator(int column, bool descending);
     // After a search: the line under the results, and the results in front when found.
     void ShowSearchOutcome(const QString& resultsLine, bool found);
     void SetSearchHistory(const std::vector<std::string>& terms);

@@ -106,7 +106,8 @@ void LibraryStore::Install(LoadJob::Loaded& loaded) {
 
 void LibraryStore::ShowLoadedLibrary(bool failed) {
     m_session.SetRefused(failed);
-    m_panel.ApplyColumnLayout(m_library.columnWidths, m_library.sortColumn);
+    m_panel.ApplyColumnLayout(m_library.columnWidths, m_library.sortColumn,
+                              m_library.sortDescending);
     m_panel.ShowIndexTree(m_library.cloudTree);
     // A damaged list (a count beyond its entries) is stored again as it really is.
     if (const vlm::IniFile* held = m_session.HeldContent(); held && !failed) {
@@ -207,11 +208,14 @@ void LibraryStore::RecordLastRead(const std::string& path) {
 
 void LibraryStore::SortBy(int column) {
     if (column < 0 || column >= vlm::kColumnCount) return;
+    // A second click on the same column reverses the order.
+    const bool descending = column == m_library.sortColumn && !m_library.sortDescending;
     m_panel.ChangeRows([&] {
         m_library.sortColumn = column;
+        m_library.sortDescending = descending;
         vlm::SortLibrary(m_library);
     });
-    m_panel.SetSortIndicator(column);
+    m_panel.SetSortIndicator(column, descending);
 }
 
 void LibraryStore::SortRows() {
@@ -222,7 +226,7 @@ void LibraryStore::SaveLayout() {
     if (LibraryFile().empty()) return;
     const std::vector<std::int32_t> widths = m_panel.ColumnWidths();
     m_session.Edit([&](vlm::IniFile& library) {
-        vlm::WriteLibraryLayout(library, widths, m_library.sortColumn);
+        vlm::WriteLibraryLayout(library, widths, m_library.sortColumn, m_library.sortDescending);
     });
 }
 
@@ -312,8 +316,10 @@ std::optional<std::size_t> LibraryStore::AppendDocuments(std::vector<vlm::Docume
 void LibraryStore::MergeAppendedRows(std::size_t sortedCount) {
     // The list was sorted before the add: the new rows are merged in (the results list is
     // not touched by an add).
-    m_panel.ChangeRows(
-        [&] { vlm::SortAppendedRows(m_library.rows, m_library.sortColumn, sortedCount); });
+    m_panel.ChangeRows([&] {
+        vlm::SortAppendedRows(m_library.rows, m_library.sortColumn, sortedCount,
+                              m_library.sortDescending);
+    });
 }
 
 void LibraryStore::SelectRows(const std::vector<int>& rows) {

@@ -143,6 +143,7 @@ void LoadLibraryFrom(LibraryState& state, const IniFile& library, const std::str
     state.libraryFile = path;
     state.rows.clear();
     state.sortColumn = library.ReadInteger("Options", "SortColumn", kDefaultSortColumn);
+    state.sortDescending = library.ReadBool("Options", "SortDescending", false);
     std::vector<std::string> keys;
     library.ReadList(kContentsSection, keys, "");
     // An entry missing from a damaged list is no document: no empty row for it.
@@ -179,8 +180,8 @@ std::optional<std::vector<std::string>> RepairedContents(const IniFile& library)
 }
 
 void SortLibrary(LibraryState& state) {
-    SortRows(state.rows, state.sortColumn);
-    SortRows(state.results, state.sortColumn);
+    SortRows(state.rows, state.sortColumn, state.sortDescending);
+    SortRows(state.results, state.sortColumn, state.sortDescending);
 }
 
 std::string RowDocumentPath(const LibraryState& state, const LibraryRow& row) {

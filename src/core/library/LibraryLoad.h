@@ -31,8 +31,8 @@ inline constexpr FileKind kLibraryKind{"library", ".vlmLIB", kLibrarySections,
 //  - an empty "Contents" gives no rows; a caller says kEmptyLibraryMessage where it
 //    does not stand in the way (the window over its empty list and in the status line);
 //  - column widths from "Columns" ("00" .. "16", the column table's defaults), the sort
-//    column from "Options"/"SortColumn" (default the Title column); rows and results are
-//    sorted by it;
+//    column from "Options"/"SortColumn" (default the Title column) and its direction
+//    from "Options"/"SortDescending" (default ascending); rows and results are sorted so;
 //  - the clouds and their tree are rebuilt.
 // A path that is not a library's (kLibraryKind) is the error returned, and the file is
 // left as it is. The results list is kept. A file that exists is only read, without its change

@@ -1,7 +1,9 @@
 #include "core/library/LibraryRows.h"
 
 #include <algorithm>
+#include <ctime>
 #include <new>
+#include <optional>
 
 #include "core/platform/OsFacts.h"
 #include "core/text/TextFunctions.h"
@@ -78,18 +80,87 @@ void LibraryRow::Release() noexcept {
 }
 
 namespace {
+enum class SortKind { Text, Number, Date };
+
+SortKind KindOf(int column) {
+    switch (column) {
+    case colRating:
+    case colSize:
+    case colLastPos:
+    case colChapters:
+    case colWordCount:
+        return SortKind::Number;
+    case colModified:
+    case colLastRead:
+        return SortKind::Date;
+    default:
+        return SortKind::Text;
+    }
+}
+
+// The value of a number as the list shows it ("1,408", "3.5", "-2"); none for text that
+// does not start with one ("Unknown", "").
+std::optional<double> NumberIn(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (negative) ++i;
+    double value = 0;
+    bool digits = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            value = value * 10 + (c - '0');
+            digits = true;
+        } else if (c != ',' || !digits) {
+            break; // a thousands separator only between digits
+        }
+    }
+    if (!digits) return std::nullopt;
+    if (i + 1 < text.size() && text[i] == '.' && text[i + 1] >= '0' && text[i + 1] <= '9') {
+        double scale = 0.1;
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, scale /= 10)
+            value += (text[i] - '0') * scale;
+    }
+    return negative ? -value : value;
+}
+
+// The time a date cell stands for, read as FormatDateTime writes it (the locale's date,
+// then its time when not midnight); none for "Unknown" or a date written elsewhere.
+std::optional<double> DateIn(std::string_view text) {
+    if (text.empty() || text.size() > 120) return std::nullopt;
+    const std::string copy(text);
+    for (const char* format : {"%x %X", "%x", "%Y-%m-%d %H:%M:%S", "%Y-%m-%d"}) {
+        struct tm when {};
+        const char* end = strptime(copy.c_str(), format, &when);
+        if (!end || *end != '\0') continue;
+        when.tm_isdst = -1;
+        // Read as universal time: the order is the same, without a time-zone lookup
+        // per row.
+        const std::time_t seconds = timegm(&when);
+        if (seconds != std::time_t(-1)) return double(seconds);
+    }
+    return std::nullopt;
+}
+
 // Sorts `rows`; when the first `sortedCount` are known to be in order already (rows were
 // appended to a sorted list), only the new ones are sorted and then merged in, which for a
 // few hundred rows added to 50,000 is a fraction of a whole sort. The result is the same.
-void SortRowsFrom(std::vector<LibraryRow>& rows, int column, std::size_t sortedCount) {
+void SortRowsFrom(std::vector<LibraryRow>& rows, int column, std::size_t sortedCount,
+                  bool descending) {
     if (column < 0 || column >= kColumnCount || rows.size() < 2) return;
     // The sort runs on small keys over one buffer that holds every cell upper-cased, one
     // after the other: comparisons then read compact memory instead of chasing each row's
     // strings across the heap, which is what makes sorting a large library slow. Equal
-    // texts keep their order through the position in each key.
+    // texts keep their order through the position in each key, in either direction.
+    // Numbers and dates sort by value; cells without one come before them, by their text.
     struct SortKey {
         std::uint32_t offset, length, index;
+        bool hasValue;
+        double value;
     };
+    const SortKind kind = KindOf(column);
     std::size_t total = 0;
     for (const LibraryRow& row : rows)
         total += row.Cell(column).size();
@@ -98,15 +169,25 @@ void SortRowsFrom(std::vector<LibraryRow>& rows, int column, std::size_t sortedC
     std::vector<SortKey> keys(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::string_view text = rows[i].Cell(column);
+        const std::optional<double> value = kind == SortKind::Number ? NumberIn(text)
+                                            : kind == SortKind::Date ? DateIn(text)
+                                                                     : std::nullopt;
         keys[i] = {static_cast<std::uint32_t>(folded.size()),
-                   static_cast<std::uint32_t>(text.size()), static_cast<std::uint32_t>(i)};
+                   static_cast<std::uint32_t>(text.size()), static_cast<std::uint32_t>(i),
+                   value.has_value(), value.value_or(0)};
         for (char c : text)
             folded.push_back(UpperAscii(c));
     }
     const std::string_view all(folded);
-    const auto before = [all](const SortKey& a, const SortKey& b) {
-        // string_view compares bytes as unsigned values: UTF-8 sorts by code point.
-        const int order = all.substr(a.offset, a.length).compare(all.substr(b.offset, b.length));
+    const auto before = [all, descending](const SortKey& a, const SortKey& b) {
+        int order;
+        if (a.hasValue != b.hasValue)
+            order = a.hasValue ? 1 : -1;
+        else if (a.hasValue && a.value != b.value)
+            order = a.value < b.value ? -1 : 1;
+        else // string_view compares bytes as unsigned values: UTF-8 sorts by code point
+            order = all.substr(a.offset, a.length).compare(all.substr(b.offset, b.length));
+        if (descending) order = -order;
         return order != 0 ? order < 0 : a.index < b.index;
     };
     sortedCount = std::min(sortedCount, keys.size());
@@ -141,12 +222,13 @@ void SortRowsFrom(std::vector<LibraryRow>& rows, int column, std::size_t sortedC
 }
 } // namespace
 
-void SortRows(std::vector<LibraryRow>& rows, int column) {
-    SortRowsFrom(rows, column, 0);
+void SortRows(std::vector<LibraryRow>& rows, int column, bool descending) {
+    SortRowsFrom(rows, column, 0, descending);
 }
 
-void SortAppendedRows(std::vector<LibraryRow>& rows, int column, std::size_t sortedCount) {
-    SortRowsFrom(rows, column, sortedCount);
+void SortAppendedRows(std::vector<LibraryRow>& rows, int column, std::size_t sortedCount,
+                      bool descending) {
+    SortRowsFrom(rows, column, sortedCount, descending);
 }
 
 int LibraryIndexOf(const std::vector<LibraryRow>& rows, std::string_view path,

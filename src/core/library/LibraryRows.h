@@ -118,12 +118,17 @@ private:
 // 4 for a path whose extension is ".vlm" in any case, 5 otherwise.
 int ImageIndexFor(std::string_view path);
 
-// Sorts rows by the text of `column`, ignoring ASCII case, keeping the order of equal
-// texts ("100" sorts before "20"). A column outside 0 .. 16 leaves the order alone.
-void SortRows(std::vector<LibraryRow>& rows, int column);
+// Sorts rows by `column`, keeping the order of equal cells: text ignoring ASCII case;
+// the number columns (Rating, Size, Last Pos, Chapters, Word Count) by value, so that
+// "20" comes before "100"; the date columns (Modified, Last Read) by the time they stand
+// for. Cells without a number or date ("Unknown") come first, by their text. Descending
+// reverses the order but not that of equal cells. A column outside 0 .. 16 leaves the
+// order alone.
+void SortRows(std::vector<LibraryRow>& rows, int column, bool descending = false);
 // The same order as SortRows, for a list whose first `sortedCount` rows were sorted before
 // more were appended.
-void SortAppendedRows(std::vector<LibraryRow>& rows, int column, std::size_t sortedCount);
+void SortAppendedRows(std::vector<LibraryRow>& rows, int column, std::size_t sortedCount,
+                      bool descending = false);
 
 // The index of the first row whose key, expanded against the library folder, names
 // `path` (compared without regard to case); -1 when none does. `path` must be a full

@@ -130,7 +130,7 @@ bool SearchLibrary(LibraryState& state, const std::string& term, int type, bool 
             "Results: " + FormatThousands(static_cast<std::int64_t>(state.results.size())) +
             std::string(field->lineText) + term + ")";
     }
-    SortRows(state.results, state.sortColumn);
+    SortRows(state.results, state.sortColumn, state.sortDescending);
     dialogs.SetProgress(0, maximum, false);
     return !state.results.empty();
 }

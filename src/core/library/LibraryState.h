@@ -30,6 +30,7 @@ struct LibraryState {
     std::vector<LibraryRow> results; // the results list, in its order
     std::array<int, kColumnCount> columnWidths = DefaultColumnWidths(); // both lists
     int sortColumn = kDefaultSortColumn;                                // both lists
+    bool sortDescending = false;                                        // both lists
     std::string resultsLine; // the line under the results list
     CloudLists clouds;
     std::array<CloudNode, 5> cloudTree = InitialCloudTree();

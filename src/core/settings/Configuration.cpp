@@ -71,22 +71,26 @@ void WriteConfiguration(IniFile& config, const ReaderOptions& o, const WindowLay
 }
 
 void WriteLibraryLayout(IniFile& library, const std::vector<std::int32_t>& columnWidths,
-                        std::int32_t sortColumn) {
+                        std::int32_t sortColumn, bool sortDescending) {
     for (std::size_t i = 0; i < columnWidths.size() && i < kLibraryColumnCount; ++i) {
         char key[8];
         std::snprintf(key, sizeof key, "%02zu", i);
         library.WriteInteger("Columns", key, columnWidths[i]);
     }
     library.WriteInteger("Options", "SortColumn", sortColumn);
+    // Written only when it says something, so that a library never sorted in reverse
+    // keeps the keys it had.
+    if (sortDescending || !library.ReadString("Options", "SortDescending", "").empty())
+        library.WriteBool("Options", "SortDescending", sortDescending);
 }
 
 Result<void> SaveLibraryLayout(const std::string& libraryFile,
                                const std::vector<std::int32_t>& columnWidths,
-                               std::int32_t sortColumn) {
+                               std::int32_t sortColumn, bool sortDescending) {
     if (libraryFile.empty()) return {};
     auto library = OpenOwnFile(libraryFile, kLibraryKind);
     if (!library) return std::unexpected(library.error());
-    WriteLibraryLayout(**library, columnWidths, sortColumn);
+    WriteLibraryLayout(**library, columnWidths, sortColumn, sortDescending);
     return (*library)->UpdateFile();
 }
 

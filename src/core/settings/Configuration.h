@@ -87,14 +87,15 @@ void WriteConfiguration(IniFile& config, const ReaderOptions& options, const Win
                         const std::string& libraryFile, bool libraryMaximized);
 
 // The layout of the library list that the close sequence keeps in the library file:
-// "Columns"/"00".."16" (column widths) and "Options"/"SortColumn".
+// "Columns"/"00".."16" (column widths), "Options"/"SortColumn" and, once a list was sorted
+// in reverse, "Options"/"SortDescending".
 constexpr int kLibraryColumnCount = 17;
 Result<void> SaveLibraryLayout(const std::string& libraryFile,
                                const std::vector<std::int32_t>& columnWidths,
-                               std::int32_t sortColumn);
+                               std::int32_t sortColumn, bool sortDescending = false);
 // The same into a library file's content held in memory.
 void WriteLibraryLayout(IniFile& library, const std::vector<std::int32_t>& columnWidths,
-                        std::int32_t sortColumn);
+                        std::int32_t sortColumn, bool sortDescending = false);
 
 // The folder part of a path with its trailing separator ('\' for a Windows path, as
 // WrittenPathMode in library/ItemKey.h tells one); empty for an empty path or a bare
