@@ -93,7 +93,7 @@ TEST(SingleInstanceChannel, SecondStartHandsItsParametersOver) {
     EXPECT_TRUE(channel.endsWith("tuniqueinstance_25077600"));
     QSignalSpy spy(&first, &SingleInstance::OtherInstance);
     ASSERT_TRUE(HandOverFromAnotherThread({"/books/a.vlm", "/books/b.vlm"}));
-    ASSERT_EQ(spy.size(), 1);
+    QTRY_COMPARE(spy.size(), 1);
     EXPECT_EQ(spy.at(0).at(0).toInt(), 2);
     EXPECT_EQ(spy.at(0).at(1).toStringList(), (QStringList{"/books/a.vlm", "/books/b.vlm"}));
 
@@ -107,6 +107,33 @@ TEST(SingleInstanceChannel, SecondStartHandsItsParametersOver) {
         QTest::qWaitFor([&] { return rogue.state() == QLocalSocket::UnconnectedState; }, 5000));
     EXPECT_EQ(rogue.bytesAvailable(), 0);
     EXPECT_EQ(spy.size(), 1);
+}
+
+// The second start has its answer before the running reader does anything with the files
+// (which may take long or ask a question), and a start that sends again after waiting in
+// vain has its files delivered once.
+TEST(SingleInstanceChannel, TheAnswerComesFirstAndARepeatIsDeliveredOnce) {
+    TempDir dir;
+    dir.BecomeHome();
+    SingleInstance first;
+    ASSERT_TRUE(first.Listen());
+    QLocalSocket peer;
+    bool answeredFirst = false;
+    QObject::connect(&first, &SingleInstance::OtherInstance, &first, [&] {
+        // Blocks this thread: only an answer already sent can arrive.
+        answeredFirst = peer.waitForReadyRead(2000) && peer.read(1) == "K";
+    });
+    QSignalSpy spy(&first, &SingleInstance::OtherInstance);
+    peer.connectToServer(SingleInstance::ChannelPath());
+    ASSERT_TRUE(peer.waitForConnected(2000));
+    peer.write(SingleInstance::Encode({"/books/slow.vlm"}));
+    QTRY_COMPARE(spy.size(), 1);
+    EXPECT_TRUE(answeredFirst);
+
+    EXPECT_TRUE(HandOverFromAnotherThread({"/books/slow.vlm"})) << "answered all the same";
+    EXPECT_TRUE(HandOverFromAnotherThread({"/books/other.vlm"}));
+    QTRY_COMPARE(spy.size(), 2);
+    EXPECT_EQ(spy.at(1).at(1).toStringList(), QStringList{"/books/other.vlm"});
 }
 
 TEST(SingleInstanceChannel, ConnectionsBeyondTheCapAreClosedAtOnce) {
@@ -126,7 +153,7 @@ TEST(SingleInstanceChannel, ConnectionsBeyondTheCapAreClosedAtOnce) {
     peers.clear(); // the peers go away, and their slots come free
     EXPECT_TRUE(QTest::qWaitFor([&] { return first.ConnectionCount() == 0; }, 5000));
     EXPECT_TRUE(HandOverFromAnotherThread({"/books/a.vlm"}));
-    ASSERT_EQ(spy.size(), 1);
+    QTRY_COMPARE(spy.size(), 1);
     EXPECT_EQ(spy.at(0).at(1).toStringList(), QStringList{"/books/a.vlm"});
 }
 
@@ -152,7 +179,7 @@ TEST(SingleInstanceChannel, SilentPeersTimeOutAndALaterStartStillHandsOver) {
         return second.Begin({"/books/b.vlm"}, 8000);
     });
     EXPECT_EQ(start, SingleInstance::Start::HandedOver);
-    ASSERT_EQ(spy.size(), 1);
+    QTRY_COMPARE(spy.size(), 1);
     EXPECT_EQ(spy.at(0).at(1).toStringList(), QStringList{"/books/b.vlm"});
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
@@ -206,7 +233,7 @@ TEST(SingleInstanceChannel, OnlyTheLockHolderRunsTheChannel) {
     QSignalSpy spy(holder.get(), &SingleInstance::OtherInstance);
     EXPECT_EQ(OnAnotherThread([] { return SingleInstance().Begin({"/books/b.vlm"}, 300); }),
               Start::HandedOver);
-    EXPECT_EQ(spy.size(), 1);
+    QTRY_COMPARE(spy.size(), 1);
 
     holder.reset(); // the first reader ends: its channel goes and the lock comes free
     EXPECT_FALSE(QFileInfo::exists(channel));

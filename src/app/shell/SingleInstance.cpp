@@ -216,6 +216,7 @@ void SingleInstance::Close(QLocalSocket* socket, const QByteArray& answer) {
     }
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     socket->write(answer);
+    socket->flush();
     socket->disconnectFromServer();
     if (socket->state() == QLocalSocket::UnconnectedState) socket->deleteLater();
 }
@@ -239,8 +240,21 @@ void SingleInstance::ReadFrom(QLocalSocket* socket) {
                 Close(socket, {});
                 return;
             }
+            // The answer leaves before anything is done with the files: whatever opening
+            // them costs, or asks, the second start learns at once that they arrived.
             Close(socket, QByteArray(1, kAnswer));
-            emit OtherInstance(int(parameters.size()), parameters);
+            // A start that got no answer in time sends the same message again; once is
+            // enough.
+            const QByteArray message = buffer.left(kHeaderBytes + length);
+            if (message == m_lastMessage && m_lastMessageAge.isValid() &&
+                !m_lastMessageAge.hasExpired(kRepeatWindowMs))
+                return;
+            m_lastMessage = message;
+            m_lastMessageAge.start();
+            QMetaObject::invokeMethod(
+                this,
+                [this, parameters] { emit OtherInstance(int(parameters.size()), parameters); },
+                Qt::QueuedConnection);
             return;
         }
     }

@@ -5,8 +5,9 @@
 //
 // Message: the bytes "VLM1", a 32-bit big-endian length, then a QDataStream of the
 // parameter list; the running instance answers one byte, "K", once it has taken a whole
-// valid message. It accepts connections only from its own user (checked on the socket's
-// peer credentials), caps the message size and the number and length of parameters,
+// valid message, before it does anything with the parameters. It accepts connections
+// only from its own user (checked on the socket's peer credentials), caps the message
+// size and the number and length of parameters,
 // reads without blocking the window, keeps at most kMaxConnections connections open
 // (further ones are closed at once) and drops a connection that has not sent a whole
 // message within the idle timeout, so stuck or hostile peers cannot use up its
@@ -21,6 +22,7 @@
 // on any thread.
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QLocalServer>
 #include <QObject>
@@ -43,6 +45,9 @@ public:
     // does not answer yet: longer than the idle timeout, so that slots taken by stuck
     // peers have come free meanwhile.
     static constexpr int kAnswerWaitMs = 5000;
+    // The same message again within this time is answered but not delivered again: it is
+    // a start trying once more after it waited in vain for the answer.
+    static constexpr int kRepeatWindowMs = 10000;
 
     explicit SingleInstance(QObject* parent = nullptr);
     ~SingleInstance() override;
@@ -92,6 +97,7 @@ public:
     static bool Decode(const QByteArray& message, QStringList& parameters);
 
 signals:
+    // Parameters handed over, delivered from the event loop after the answer was sent.
     void OtherInstance(int count, const QStringList& parameters);
 
 private:
@@ -104,6 +110,8 @@ private:
     QList<QLocalSocket*> m_connections;
     int m_idleTimeoutMs = kIdleTimeoutMs;
     int m_lockFd = -1;
+    QByteArray m_lastMessage;
+    QElapsedTimer m_lastMessageAge;
 };
 
 } // namespace vlmapp
