@@ -25,7 +25,6 @@
 #include "app/viewer/FindBar.h"
 #include "app/viewer/FindController.h"
 #include "app/viewer/PagePanel.h"
-#include "core/settings/FileLists.h"
 
 namespace vlmapp {
 
@@ -41,14 +40,14 @@ MainWindow::MainWindow(AppDialogs& dialogs, const vlm::DataFolders& folders,
               },
               Qt::QueuedConnection);
       }),
-      m_dialogs(dialogs), m_coreDialogs(*this), m_busy(this) {
+      m_dialogs(dialogs), m_coreReports(dialogs), m_busy(this) {
     InitResources();
     setObjectName("frmMain");
     setWindowTitle("VLM/STXT Reader");
     setWindowIcon(ProgramIcon());
     resize(1022, 838);
     setAcceptDrops(true);
-    m_lifecycle = std::make_unique<ReaderLifecycle>(*this, m_dialogs, m_coreDialogs, m_writer,
+    m_lifecycle = std::make_unique<ReaderLifecycle>(*this, m_dialogs, m_coreReports, m_writer,
                                                     folders, parameters);
     connect(m_lifecycle.get(), &ReaderLifecycle::Started, this, &MainWindow::Started);
 
@@ -63,20 +62,6 @@ MainWindow::MainWindow(AppDialogs& dialogs, const vlm::DataFolders& folders,
 }
 
 MainWindow::~MainWindow() = default;
-
-void MainWindow::CoreDialogs::ShowWarning(const std::string& title, const std::string& message) {
-    m_window.m_dialogs.ShowWarning(title, message);
-}
-bool MainWindow::CoreDialogs::AskQuestion(const std::string& question) {
-    return m_window.m_dialogs.AskQuestion(question);
-}
-void MainWindow::CoreDialogs::ShowStatus(const std::string& message) {
-    m_window.m_dialogs.ShowStatus(message);
-    m_window.m_page->ShowStatus(QString::fromStdString(message));
-}
-void MainWindow::CoreDialogs::SetProgress(int position, int maximum, bool visible) {
-    m_window.m_library->SetProgress(position, maximum, visible);
-}
 
 void MainWindow::BuildPanels() {
     auto* central = new QWidget(this);
@@ -114,6 +99,7 @@ void MainWindow::BuildPanels() {
     m_libraryBelow->addWidget(m_contentsBeside);
     m_libraryBelow->addWidget(m_library);
     m_libraryBelow->setStretchFactor(0, 1);
+    m_coreReports.ShowIn(*m_page, *m_library);
 }
 
 void MainWindow::CreateControllers() {
@@ -121,30 +107,29 @@ void MainWindow::CreateControllers() {
     NavigationControls& navigation = *this;
     m_viewer =
         std::make_unique<ViewerController>(m_book, m_readerSettings, m_busy, *m_page, *m_contents,
-                                           navigation, m_coreDialogs, m_systemColors);
+                                           navigation, m_coreReports, m_systemColors);
     m_libraryController = std::make_unique<LibraryController>(
-        m_libraryState, m_readerSettings, m_busy, *m_library, m_dialogs, m_coreDialogs,
+        m_libraryState, m_readerSettings, m_busy, *m_library, m_dialogs, m_coreReports,
         m_lifecycle->Files(), m_writer, this);
     m_bookmarks = std::make_unique<BookmarksController>(m_book, m_readerSettings, m_busy,
-                                                        *m_contents, *m_viewer, m_coreDialogs);
+                                                        *m_contents, *m_viewer, m_coreReports);
     m_favoriteFiles = std::make_unique<FavoriteFilesController>(m_book, m_readerSettings, m_dialogs,
-                                                                m_coreDialogs, this);
+                                                                m_coreReports, this);
     m_find = std::make_unique<FindController>(m_book, m_busy, *m_findBar, *m_page, *m_viewer);
     m_documents = std::make_unique<DocumentController>(
         m_book, m_readerSettings, m_busy,
         DocumentController::Parts{*m_viewer, *m_libraryController, *m_bookmarks, *m_find,
                                   *m_contents, *m_page, navigation},
-        m_dialogs, m_coreDialogs, m_writer, configuration, this);
+        m_dialogs, m_coreReports, m_writer, configuration, this);
     SettingsWindow& settingsWindow = *this;
     m_settingsController = std::make_unique<SettingsController>(
         m_readerSettings, m_book, configuration, settingsWindow, m_dialogs, this);
     m_comforts = std::make_unique<ReadingComforts>(
         ReadingComforts::Parts{*this, *m_toolbar, *m_contents, *m_page, *m_library, *m_libraryBelow,
-                               *m_contentsBeside, *(*m_commands)["actFullScreen"]},
-        m_readerSettings, *m_viewer, *m_libraryController);
+                               *m_contentsBeside, *m_commands},
+        m_readerSettings, *m_viewer, *m_documents, *m_libraryController);
     m_lifecycle->Attach({m_readerSettings, m_book, m_libraryState, m_busy, *m_commands, *m_comforts,
-                         *m_viewer, *m_documents, *m_libraryController, *m_contents, *m_page,
-                         *m_library, *m_toolbar});
+                         *m_viewer, *m_documents, *m_libraryController, *m_contents, *m_page});
 }
 
 void MainWindow::ConnectPanels() {
@@ -208,7 +193,8 @@ void MainWindow::ConnectPanels() {
             &QAction::trigger);
     connect(m_viewer.get(), &ViewerController::OpenRequested, m_documents.get(),
             &DocumentController::OpenChosenFile);
-    connect(library, &LibraryController::MaximizedChanged, this, &MainWindow::SetLibraryMaximized);
+    connect(library, &LibraryController::MaximizedChanged, this,
+            [this](bool maximized) { m_comforts->SetLibraryMaximized(maximized); });
     connect(library, &LibraryController::OpenRequested, this, &MainWindow::LoadDocument);
     connect(m_favoriteFiles.get(), &FavoriteFilesController::OpenRequested, this,
             &MainWindow::OpenListedFile);
@@ -275,29 +261,6 @@ void MainWindow::OpenListedFile(const QString& path) {
     if (QFileInfo(path).isFile()) LoadDocument(path);
 }
 
-void MainWindow::UpdateCommandStates() {
-    const auto& document = m_book.State();
-    CommandFacts facts;
-    facts.open = document.HasDocument();
-    facts.section = document.CurrentSection;
-    facts.sections = int(document.SectionList.size());
-    facts.bookmarks = facts.open && !document.BookmarkList.empty();
-    facts.favorite = facts.open &&
-                     vlm::FileListContains(m_readerSettings.FavoriteFiles(), document.DocumentPath);
-    facts.anyFavorites = !m_readerSettings.FavoriteFiles().empty();
-    facts.library = m_libraryController->IsUsable();
-    facts.rows = !m_libraryController->State().rows.empty();
-    // While documents are read behind the window no other list command starts: each
-    // would change the rows that work records into.
-    facts.idle = facts.library && !m_libraryController->IsWorking();
-    facts.selection = m_library->HasSelection();
-    m_commands->ApplyRules(facts);
-    m_contents->UpdateEnabled(facts.open);
-    m_bookmarksButton->setEnabled(facts.open);
-    m_library->UpdateEnabled(facts.library, facts.rows,
-                             !m_libraryController->State().results.empty());
-}
-
 void MainWindow::SetNavigationEnabled(bool enabled) {
     m_bookmarksButton->setEnabled(enabled);
     (*m_commands)["actNavBack"]->setEnabled(enabled);
@@ -305,42 +268,10 @@ void MainWindow::SetNavigationEnabled(bool enabled) {
     m_contents->SetNavigationEnabled(enabled);
 }
 
-void MainWindow::SetLibraryMaximized(bool maximized) {
-    m_contentsBeside->setVisible(!maximized);
-    m_viewer->SetBarRefreshRunning(!maximized);
-    m_documents->SetPeriodicSaveRunning(!maximized);
-    if (maximized) {
-        m_library->show();
-        m_viewer->StopAutoScroll();
-    } else {
-        m_library->setVisible(m_readerSettings.Options().ShowLibrary);
-        m_contents->setVisible(m_readerSettings.Options().ShowTOC);
-        const QList<int> sizes = m_libraryBelow->sizes();
-        if (sizes.size() == 2) {
-            const int total = sizes[0] + sizes[1];
-            const int height =
-                std::min(m_readerSettings.Layout().LibraryHeight, std::max(total - 50, 0));
-            m_libraryBelow->setSizes({total - height, height});
-        }
-        m_viewer->ApplyAutoScroll();
-    }
-    (*m_commands)["actLibraryMaximize"]->setChecked(maximized);
-}
-
 // ---- What the settings change in the window ------------------------------------------------
 
 void MainWindow::ApplyPanelOptions() {
-    const auto& options = m_readerSettings.Options();
-    const ReaderCommands& c = *m_commands;
-    m_toolbar->setVisible(options.ShowToolbar);
-    c["actToolbar"]->setChecked(options.ShowToolbar);
-    m_contents->setVisible(options.ShowTOC && !m_libraryController->IsMaximized());
-    c["actnavTOC"]->setChecked(options.ShowTOC);
-    if (!options.ShowLibrary && m_libraryController->IsMaximized())
-        m_libraryController->ToggleMaximized();
-    m_library->setVisible(options.ShowLibrary || m_libraryController->IsMaximized());
-    c["actLibrary"]->setChecked(options.ShowLibrary);
-    c["actFileAutoScrollToggle"]->setChecked(options.AutoScroll);
+    m_comforts->ShowPanelsAsSet();
 }
 
 vlm::WindowLayout MainWindow::CurrentLayout() const {

@@ -15,6 +15,7 @@
 #include "app/common/OpenBook.h"
 #include "app/common/ReaderSettings.h"
 #include "app/settings/SettingsController.h"
+#include "app/shell/CoreReports.h"
 #include "app/viewer/ViewerController.h"
 #include "core/library/LibraryState.h"
 #include "core/platform/BackgroundWriter.h"
@@ -108,7 +109,6 @@ private:
     void ConnectPanels();
     // A recent or favourite file picked from a menu, when it is there.
     void OpenListedFile(const QString& path);
-    void SetLibraryMaximized(bool maximized);
     void SetNavigationEnabled(bool enabled) override;
     // What the settings change in the window.
     void ApplyPanelOptions() override;
@@ -119,24 +119,10 @@ private:
     void ResumeAutoScroll() override;
     void ShowWithOptions() override;
 
-    // What the core operations report through: warnings and questions go to the
-    // dialogs, status texts to the footer, progress to the library's bar.
-    class CoreDialogs : public vlm::UserDialogs {
-    public:
-        explicit CoreDialogs(MainWindow& window) : m_window(window) {}
-        void ShowWarning(const std::string& title, const std::string& message) override;
-        bool AskQuestion(const std::string& question) override;
-        void ShowStatus(const std::string& message) override;
-        void SetProgress(int position, int maximum, bool visible) override;
-
-    private:
-        MainWindow& m_window;
-    };
-
     // Declared first so that it outlives the sessions it writes for.
     vlm::BackgroundWriter m_writer;
     AppDialogs& m_dialogs;
-    CoreDialogs m_coreDialogs;
+    CoreReports m_coreReports; // what the core's operations report through
     // Holds the configuration session, which everything that reads or changes the
     // configuration is handed; made before the parts that hold it, gone after them.
     std::unique_ptr<ReaderLifecycle> m_lifecycle;

@@ -1,4 +1,5 @@
-// The window's commands as one table, and the toolbar and menus that list them.
+// The window's commands as one table, the facts their enabled rules read, and the
+// toolbar and menus that list them.
 
 #include <QAction>
 #include <QMenu>
@@ -24,6 +25,7 @@
 #include "app/viewer/PagePanel.h"
 #include "core/library/LibraryActions.h"
 #include "core/platform/PrivateFolder.h"
+#include "core/settings/FileLists.h"
 #include "core/settings/SettingsLists.h"
 
 namespace vlmapp {
@@ -169,6 +171,29 @@ std::vector<CommandRow> MainWindow::CommandTable() {
         {"actFullScreen", nullptr, "Full Screen", "F11", -1, Check::Off,
          [this](bool checked) { m_comforts->SetFullScreen(checked); }},
     };
+}
+
+void MainWindow::UpdateCommandStates() {
+    const auto& document = m_book.State();
+    CommandFacts facts;
+    facts.open = document.HasDocument();
+    facts.section = document.CurrentSection;
+    facts.sections = int(document.SectionList.size());
+    facts.bookmarks = facts.open && !document.BookmarkList.empty();
+    facts.favorite = facts.open &&
+                     vlm::FileListContains(m_readerSettings.FavoriteFiles(), document.DocumentPath);
+    facts.anyFavorites = !m_readerSettings.FavoriteFiles().empty();
+    facts.library = m_libraryController->IsUsable();
+    facts.rows = !m_libraryController->State().rows.empty();
+    // While documents are read behind the window no other list command starts: each
+    // would change the rows that work records into.
+    facts.idle = facts.library && !m_libraryController->IsWorking();
+    facts.selection = m_library->HasSelection();
+    m_commands->ApplyRules(facts);
+    m_contents->UpdateEnabled(facts.open);
+    m_bookmarksButton->setEnabled(facts.open);
+    m_library->UpdateEnabled(facts.library, facts.rows,
+                             !m_libraryController->State().results.empty());
 }
 
 void MainWindow::ShowDocumentProperties() {

@@ -1,9 +1,7 @@
 #include "app/shell/ReaderLifecycle.h"
 
-#include <QAction>
 #include <QFileInfo>
 #include <QMainWindow>
-#include <QToolBar>
 #include <QWindow>
 
 #include "app/common/AppDialogs.h"
@@ -12,7 +10,6 @@
 #include "app/common/ReaderSettings.h"
 #include "app/contents/ContentsPanel.h"
 #include "app/library/LibraryController.h"
-#include "app/library/LibraryPanel.h"
 #include "app/reading/DocumentController.h"
 #include "app/shell/ReaderCommands.h"
 #include "app/shell/ReadingComforts.h"
@@ -118,19 +115,12 @@ void ReaderLifecycle::LoadSettings() {
 
 void ReaderLifecycle::ApplySettingsToWindow() {
     Parts& parts = *m_parts;
-    const auto& options = parts.settings.Options();
-    parts.page.SetScrollStep(options.ScrollDist);
+    parts.page.SetScrollStep(parts.settings.Options().ScrollDist);
     parts.comforts.ApplyPanelSizes();
-    parts.commands["actnavTOC"]->setChecked(options.ShowTOC);
-    parts.commands["actLibrary"]->setChecked(options.ShowLibrary);
-    parts.commands["actFileAutoScrollToggle"]->setChecked(options.AutoScroll);
-    parts.toolbar.setVisible(options.ShowToolbar);
-    parts.commands["actToolbar"]->setChecked(options.ShowToolbar);
+    parts.comforts.ShowPanelsAsSet();
     parts.viewer.ApplyViewerSettings(true);
     parts.viewer.ColourBars();
     parts.viewer.UpdateHeaderFooter();
-    parts.contents.setVisible(options.ShowTOC);
-    parts.libraryPanel.setVisible(options.ShowLibrary);
     parts.comforts.ApplyWindowGeometry();
 }
 

@@ -21,7 +21,6 @@
 #include "core/settings/UnsavedChanges.h"
 
 class QMainWindow;
-class QToolBar;
 
 namespace vlm {
 class BackgroundWriter;
@@ -36,7 +35,6 @@ class BusyState;
 class ContentsPanel;
 class DocumentController;
 class LibraryController;
-class LibraryPanel;
 class OpenBook;
 class PagePanel;
 class ReaderCommands;
@@ -72,8 +70,6 @@ public:
         LibraryController& library;
         ContentsPanel& contents;
         PagePanel& page;
-        LibraryPanel& libraryPanel;
-        QToolBar& toolbar;
     };
     void Attach(const Parts& parts);
     // Reads the settings from the configuration and shows them in the window.

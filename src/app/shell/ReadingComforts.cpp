@@ -12,6 +12,8 @@
 #include "app/contents/ContentsPanel.h"
 #include "app/library/LibraryController.h"
 #include "app/library/LibraryPanel.h"
+#include "app/reading/DocumentController.h"
+#include "app/shell/ReaderCommands.h"
 #include "app/viewer/PagePanel.h"
 #include "app/viewer/ViewerController.h"
 
@@ -29,15 +31,15 @@ void SetPane(QSplitter& splitter, int size, bool first) {
 } // namespace
 
 ReadingComforts::ReadingComforts(const Parts& parts, ReaderSettings& settings,
-                                 ViewerController& viewer,
-                                 const LibraryController& libraryController)
-    : m_parts(parts), m_settings(settings), m_viewer(viewer),
+                                 ViewerController& viewer, DocumentController& documents,
+                                 LibraryController& libraryController)
+    : m_parts(parts), m_settings(settings), m_viewer(viewer), m_documents(documents),
       m_libraryController(libraryController) {}
 
 void ReadingComforts::SetFullScreen(bool on) {
     QMainWindow& window = m_parts.window;
     if (on == window.isFullScreen()) {
-        m_parts.fullScreen.setChecked(on);
+        m_parts.commands["actFullScreen"]->setChecked(on);
         return;
     }
     if (on) {
@@ -57,7 +59,7 @@ void ReadingComforts::SetFullScreen(bool on) {
         else
             window.showNormal();
     }
-    m_parts.fullScreen.setChecked(on);
+    m_parts.commands["actFullScreen"]->setChecked(on);
 }
 
 bool ReadingComforts::TakeKey(const QKeyEvent& event) {
@@ -73,6 +75,41 @@ void ReadingComforts::ChangeTextSize(int steps) {
 
 void ReadingComforts::ResetTextSize() {
     m_viewer.ResetTextSize();
+}
+
+void ReadingComforts::ShowPanelsAsSet() {
+    const auto& options = m_settings.Options();
+    const ReaderCommands& c = m_parts.commands;
+    const bool maximized = m_libraryController.IsMaximized();
+    m_parts.toolbar.setVisible(options.ShowToolbar);
+    c["actToolbar"]->setChecked(options.ShowToolbar);
+    m_parts.contents.setVisible(options.ShowTOC && !maximized);
+    c["actnavTOC"]->setChecked(options.ShowTOC);
+    if (!options.ShowLibrary && maximized) m_libraryController.ToggleMaximized();
+    m_parts.library.setVisible(options.ShowLibrary || m_libraryController.IsMaximized());
+    c["actLibrary"]->setChecked(options.ShowLibrary);
+    c["actFileAutoScrollToggle"]->setChecked(options.AutoScroll);
+}
+
+void ReadingComforts::SetLibraryMaximized(bool maximized) {
+    m_parts.contentsBeside.setVisible(!maximized);
+    m_viewer.SetBarRefreshRunning(!maximized);
+    m_documents.SetPeriodicSaveRunning(!maximized);
+    if (maximized) {
+        m_parts.library.show();
+        m_viewer.StopAutoScroll();
+    } else {
+        m_parts.library.setVisible(m_settings.Options().ShowLibrary);
+        m_parts.contents.setVisible(m_settings.Options().ShowTOC);
+        const QList<int> sizes = m_parts.libraryBelow.sizes();
+        if (sizes.size() == 2) {
+            const int total = sizes[0] + sizes[1];
+            const int height = std::min(m_settings.Layout().LibraryHeight, std::max(total - 50, 0));
+            m_parts.libraryBelow.setSizes({total - height, height});
+        }
+        m_viewer.ApplyAutoScroll();
+    }
+    m_parts.commands["actLibraryMaximize"]->setChecked(maximized);
 }
 
 void ReadingComforts::ApplyPanelSizes() {

@@ -1,6 +1,7 @@
 #pragma once
 // The reading comforts of the window: full screen (and what it hid, put back when it
-// ends), the text size commands, the reading area kept large beside the library, and the
+// ends), the text size commands, which panels show (as the options say, or the library
+// alone when maximised), the reading area kept large beside the library, and the
 // window's place, size and panel sizes kept from one start to the next.
 
 #include <QRect>
@@ -16,9 +17,11 @@ class QToolBar;
 namespace vlmapp {
 
 class ContentsPanel;
+class DocumentController;
 class LibraryController;
 class LibraryPanel;
 class PagePanel;
+class ReaderCommands;
 class ReaderSettings;
 class ViewerController;
 
@@ -33,10 +36,10 @@ public:
         LibraryPanel& library;
         QSplitter& libraryBelow;   // the reading area above the library
         QSplitter& contentsBeside; // the contents panel beside the page
-        QAction& fullScreen;       // the checkable command that follows the state
+        ReaderCommands& commands;  // the checkable commands that follow what shows
     };
     ReadingComforts(const Parts& parts, ReaderSettings& settings, ViewerController& viewer,
-                    const LibraryController& libraryController);
+                    DocumentController& documents, LibraryController& libraryController);
 
     // Full screen shows the reading area alone; leaving it brings back the panels and
     // the window state from before.
@@ -46,6 +49,12 @@ public:
 
     void ChangeTextSize(int steps);
     void ResetTextSize();
+
+    // Shows or hides the toolbar, contents and library as the options say, and checks
+    // their commands and the auto-scroll command likewise.
+    void ShowPanelsAsSet();
+    // The library fills the window, or goes back to its height below the page.
+    void SetLibraryMaximized(bool maximized);
 
     // The library and contents sizes the settings keep, put into the splitters.
     void ApplyPanelSizes();
@@ -63,7 +72,8 @@ private:
     Parts m_parts;
     ReaderSettings& m_settings;
     ViewerController& m_viewer;
-    const LibraryController& m_libraryController;
+    DocumentController& m_documents;
+    LibraryController& m_libraryController;
     // What full screen hid, put back when it ends.
     struct BeforeFullScreen {
         bool toolbar = true, contents = true, library = true, maximized = false;
