@@ -98,7 +98,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // MainWindowCommands.cpp: the table of commands, the toolbar and the menus.
+    // MainWindowCommands.cpp: the table of commands, the facts their rules read
+    // (UpdateCommandStates), the toolbar and the menus.
     std::vector<CommandRow> CommandTable();
     void BuildToolbar();
     void BuildMenus();
