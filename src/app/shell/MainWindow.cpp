@@ -1,8 +1,6 @@
 #include "app/shell/MainWindow.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QMenu>
@@ -19,13 +17,14 @@
 #include "app/library/LibraryController.h"
 #include "app/library/LibraryPanel.h"
 #include "app/reading/DocumentController.h"
+#include "app/shell/ReaderCommands.h"
+#include "app/shell/ReaderLifecycle.h"
 #include "app/shell/ReaderMenus.h"
+#include "app/shell/ReadingComforts.h"
 #include "app/shell/SingleInstance.h"
 #include "app/viewer/FindBar.h"
 #include "app/viewer/FindController.h"
 #include "app/viewer/PagePanel.h"
-#include "core/platform/PrivateFolder.h"
-#include "core/settings/FileLists.h"
 
 namespace vlmapp {
 
@@ -36,73 +35,33 @@ MainWindow::MainWindow(AppDialogs& dialogs, const vlm::DataFolders& folders,
           QMetaObject::invokeMethod(
               this,
               [this, path = QString::fromStdString(path),
-               message = QString::fromStdString(error.message)] { OnSaveFailed(path, message); },
+               message = QString::fromStdString(error.message)] {
+                  m_lifecycle->OnSaveFailed(path, message);
+              },
               Qt::QueuedConnection);
       }),
-      m_busy(this), m_dialogs(dialogs), m_coreDialogs(*this) {
+      m_dialogs(dialogs), m_coreReports(dialogs), m_busy(this) {
     InitResources();
     setObjectName("frmMain");
     setWindowTitle("VLM/STXT Reader");
     setWindowIcon(ProgramIcon());
     resize(1022, 838);
     setAcceptDrops(true);
-    m_folders = folders;
-    m_parameters = parameters;
-    OpenConfiguration();
+    m_lifecycle = std::make_unique<ReaderLifecycle>(*this, m_dialogs, m_coreReports, m_writer,
+                                                    folders, parameters);
+    connect(m_lifecycle.get(), &ReaderLifecycle::Started, this, &MainWindow::Started);
 
-    auto work = vlm::PrivateRuntimeFolder();
-    m_files = std::make_unique<vlm::DocumentFiles>(work ? *work : std::string(), m_coreDialogs);
-    if (work)
-        m_files->RemoveStaleWorkingCopies(); // left by readers and tools that were killed
-    else
-        m_workFolderError = QString::fromStdString(work.error().message);
-
-    BuildActions();
-    BuildReadingActions();
+    m_commands = new ReaderCommands(CommandTable(), this);
     BuildMenus();
     BuildPanels();
     BuildToolbar();
-    NavigationControls& navigation = *this;
-    m_viewer =
-        std::make_unique<ViewerController>(m_book, m_readerSettings, m_busy, *m_page, *m_contents,
-                                           navigation, m_coreDialogs, m_systemColors);
-    m_libraryController =
-        std::make_unique<LibraryController>(m_libraryState, m_readerSettings, m_busy, *m_library,
-                                            m_dialogs, m_coreDialogs, *m_files, m_writer, this);
-    m_bookmarks = std::make_unique<BookmarksController>(m_book, m_readerSettings, m_busy,
-                                                        *m_contents, *m_viewer, m_coreDialogs);
-    m_favoriteFiles = std::make_unique<FavoriteFilesController>(m_book, m_readerSettings, m_dialogs,
-                                                                m_coreDialogs, this);
-    m_find = std::make_unique<FindController>(m_book, m_busy, *m_findBar, *m_page, *m_viewer);
-    m_documents = std::make_unique<DocumentController>(
-        m_book, m_readerSettings, m_busy,
-        DocumentController::Parts{*m_viewer, *m_libraryController, *m_bookmarks, *m_find,
-                                  *m_contents, *m_page, navigation},
-        m_dialogs, m_coreDialogs, m_writer, *m_configuration, this);
-    SettingsWindow& settingsWindow = *this;
-    m_settingsController = std::make_unique<SettingsController>(
-        m_readerSettings, m_book, *m_configuration, settingsWindow, m_dialogs, this);
-    ConnectCommands();
+    CreateControllers();
     ConnectPanels();
-    ConnectReading();
-    LoadSettings();
+    m_commands->StartRefreshing([this] { UpdateCommandStates(); });
+    m_lifecycle->LoadSettings();
 }
 
 MainWindow::~MainWindow() = default;
-
-void MainWindow::CoreDialogs::ShowWarning(const std::string& title, const std::string& message) {
-    m_window.m_dialogs.ShowWarning(title, message);
-}
-bool MainWindow::CoreDialogs::AskQuestion(const std::string& question) {
-    return m_window.m_dialogs.AskQuestion(question);
-}
-void MainWindow::CoreDialogs::ShowStatus(const std::string& message) {
-    m_window.m_dialogs.ShowStatus(message);
-    m_window.m_page->ShowStatus(QString::fromStdString(message));
-}
-void MainWindow::CoreDialogs::SetProgress(int position, int maximum, bool visible) {
-    m_window.m_library->SetProgress(position, maximum, visible);
-}
 
 void MainWindow::BuildPanels() {
     auto* central = new QWidget(this);
@@ -119,8 +78,9 @@ void MainWindow::BuildPanels() {
     m_contentsBeside->setObjectName("spltTOC");
     m_contentsBeside->setHandleWidth(5);
 
-    m_contents = new ContentsPanel(
-        {m_addBookmarkAction, m_removeBookmarkAction, m_checkBookmarksAction}, m_contentsBeside);
+    const ReaderCommands& c = *m_commands;
+    m_contents =
+        new ContentsPanel({c["actFavAdd"], c["actFavDelete"], c["actFavCheck"]}, m_contentsBeside);
     m_page = new PagePanel(m_contentsBeside);
     m_findBar = new FindBar(m_page);
     m_page->AddTopBar(m_findBar);
@@ -128,23 +88,57 @@ void MainWindow::BuildPanels() {
     m_contentsBeside->addWidget(m_page);
     m_contentsBeside->setStretchFactor(1, 1);
 
+    // The library's own toolbar; null is a separator.
     m_library = new LibraryPanel(
         m_libraryState,
-        {m_libraryAction, m_libraryAddAction, nullptr, m_libraryDeleteAction, m_librarySearchAction,
-         m_importRecentAction, m_libraryCheckAction, nullptr, m_libraryRefreshAction, nullptr,
-         m_checkAllAction, m_uncheckAllAction, m_invertChecksAction, m_libraryClearAction},
-        m_maximizeLibraryAction, m_libraryBelow);
+        {c["actLibrary"], c["actLibraryAdd"], nullptr, c["actLibraryDelete"], c["actLibrarySearch"],
+         c["actLibraryImportMRU"], c["actLibraryCheck"], nullptr, c["actLibraryRefresh"], nullptr,
+         c["actLibraryCheckAll"], c["actLibraryUnCheckAll"], c["actLibraryCheckInvert"],
+         c["actLibraryClear"]},
+        c["actLibraryMaximize"], m_libraryBelow);
     m_libraryBelow->addWidget(m_contentsBeside);
     m_libraryBelow->addWidget(m_library);
     m_libraryBelow->setStretchFactor(0, 1);
+    m_coreReports.ShowIn(*m_page, *m_library);
+}
+
+void MainWindow::CreateControllers() {
+    vlm::FileSession& configuration = m_lifecycle->Configuration();
+    NavigationControls& navigation = *this;
+    m_viewer =
+        std::make_unique<ViewerController>(m_book, m_readerSettings, m_busy, *m_page, *m_contents,
+                                           navigation, m_coreReports, m_systemColors);
+    m_libraryController = std::make_unique<LibraryController>(
+        m_libraryState, m_readerSettings, m_busy, *m_library, m_dialogs, m_coreReports,
+        m_lifecycle->Files(), m_writer, this);
+    m_bookmarks = std::make_unique<BookmarksController>(m_book, m_readerSettings, m_busy,
+                                                        *m_contents, *m_viewer, m_coreReports);
+    m_favoriteFiles = std::make_unique<FavoriteFilesController>(m_book, m_readerSettings, m_dialogs,
+                                                                m_coreReports, this);
+    m_find = std::make_unique<FindController>(m_book, m_busy, *m_findBar, *m_page, *m_viewer);
+    m_documents = std::make_unique<DocumentController>(
+        m_book, m_readerSettings, m_busy,
+        DocumentController::Parts{*m_viewer, *m_libraryController, *m_bookmarks, *m_find,
+                                  *m_contents, *m_page, navigation},
+        m_dialogs, m_coreReports, m_writer, configuration, this);
+    SettingsWindow& settingsWindow = *this;
+    m_settingsController = std::make_unique<SettingsController>(
+        m_readerSettings, m_book, configuration, settingsWindow, m_dialogs, this);
+    m_comforts = std::make_unique<ReadingComforts>(
+        ReadingComforts::Parts{*this, *m_toolbar, *m_contents, *m_page, *m_library, *m_libraryBelow,
+                               *m_contentsBeside, *m_commands},
+        m_readerSettings, *m_viewer, *m_documents, *m_libraryController);
+    m_lifecycle->Attach({m_readerSettings, m_book, m_libraryState, m_busy, *m_commands, *m_comforts,
+                         *m_viewer, *m_documents, *m_libraryController, *m_contents, *m_page});
 }
 
 void MainWindow::ConnectPanels() {
+    const ReaderCommands& c = *m_commands;
     connect(m_contents, &ContentsPanel::SectionChosen, m_viewer.get(),
             &ViewerController::GoToChosenSection);
     connect(m_contents, &ContentsPanel::BookmarkChosen, m_bookmarks.get(),
             &BookmarksController::GoToChosenBookmark);
-    connect(m_contents, &ContentsPanel::CloseRequested, m_contentsAction, &QAction::trigger);
+    connect(m_contents, &ContentsPanel::CloseRequested, c["actnavTOC"], &QAction::trigger);
 
     connect(m_page, &PagePanel::LinkClicked, m_viewer.get(), &ViewerController::OnLinkClicked);
     connect(m_page, &PagePanel::Touched, m_viewer.get(), &ViewerController::RefreshBars);
@@ -161,7 +155,8 @@ void MainWindow::ConnectPanels() {
         m_busy.RunWhenIdle([this, name] { m_settingsController->ApplyThemeNamed(name); });
     });
     connect(m_menus, &ReaderMenus::AllContentsWanted, this, [this] {
-        if (!m_contentsAction->isChecked()) m_contentsAction->trigger();
+        QAction* contents = (*m_commands)["actnavTOC"];
+        if (!contents->isChecked()) contents->trigger();
         m_contents->ShowContentsPage();
         m_contents->SelectSection(m_book.CurrentSection());
         m_contents->FocusContents();
@@ -169,11 +164,10 @@ void MainWindow::ConnectPanels() {
     connect(m_page, &PagePanel::StatusExpired, this,
             [this] { m_busy.RunWhenIdle([this] { m_page->ClearStatus(); }); });
 
-    connect(m_library, &LibraryPanel::RowActivated, m_libraryController.get(),
-            &LibraryController::OpenRow);
-    connect(m_library, &LibraryPanel::SearchHistoryWanted, m_libraryController.get(),
-            &LibraryController::FillSearchHistory);
     auto* library = m_libraryController.get();
+    connect(m_library, &LibraryPanel::RowActivated, library, &LibraryController::OpenRow);
+    connect(m_library, &LibraryPanel::SearchHistoryWanted, library,
+            &LibraryController::FillSearchHistory);
     connect(m_library, &LibraryPanel::SearchRequested, library, &LibraryController::SimpleSearch);
     connect(m_library, &LibraryPanel::ClearResultsRequested, library,
             &LibraryController::ClearResults);
@@ -185,23 +179,23 @@ void MainWindow::ConnectPanels() {
     connect(m_library, &LibraryPanel::StopRequested, library, [library] { library->StopWork(); });
     connect(library, &LibraryController::CommandsChanged, this, &MainWindow::UpdateCommandStates);
     connect(m_library, &LibraryPanel::CloseRequested, this, [this] {
-        if (m_libraryController->IsMaximized()) m_maximizeLibraryAction->trigger();
-        m_libraryAction->trigger();
+        if (m_libraryController->IsMaximized()) (*m_commands)["actLibraryMaximize"]->trigger();
+        (*m_commands)["actLibrary"]->trigger();
     });
 
     connect(m_viewer.get(), &ViewerController::SectionShown, this,
             &MainWindow::UpdateCommandStates);
-    connect(m_viewer.get(), &ViewerController::ContentsToggleRequested, m_contentsAction,
+    connect(m_viewer.get(), &ViewerController::ContentsToggleRequested, c["actnavTOC"],
             &QAction::trigger);
-    connect(m_viewer.get(), &ViewerController::BookmarkRequested, m_addBookmarkAction,
+    connect(m_viewer.get(), &ViewerController::BookmarkRequested, c["actFavAdd"],
             &QAction::trigger);
-    connect(m_viewer.get(), &ViewerController::AboutRequested, m_aboutAction, &QAction::trigger);
+    connect(m_viewer.get(), &ViewerController::AboutRequested, c["actHelpAbout"],
+            &QAction::trigger);
     connect(m_viewer.get(), &ViewerController::OpenRequested, m_documents.get(),
             &DocumentController::OpenChosenFile);
-    connect(m_libraryController.get(), &LibraryController::MaximizedChanged, this,
-            &MainWindow::SetLibraryMaximized);
-    connect(m_libraryController.get(), &LibraryController::OpenRequested, this,
-            &MainWindow::LoadDocument);
+    connect(library, &LibraryController::MaximizedChanged, this,
+            [this](bool maximized) { m_comforts->SetLibraryMaximized(maximized); });
+    connect(library, &LibraryController::OpenRequested, this, &MainWindow::LoadDocument);
     connect(m_favoriteFiles.get(), &FavoriteFilesController::OpenRequested, this,
             &MainWindow::OpenListedFile);
     connect(m_documents.get(), &DocumentController::DocumentOpened, this,
@@ -214,14 +208,25 @@ void MainWindow::ConnectPanels() {
             });
     connect(m_documents.get(), &DocumentController::LoadFinished, this,
             &MainWindow::UpdateCommandStates);
+    connect(m_documents.get(), &DocumentController::LoadFinished, m_find.get(),
+            &FindController::OnDocumentLoaded);
+    connect(m_find.get(), &FindController::IndexReady, m_viewer.get(),
+            &ViewerController::RefreshBars);
     connect(&m_book, &OpenBook::BookmarksChanged, this, [this] {
         m_contents->SetBookmarks(m_book.State().BookmarkList);
         UpdateCommandStates();
     });
     // Every settings change, and every change of the window's parts, is saved behind.
-    connect(&m_readerSettings, &ReaderSettings::Changed, this, &MainWindow::ScheduleSettingsSave);
+    ReaderLifecycle* lifecycle = m_lifecycle.get();
+    connect(&m_readerSettings, &ReaderSettings::Changed, lifecycle,
+            &ReaderLifecycle::ScheduleSettingsSave);
     for (QSplitter* splitter : {m_libraryBelow, m_contentsBeside})
-        connect(splitter, &QSplitter::splitterMoved, this, &MainWindow::ScheduleSettingsSave);
+        connect(splitter, &QSplitter::splitterMoved, lifecycle,
+                &ReaderLifecycle::ScheduleSettingsSave);
+}
+
+vlm::FileSession& MainWindow::Configuration() {
+    return m_lifecycle->Configuration();
 }
 
 void MainWindow::LoadDocument(const QString& path) {
@@ -236,130 +241,88 @@ bool MainWindow::IsLibraryWorking() const {
     return m_libraryController->IsWorking();
 }
 
+bool MainWindow::IsStarted() const {
+    return m_lifecycle->IsStarted();
+}
+
 void MainWindow::FlushSaves() {
-    m_documents->FinishOpen();
-    m_libraryController->FinishWork(); // documents being read for the library are recorded
-    m_libraryController->FlushSaves();
-    if (m_settingsSave.isActive()) {
-        m_settingsSave.stop();
-        SaveSettingsBehind(CurrentLayout());
-    }
-    m_writer.Flush();
+    m_lifecycle->FlushSaves();
 }
 
 bool MainWindow::IsAutoScrolling() const {
     return m_viewer->IsAutoScrolling();
 }
 
-void MainWindow::SetNavigationEnabled(bool enabled) {
-    m_bookmarksButton->setEnabled(enabled);
-    m_backAction->setEnabled(enabled);
-    m_nextAction->setEnabled(enabled);
-    m_contents->SetNavigationEnabled(enabled);
+void MainWindow::ShowAsLastLeft() {
+    m_comforts->ShowAsLastLeft();
 }
 
 void MainWindow::OpenListedFile(const QString& path) {
     if (QFileInfo(path).isFile()) LoadDocument(path);
 }
 
-void MainWindow::OnSaveFailed(const QString& path, const QString& message) {
-    // A document that cannot be written would otherwise warn on every page turn.
-    if (m_saveFailuresShown.contains(path)) return;
-    m_saveFailuresShown.insert(path);
-    if (path.toStdString() == m_libraryController->LibraryFile()) {
-        std::string pending;
-        if (vlm::FileSession* library = m_libraryController->HeldFileSession())
-            if (auto kinds = vlm::KindsOfChange(library->UnsavedSections(), vlm::FileRole::Library);
-                !kinds.empty())
-                pending = "\n\rNot saved yet: " + vlm::JoinKinds(kinds) +
-                          ". The reader keeps trying until it closes.";
-        m_dialogs.ShowWarning("Library", "The library " + path.toStdString() +
-                                             " cannot be updated:\n\r" + message.toStdString() +
-                                             pending);
-        return;
-    }
-    if (path.toStdString() == m_configFile) {
-        m_dialogs.ShowWarning("VLMReader", "Your settings could not be saved to " + m_configFile +
-                                               ":\n\r" + message.toStdString() +
-                                               "\n\rThey apply until the reader closes.");
-        return;
-    }
-    // Everything of ours the file does not hold yet is named, not only the position.
-    std::vector<std::string> kinds;
-    if (m_book.Session() && m_book.Session()->Path() == path.toStdString())
-        kinds = vlm::KindsOfChange(m_book.Session()->UnsavedSections(), vlm::FileRole::Document);
-    if (kinds.empty()) kinds.push_back("reading position");
-    m_dialogs.ShowWarning(
-        "VLMReader", QFileInfo(path).fileName().toStdString() + "\n\rThe " + vlm::JoinKinds(kinds) +
-                         " cannot be saved in this document: " + message.toStdString() +
-                         "\n\rThe reader keeps trying until it closes.");
+void MainWindow::SetNavigationEnabled(bool enabled) {
+    m_bookmarksButton->setEnabled(enabled);
+    (*m_commands)["actNavBack"]->setEnabled(enabled);
+    (*m_commands)["actNavForward"]->setEnabled(enabled);
+    m_contents->SetNavigationEnabled(enabled);
 }
 
-void MainWindow::UpdateCommandStates() {
-    auto enable = [this](QAction* action, bool enabled) {
-        action->setEnabled(enabled && !m_laterActions.contains(action));
-    };
-    const auto& document = m_book.State();
-    const bool open = document.HasDocument();
-    enable(m_backAction, open && document.CurrentSection > 0);
-    enable(m_nextAction, open && document.CurrentSection < int(document.SectionList.size()) - 1);
-    enable(m_propertiesAction, open);
-    m_contents->UpdateEnabled(open);
-    const bool bookmarks = open && !document.BookmarkList.empty();
-    m_bookmarksButton->setEnabled(open);
-    enable(m_addBookmarkAction, open && document.CurrentSection >= 0);
-    enable(m_removeBookmarkAction, bookmarks);
-    enable(m_checkBookmarksAction, bookmarks);
-    const bool favorite =
-        open && vlm::FileListContains(m_readerSettings.FavoriteFiles(), document.DocumentPath);
-    enable(m_addFavoriteFileAction, open && !favorite);
-    enable(m_deleteFavoriteFileAction, favorite);
-    enable(m_checkFavoriteFilesAction, !m_readerSettings.FavoriteFiles().empty());
-    const bool library = m_libraryController->IsUsable();
-    const bool rows = !m_libraryController->State().rows.empty();
-    m_library->UpdateEnabled(library, rows, !m_libraryController->State().results.empty());
-    // While documents are read behind the window no other list command starts: each
-    // would change the rows that work records into.
-    const bool idle = library && !m_libraryController->IsWorking();
-    enable(m_libraryAddAction, idle);
-    enable(m_libraryEditAction, idle);
-    enable(m_importRecentAction, idle);
-    enable(m_libraryDeleteAction, idle && m_library->HasSelection());
-    enable(m_librarySearchAction, library && rows);
-    for (QAction* action : {m_libraryCheckAction, m_libraryRefreshAction, m_libraryClearAction,
-                            m_checkAllAction, m_uncheckAllAction, m_invertChecksAction})
-        enable(action, idle && rows);
+// ---- What the settings change in the window ------------------------------------------------
+
+void MainWindow::ApplyPanelOptions() {
+    m_comforts->ShowPanelsAsSet();
 }
 
-void MainWindow::SetLibraryMaximized(bool maximized) {
-    m_contentsBeside->setVisible(!maximized);
-    m_viewer->SetBarRefreshRunning(!maximized);
-    m_documents->SetPeriodicSaveRunning(!maximized);
-    if (maximized) {
-        m_library->show();
-        m_viewer->StopAutoScroll();
-    } else {
-        m_library->setVisible(m_readerSettings.Options().ShowLibrary);
-        m_contents->setVisible(m_readerSettings.Options().ShowTOC);
-        const QList<int> sizes = m_libraryBelow->sizes();
-        if (sizes.size() == 2) {
-            const int total = sizes[0] + sizes[1];
-            const int height =
-                std::min(m_readerSettings.Layout().LibraryHeight, std::max(total - 50, 0));
-            m_libraryBelow->setSizes({total - height, height});
-        }
-        m_viewer->ApplyAutoScroll();
-    }
-    m_maximizeLibraryAction->setChecked(maximized);
+vlm::WindowLayout MainWindow::CurrentLayout() const {
+    return m_comforts->LayoutOnScreen(isVisible());
 }
 
-// ---- Start-up and hand-over ----------------------------------------------------------------
+std::string MainWindow::LibraryFile() const {
+    return m_libraryController->LibraryFile();
+}
+
+void MainWindow::ReloadLibrary(const std::string& path) {
+    // Read behind the window, as at start: a large library does not freeze it.
+    m_busy.RunWhenIdle([this, path] { m_libraryController->LoadLibraryBehind(path); });
+}
+
+void MainWindow::PauseAutoScroll() {
+    m_viewer->StopAutoScroll();
+}
+
+void MainWindow::ResumeAutoScroll() {
+    m_viewer->ApplyAutoScroll();
+}
+
+void MainWindow::ShowWithOptions() {
+    m_viewer->ReshowWithOptions();
+}
+
+// ---- Window events and hand-over -----------------------------------------------------------
 
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    // Run the first-show work from the event loop, so the window is on screen before
-    // any message box that work may show.
-    if (m_firstShow) QTimer::singleShot(0, this, &MainWindow::OnFirstShow);
+    m_lifecycle->OnShown();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    m_lifecycle->Close();
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    if (!m_comforts->TakeKey(*event)) QMainWindow::keyPressEvent(event);
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    m_lifecycle->OnWindowMoved();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    m_lifecycle->OnWindowMoved();
 }
 
 void MainWindow::SetSingleInstance(SingleInstance* instance) {
@@ -396,14 +359,6 @@ void MainWindow::dropEvent(QDropEvent* event) {
     if (files.isEmpty()) return;
     event->acceptProposedAction();
     m_busy.RunWhenIdle([this, files] { m_libraryController->AddDroppedFiles(files); });
-}
-
-void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!m_closed) {
-        m_closed = true;
-        SaveSettingsOnClose();
-    }
-    QMainWindow::closeEvent(event);
 }
 
 } // namespace vlmapp

@@ -1,28 +1,27 @@
 #pragma once
-// The reader's one long-lived window. It assembles the program: it owns the reader's
-// settings, the open book and the library's rows, builds the actions, menus and toolbar, puts the
-// contents, page and library panels into their splitters, creates the controllers and wires signals
-// to them. The behaviour lives in the controllers; the widgets live in the panels.
+// The reader's one long-lived window. It assembles the program: it holds the reader's
+// settings, the open book and the library's rows, makes the commands from their table,
+// the menus and the toolbar, puts the contents, page and library panels into their
+// splitters, creates the controllers and wires signals to them. The start and close
+// sequences live in ReaderLifecycle, full screen and the window's place in ReadingComforts,
+// the behaviour in the controllers and the widgets in the panels.
 
 #include <QMainWindow>
-#include <QSet>
-#include <QTimer>
 #include <memory>
+#include <vector>
 
 #include "app/common/AppDialogs.h"
 #include "app/common/Busy.h"
 #include "app/common/OpenBook.h"
 #include "app/common/ReaderSettings.h"
 #include "app/settings/SettingsController.h"
+#include "app/shell/CoreReports.h"
 #include "app/viewer/ViewerController.h"
-#include "core/document/DocumentFiles.h"
 #include "core/library/LibraryState.h"
 #include "core/platform/BackgroundWriter.h"
-#include "core/settings/UnsavedChanges.h"
+#include "core/settings/Configuration.h"
 #include "core/text/Color.h"
 
-class QAction;
-class QMenu;
 class QSplitter;
 class QToolBar;
 class QToolButton;
@@ -38,8 +37,12 @@ class FindController;
 class LibraryController;
 class LibraryPanel;
 class PagePanel;
+class ReaderCommands;
+class ReaderLifecycle;
 class ReaderMenus;
+class ReadingComforts;
 class SingleInstance;
+struct CommandRow;
 
 class MainWindow : public QMainWindow, private NavigationControls, private SettingsWindow {
     Q_OBJECT
@@ -57,7 +60,7 @@ public:
     const vlm::LibraryState& Library() const { return m_libraryState; }
     // The configuration file, held in memory from start to close: read from here, changed
     // here, saved behind the window's back (FlushSaves waits for it).
-    vlm::FileSession& Configuration() { return *m_configuration; }
+    vlm::FileSession& Configuration();
     const BusyState& Busy() const { return m_busy; }
 
     // Starts opening a document; it is read behind the window and shown once read.
@@ -80,7 +83,7 @@ public:
     // Shows the window where and as large as the user left it (maximised the first time).
     void ShowAsLastLeft();
     // True once the start-up work (the first show and the delayed open) is done.
-    bool IsStarted() const { return m_started; }
+    bool IsStarted() const;
 
 signals:
     void Started();
@@ -95,78 +98,35 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // MainWindowActions.cpp: the commands, the toolbar and the reader's menu.
-    void BuildActions();
+    // MainWindowCommands.cpp: the table of commands, the facts their rules read
+    // (UpdateCommandStates), the toolbar and the menus.
+    std::vector<CommandRow> CommandTable();
     void BuildToolbar();
     void BuildMenus();
+    void ShowDocumentProperties();
+    // This file.
+    void BuildPanels();
+    void CreateControllers();
+    void ConnectPanels();
     // A recent or favourite file picked from a menu, when it is there.
     void OpenListedFile(const QString& path);
-    // MainWindowThemes.cpp: what the settings change in the window.
+    void SetNavigationEnabled(bool enabled) override;
+    // What the settings change in the window.
     void ApplyPanelOptions() override;
     vlm::WindowLayout CurrentLayout() const override;
-    // The layout with the sizes of the panels on screen now, and with the window's place
-    // when `windowPlace` (a window never shown has none worth keeping).
-    vlm::WindowLayout LayoutOnScreen(bool windowPlace) const;
     std::string LibraryFile() const override;
     void ReloadLibrary(const std::string& path) override;
     void PauseAutoScroll() override;
     void ResumeAutoScroll() override;
     void ShowWithOptions() override;
-    // MainWindowLifecycle.cpp: the start and close sequences.
-    void OpenConfiguration();
-    void LoadSettings();
-    void ApplySettingsToWindow();
-    void SaveSettingsOnClose();
-    // The settings, with the sizes of the window's parts as they are on screen, into the
-    // configuration (saved behind); a change reaches it within half a second.
-    void ScheduleSettingsSave();
-    void SaveSettingsBehind(const vlm::WindowLayout& layout);
-    // At the close, for a file whose save still fails: offers to save a copy elsewhere,
-    // else keeps our unsaved changes in a recovery file; says what was at stake.
-    void RescueUnsavedChanges(vlm::FileSession& session, vlm::FileRole role);
-    // At the start: offers to apply the changes an earlier close could not save.
-    void OfferRecoveredChanges();
-    std::string RecoveryFolder() const;
-    // MainWindowReading.cpp: the reading comforts (keys, text size, find, full screen,
-    // the window's place on the desktop).
-    void BuildReadingActions();
-    void ConnectReading();
-    void ApplyWindowGeometry();
-    void KeepReadingAreaLarge();
-    // This file.
-    void BuildPanels();
-    void ConnectCommands();
-    void ConnectPanels();
-    void OnFirstShow();
-    void OpenStartupDocument();
-    void FinishStart();
-    void SetLibraryMaximized(bool maximized);
-    // Full screen shows the reading area alone; leaving it brings back the panels and
-    // the window state from before.
-    void SetFullScreen(bool on);
-    void SetNavigationEnabled(bool enabled) override;
-    // A save of the open document failed on the writer's thread: said once per document.
-    void OnSaveFailed(const QString& path, const QString& message);
 
-    // What the core operations report through: warnings and questions go to the
-    // dialogs, status texts to the footer, progress to the library's bar.
-    class CoreDialogs : public vlm::UserDialogs {
-    public:
-        explicit CoreDialogs(MainWindow& window) : m_window(window) {}
-        void ShowWarning(const std::string& title, const std::string& message) override;
-        bool AskQuestion(const std::string& question) override;
-        void ShowStatus(const std::string& message) override;
-        void SetProgress(int position, int maximum, bool visible) override;
-
-    private:
-        MainWindow& m_window;
-    };
-
-    // Declared first so that it outlives the document session it writes for.
+    // Declared first so that it outlives the sessions it writes for.
     vlm::BackgroundWriter m_writer;
-    // Read once when the window is created; every part that reads or changes the
-    // configuration is handed this one session.
-    std::unique_ptr<vlm::FileSession> m_configuration;
+    AppDialogs& m_dialogs;
+    CoreReports m_coreReports; // what the core's operations report through
+    // Holds the configuration session, which everything that reads or changes the
+    // configuration is handed; made before the parts that hold it, gone after them.
+    std::unique_ptr<ReaderLifecycle> m_lifecycle;
     ReaderSettings m_readerSettings;
     // After the writer: the book's session saves through it.
     OpenBook m_book;
@@ -174,64 +134,11 @@ private:
     // store changes them.
     vlm::LibraryState m_libraryState;
     BusyState m_busy;
-    AppDialogs& m_dialogs;
-    CoreDialogs m_coreDialogs;
-    vlm::DataFolders m_folders;
-    std::string m_configFile;
-    QStringList m_parameters; // the command line, program path excluded
-    bool m_firstShow = true;
-    QString m_workFolderError;
-    std::string m_pendingWarning; // shown once the window is on screen
     vlm::SystemColorTable m_systemColors;
-    std::unique_ptr<vlm::DocumentFiles> m_files;
 
-    // Commands, with the object names the tests and style sheets find them by.
-    QAction* m_exitAction = nullptr;
-    QAction* m_openAction = nullptr;
-    QAction* m_backAction = nullptr;
-    QAction* m_nextAction = nullptr;
-    QAction* m_contentsAction = nullptr;
-    QAction* m_settingsAction = nullptr;
-    QAction* m_addBookmarkAction = nullptr;
-    QAction* m_removeBookmarkAction = nullptr;
-    QAction* m_copyAction = nullptr;
-    QAction* m_libraryAction = nullptr;
-    QAction* m_libraryAddAction = nullptr;
-    QAction* m_libraryEditAction = nullptr;
-    QAction* m_libraryDeleteAction = nullptr;
-    QAction* m_librarySearchAction = nullptr;
-    QAction* m_libraryCheckAction = nullptr;
-    QAction* m_welcomeAction = nullptr;
-    QAction* m_importRecentAction = nullptr;
-    QAction* m_libraryRefreshAction = nullptr;
-    QAction* m_libraryClearAction = nullptr;
-    QAction* m_propertiesAction = nullptr;
-    QAction* m_aboutAction = nullptr;
-    QAction* m_helpAction = nullptr;
-    QAction* m_toolbarAction = nullptr;
-    QAction* m_autoScrollAction = nullptr;
-    QAction* m_checkAllAction = nullptr;
-    QAction* m_uncheckAllAction = nullptr;
-    QAction* m_invertChecksAction = nullptr;
-    QAction* m_checkBookmarksAction = nullptr;
-    QAction* m_addFavoriteFileAction = nullptr;
-    QAction* m_deleteFavoriteFileAction = nullptr;
-    QAction* m_checkFavoriteFilesAction = nullptr;
-    QAction* m_favoritesManagerAction = nullptr;
-    QAction* m_maximizeLibraryAction = nullptr;
-    QAction* m_findAction = nullptr;
-    QAction* m_findNextAction = nullptr;
-    QAction* m_findPreviousAction = nullptr;
-    QAction* m_biggerTextAction = nullptr;
-    QAction* m_smallerTextAction = nullptr;
-    QAction* m_defaultTextAction = nullptr;
-    QAction* m_fullScreenAction = nullptr;
-    // Commands whose dialogs are not part of the window yet: shown, never enabled.
-    QSet<QAction*> m_laterActions;
-
+    ReaderCommands* m_commands = nullptr; // a child of the window, as its actions are
     QToolBar* m_toolbar = nullptr;
     QToolButton* m_bookmarksButton = nullptr;
-    QToolButton* m_themesButton = nullptr;
     ReaderMenus* m_menus = nullptr; // a child of the window
 
     QSplitter* m_libraryBelow = nullptr;   // the reading area above the library
@@ -247,19 +154,8 @@ private:
     std::unique_ptr<FavoriteFilesController> m_favoriteFiles;
     std::unique_ptr<DocumentController> m_documents;
     std::unique_ptr<FindController> m_find;
-
-    // What full screen hid, put back when it ends.
-    struct BeforeFullScreen {
-        bool toolbar = true, contents = true, library = true, maximized = false;
-    } m_beforeFullScreen;
     std::unique_ptr<SettingsController> m_settingsController;
-
-    QTimer m_commandStateTimer; // keeps the commands' enabled states current
-    QTimer m_delayedOpen;       // opens the start-up document once the window is painted
-    QTimer m_settingsSave;      // a settings change on its way to the configuration
-    QSet<QString> m_saveFailuresShown;
-    bool m_started = false;
-    bool m_closed = false;
+    std::unique_ptr<ReadingComforts> m_comforts;
 };
 
 } // namespace vlmapp

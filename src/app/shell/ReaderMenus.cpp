@@ -7,6 +7,7 @@
 #include "app/common/Icons.h"
 #include "app/common/OpenBook.h"
 #include "app/common/ReaderSettings.h"
+#include "app/shell/ReaderCommands.h"
 #include "core/bookmarks/Bookmarks.h"
 #include "core/document/ContentsMenuRange.h"
 #include "core/platform/OsFacts.h"
@@ -45,8 +46,8 @@ void ShowWhetherPresent(QAction* item, const QString& path) {
 } // namespace
 
 ReaderMenus::ReaderMenus(const OpenBook& book, ReaderSettings& settings,
-                         vlm::FileSession& configuration, const Commands& commands, Sources sources,
-                         QWidget* window)
+                         vlm::FileSession& configuration, const ReaderCommands& commands,
+                         Sources sources, QWidget* window)
     : QObject(window), m_book(book), m_settings(settings), m_configuration(configuration),
       m_commands(commands), m_sources(std::move(sources)) {
     auto menu = [window](const char* name) {
@@ -63,27 +64,28 @@ ReaderMenus::ReaderMenus(const OpenBook& book, ReaderSettings& settings,
     connect(m_favoriteFiles, &QMenu::aboutToShow, this, &ReaderMenus::RebuildFavoriteFiles);
     connect(m_themes, &QMenu::aboutToShow, this, [this] { RebuildThemes(m_themes); });
 
-    const Commands& c = m_commands;
+    const ReaderCommands& c = m_commands;
     m_reader = menu("popReader");
-    m_reader->addAction(c.open);
+    m_reader->addAction(c["actFileOpen"]);
     m_readerFavorites = m_reader->addMenu(MainIcon(32), "Favorites");
     m_readerFavorites->setObjectName("mnuFavorites");
-    m_reader->addAction(c.properties);
+    m_reader->addAction(c["actFileProperties"]);
     m_reader->addSeparator();
-    m_reader->addAction(c.about);
-    m_reader->addAction(c.help);
+    m_reader->addActions({c["actHelpAbout"], c["actHelpContents"]});
     m_reader->addSeparator();
     QMenu* settingsMenu = m_reader->addMenu(MainIcon(5), "Settings");
     settingsMenu->setObjectName("mnuSettings");
-    settingsMenu->addAction(c.settings);
-    settingsMenu->addAction(c.autoScroll);
+    settingsMenu->addActions({c["actFileSettings"], c["actFileAutoScrollToggle"]});
     m_reader->addSeparator();
-    m_reader->addAction(c.back);
-    m_reader->addAction(c.next);
+    m_reader->addActions({c["actNavBack"], c["actNavForward"]});
     m_reader->addSeparator();
-    m_reader->addAction(c.contents);
-    m_reader->addAction(c.library);
-    m_reader->addAction(c.toolbar);
+    m_reader->addActions({c["actnavTOC"], c["actLibrary"], c["actToolbar"]});
+    m_reader->addSeparator();
+    m_reader->addAction(c["actFind"]);
+    QMenu* size = m_reader->addMenu("Text Size");
+    size->setObjectName("mnuTextSize");
+    size->addActions({c["actTextBigger"], c["actTextSmaller"], c["actTextDefault"]});
+    m_reader->addAction(c["actFullScreen"]);
     m_reader->addSeparator();
     m_readerContents = m_reader->addMenu(MainIcon(3), "Table Of Contents");
     m_readerContents->setObjectName("mnuTOC");
@@ -93,9 +95,9 @@ ReaderMenus::ReaderMenus(const OpenBook& book, ReaderSettings& settings,
     m_readerThemes = m_reader->addMenu(MainIcon(24), "Themes");
     m_readerThemes->setObjectName("mnuThemes");
     m_reader->addSeparator();
-    m_reader->addAction(c.copy);
+    m_reader->addAction(c["actEditCopy"]);
     m_reader->addSeparator();
-    m_reader->addAction(c.exit);
+    m_reader->addAction(c["actFileExit"]);
 }
 
 void ReaderMenus::AddBookmarkItems(QMenu* menu) {
@@ -122,11 +124,11 @@ void ReaderMenus::AddFavoriteFileItems(QMenu* menu) {
 
 void ReaderMenus::RebuildReaderMenu() {
     const auto& document = m_book.State();
-    const Commands& c = m_commands;
+    const ReaderCommands& c = m_commands;
 
     m_readerBookmarks->clear();
-    ActionItem(m_readerBookmarks, c.addBookmark, Q(vlm::AddBookmarkCaption(document)));
-    m_readerBookmarks->addAction(c.removeBookmark);
+    ActionItem(m_readerBookmarks, c["actFavAdd"], Q(vlm::AddBookmarkCaption(document)));
+    m_readerBookmarks->addAction(c["actFavDelete"]);
     AddBookmarkItems(m_readerBookmarks);
 
     RebuildThemes(m_readerThemes);
@@ -135,14 +137,13 @@ void ReaderMenus::RebuildReaderMenu() {
 
     m_readerFavorites->clear();
     const bool open = document.HasDocument();
-    ActionItem(m_readerFavorites, c.addFavoriteFile,
-               open ? "Add: " + FileNameOf(document.DocumentPath) : c.addFavoriteFile->text());
-    ActionItem(m_readerFavorites, c.deleteFavoriteFile,
-               open ? "Delete: " + FileNameOf(document.DocumentPath)
-                    : c.deleteFavoriteFile->text());
-    m_readerFavorites->addAction(c.checkFavoriteFiles);
+    ActionItem(m_readerFavorites, c["actFFavAdd"],
+               open ? "Add: " + FileNameOf(document.DocumentPath) : c["actFFavAdd"]->text());
+    ActionItem(m_readerFavorites, c["actFFavDelete"],
+               open ? "Delete: " + FileNameOf(document.DocumentPath) : c["actFFavDelete"]->text());
+    m_readerFavorites->addAction(c["actFFavCheck"]);
     m_readerFavorites->addSeparator();
-    m_readerFavorites->addAction(c.favoritesManager);
+    m_readerFavorites->addAction(c["actFFavManager"]);
     // The menu shows, and keeps, the sorted order.
     std::vector<std::string> sorted = m_settings.FavoriteFiles();
     vlm::SortFileList(sorted);
@@ -188,25 +189,24 @@ void ReaderMenus::RebuildFavoriteFiles() {
     m_favoriteFiles->clear();
     const auto& document = m_book.State();
     const bool open = document.HasDocument();
-    const Commands& c = m_commands;
-    ActionItem(m_favoriteFiles, c.addFavoriteFile, "Add: " + FileNameOf(document.DocumentPath))
+    const ReaderCommands& c = m_commands;
+    ActionItem(m_favoriteFiles, c["actFFavAdd"], "Add: " + FileNameOf(document.DocumentPath))
         ->setVisible(open);
-    ActionItem(m_favoriteFiles, c.deleteFavoriteFile,
-               "Delete: " + FileNameOf(document.DocumentPath))
+    ActionItem(m_favoriteFiles, c["actFFavDelete"], "Delete: " + FileNameOf(document.DocumentPath))
         ->setVisible(open);
-    m_favoriteFiles->addAction(c.checkFavoriteFiles);
+    m_favoriteFiles->addAction(c["actFFavCheck"]);
     m_favoriteFiles->addSeparator();
-    m_favoriteFiles->addAction(c.favoritesManager);
+    m_favoriteFiles->addAction(c["actFFavManager"]);
     AddFavoriteFileItems(m_favoriteFiles);
 }
 
 void ReaderMenus::RebuildBookmarks() {
     m_bookmarks->clear();
-    const Commands& c = m_commands;
-    ActionItem(m_bookmarks, c.addBookmark, Q(vlm::AddBookmarkCaption(m_book.State())));
-    m_bookmarks->addAction(c.removeBookmark);
+    const ReaderCommands& c = m_commands;
+    ActionItem(m_bookmarks, c["actFavAdd"], Q(vlm::AddBookmarkCaption(m_book.State())));
+    m_bookmarks->addAction(c["actFavDelete"]);
     m_bookmarks->addSeparator();
-    m_bookmarks->addAction(c.checkBookmarks);
+    m_bookmarks->addAction(c["actFavCheck"]);
     AddBookmarkItems(m_bookmarks);
 }
 

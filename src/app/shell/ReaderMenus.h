@@ -18,31 +18,24 @@ class QWidget;
 namespace vlmapp {
 
 class OpenBook;
+class ReaderCommands;
 class ReaderSettings;
 
 class ReaderMenus : public QObject {
     Q_OBJECT
 public:
-    // The commands the menus list, by what they do.
-    struct Commands {
-        QAction *open, *properties, *about, *help, *settings, *autoScroll, *back, *next, *contents,
-            *library, *toolbar, *copy, *exit;
-        QAction *addBookmark, *removeBookmark, *checkBookmarks;
-        QAction *addFavoriteFile, *deleteFavoriteFile, *checkFavoriteFiles, *favoritesManager;
-    };
     // What the lists are made of besides the book and the settings: the bookmarks as the
     // contents panel shows them, and the names of the themes.
     struct Sources {
         std::function<QStringList()> bookmarks;
         std::function<QStringList()> themeNames;
     };
-    // The menus belong to `window`; recent files are read from (and pruned in)
-    // `configuration`; the favourite files are kept sorted in `settings`.
+    // The menus belong to `window` and list `commands`; recent files are read from (and
+    // pruned in) `configuration`; the favourite files are kept sorted in `settings`.
     ReaderMenus(const OpenBook& book, ReaderSettings& settings, vlm::FileSession& configuration,
-                const Commands& commands, Sources sources, QWidget* window);
+                const ReaderCommands& commands, Sources sources, QWidget* window);
 
     QMenu* ReaderMenu() const { return m_reader; }
-    QMenu* ReaderContentsMenu() const { return m_readerContents; }
     QMenu* RecentFilesMenu() const { return m_recentFiles; }
     QMenu* BookmarksMenu() const { return m_bookmarks; }
     QMenu* FavoriteFilesMenu() const { return m_favoriteFiles; }
@@ -69,7 +62,7 @@ private:
     const OpenBook& m_book;
     ReaderSettings& m_settings;
     vlm::FileSession& m_configuration;
-    Commands m_commands;
+    const ReaderCommands& m_commands;
     Sources m_sources;
     QMenu* m_reader = nullptr;
     QMenu* m_readerFavorites = nullptr;

@@ -1,0 +1,31 @@
+#include "app/shell/CoreReports.h"
+
+#include "app/common/AppDialogs.h"
+#include "app/library/LibraryPanel.h"
+#include "app/viewer/PagePanel.h"
+
+namespace vlmapp {
+
+void CoreReports::ShowIn(PagePanel& page, LibraryPanel& library) {
+    m_page = &page;
+    m_library = &library;
+}
+
+void CoreReports::ShowWarning(const std::string& title, const std::string& message) {
+    m_dialogs.ShowWarning(title, message);
+}
+
+bool CoreReports::AskQuestion(const std::string& question) {
+    return m_dialogs.AskQuestion(question);
+}
+
+void CoreReports::ShowStatus(const std::string& message) {
+    m_dialogs.ShowStatus(message);
+    if (m_page) m_page->ShowStatus(QString::fromStdString(message));
+}
+
+void CoreReports::SetProgress(int position, int maximum, bool visible) {
+    if (m_library) m_library->SetProgress(position, maximum, visible);
+}
+
+} // namespace vlmapp

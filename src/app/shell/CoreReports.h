@@ -1,0 +1,32 @@
+#pragma once
+// What the core operations report through, in the window: warnings and questions go to
+// the dialogs, status texts to the dialogs and the page's footer, progress to the
+// library's bar.
+
+#include "core/platform/UserDialogs.h"
+
+namespace vlmapp {
+
+class AppDialogs;
+class LibraryPanel;
+class PagePanel;
+
+class CoreReports : public vlm::UserDialogs {
+public:
+    // `dialogs` must outlive this.
+    explicit CoreReports(AppDialogs& dialogs) : m_dialogs(dialogs) {}
+    // Where status texts and progress show, once the window has made its panels.
+    void ShowIn(PagePanel& page, LibraryPanel& library);
+
+    void ShowWarning(const std::string& title, const std::string& message) override;
+    bool AskQuestion(const std::string& question) override;
+    void ShowStatus(const std::string& message) override;
+    void SetProgress(int position, int maximum, bool visible) override;
+
+private:
+    AppDialogs& m_dialogs;
+    PagePanel* m_page = nullptr;
+    LibraryPanel* m_library = nullptr;
+};
+
+} // namespace vlmapp
