@@ -3,6 +3,7 @@
 // a long book and the window's place kept across starts.
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -164,6 +165,23 @@ TEST_F(ReadingComforts, ReadingKeys) {
     EXPECT_FALSE(w.isVisible());
 }
 
+// After a chapter or a bookmark is chosen in the panel, the keys page through it at once.
+TEST_F(ReadingComforts, AChosenChapterTakesTheReadingKeys) {
+    const std::string book = Book("Long.stxt", LongBook(3, 200));
+    StartWindow({QString::fromStdString(book)}).resize(780, 560);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    Trigger("actFavAdd"); // a bookmark on the first chapter
+    for (const char* list : {"lvTOC", "lvFav"}) {
+        Find<QListWidget>(list)->setFocus();
+        ClickRow(list, list == std::string("lvTOC") ? 1 : 0);
+        EXPECT_TRUE(View()->hasFocus()) << list;
+        const int before = ScrollPosition();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        EXPECT_GT(ScrollPosition(), before) << list;
+    }
+}
+
 TEST_F(ReadingComforts, TextSizeKeepsTheFaceTheLineAndIsSaved) {
     const std::string book = Book("Long.stxt", LongBook(3, 300));
     auto& w = StartWindow({QString::fromStdString(book)});
@@ -247,8 +265,10 @@ TEST_F(ReadingComforts, FindInTheBook) {
     QTRY_COMPARE(Text("findCount"), QString("2 hits"));
     // A click on a hit goes to it: the whole word in chapter Three, not "stormy".
     hits->setCurrentRow(1);
+    hits->setFocus();
     emit hits->itemClicked(hits->item(1));
     EXPECT_EQ(Section(), 2);
+    EXPECT_TRUE(View()->hasFocus()) << "the keys read on from the hit";
     const int marked = View()->extraSelections().first().cursor.selectionStart();
     EXPECT_EQ(View()->document()->toPlainText().mid(marked - 4, 10), "the storm ");
 

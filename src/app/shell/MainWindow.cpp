@@ -138,6 +138,11 @@ void MainWindow::ConnectPanels() {
             &ViewerController::GoToChosenSection);
     connect(m_contents, &ContentsPanel::BookmarkChosen, m_bookmarks.get(),
             &BookmarksController::GoToChosenBookmark);
+    // After a chapter or bookmark is chosen, Space and Page Down read on in the page.
+    for (auto chosen : {&ContentsPanel::SectionChosen, &ContentsPanel::BookmarkChosen})
+        connect(m_contents, chosen, m_page, &PagePanel::FocusPage);
+    for (auto chosen : {&ReaderMenus::SectionChosen, &ReaderMenus::BookmarkChosen})
+        connect(m_menus, chosen, m_page, &PagePanel::FocusPage);
     connect(m_contents, &ContentsPanel::CloseRequested, c["actnavTOC"], &QAction::trigger);
 
     connect(m_page, &PagePanel::LinkClicked, m_viewer.get(), &ViewerController::OnLinkClicked);

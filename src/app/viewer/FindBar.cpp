@@ -59,9 +59,9 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent) {
         if (HitCount() > 0) emit HitActivated(std::max(CurrentHit(), 0));
     });
     connect(m_hits, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { emit HitActivated(m_hits->row(item)); });
+            [this](QListWidgetItem* item) { emit HitChosenInList(m_hits->row(item)); });
     connect(m_hits, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { emit HitActivated(m_hits->row(item)); });
+            [this](QListWidgetItem* item) { emit HitChosenInList(m_hits->row(item)); });
     connect(close, &QToolButton::clicked, this, &FindBar::CloseRequested);
     m_query->installEventFilter(this);
     hide();

@@ -34,7 +34,10 @@ public:
 
 signals:
     void QueryChanged();
+    // Enter in the query: the current hit (the typing goes on in the query).
     void HitActivated(int index);
+    // A hit clicked or activated in the list (reading goes on in the page).
+    void HitChosenInList(int index);
     void CloseRequested();
 
 protected:

@@ -29,6 +29,10 @@ FindController::FindController(OpenBook& book, BusyState& busy, FindBar& bar, Pa
     });
     connect(&m_bar, &FindBar::QueryChanged, this, &FindController::StartSearch);
     connect(&m_bar, &FindBar::HitActivated, this, &FindController::GoToHit);
+    connect(&m_bar, &FindBar::HitChosenInList, this, [this](int index) {
+        GoToHit(index);
+        m_page.FocusPage(); // Space and Page Down read on from the hit
+    });
     connect(&m_bar, &FindBar::CloseRequested, this, &FindController::CloseBar);
 }
 
