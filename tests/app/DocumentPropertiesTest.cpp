@@ -63,12 +63,15 @@ protected:
                     shown.fields[line->objectName().toStdString()] = line->text();
             for (auto* combo : dialog->findChildren<QComboBox*>()) {
                 shown.fields[combo->objectName().toStdString()] = combo->currentText();
-                EXPECT_FALSE(combo->isEnabled());
+                EXPECT_TRUE(combo->isEnabled() && combo->isEditable());
             }
             auto* notes = dialog->findChild<QPlainTextEdit*>("memNotes");
             shown.fields["memNotes"] = notes->toPlainText();
             EXPECT_TRUE(notes->isReadOnly());
-            EXPECT_TRUE(dialog->findChild<QLineEdit*>("txtTitle")->isReadOnly());
+            // What a reader may correct is editable; the rest is shown only.
+            EXPECT_FALSE(dialog->findChild<QLineEdit*>("txtTitle")->isReadOnly());
+            EXPECT_TRUE(dialog->findChild<QLineEdit*>("txtGUIID")->isReadOnly());
+            EXPECT_TRUE(dialog->findChild<QLineEdit*>("txtWordCount")->isReadOnly());
             dialog->reject();
         });
         Trigger("actFileProperties");
@@ -150,4 +153,42 @@ TEST_F(DocumentPropertiesWindowTest, AnUnlistedDocumentShowsItIsNotInTheLibrary)
     EXPECT_EQ(shown.fields.at("txtOpenCount"), "1")
         << "opening counts in the item even when unlisted";
     EXPECT_EQ(shown.fields.at("txtTotalChapters"), "3");
+}
+
+// Edited and saved: into the book's file, the library's record and row, the index tree
+// and the header; Close changes nothing.
+TEST_F(DocumentPropertiesWindowTest, EditedPropertiesReachTheBookTheLibraryAndTheBars) {
+    const std::string path = Book("Road.vlm", TenSectionBook());
+    auto& w = StartWindow({QString::fromStdString(path)});
+    w.FlushSaves();
+    ASSERT_EQ(w.Library().rows.size(), 1u);
+    const std::string item = "Item_" + std::string(w.Library().rows[0].Key());
+    auto edit = [&](bool save) {
+        QTimer::singleShot(0, window.get(), [&] {
+            auto* dialog =
+                qobject_cast<vlmapp::DocumentPropertiesDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->findChild<QLineEdit*>("txtTitle")->setText("Sea Road");
+            dialog->findChild<QLineEdit*>("txtTags")->setText("sea, trip");
+            dialog->findChild<QComboBox*>("cboRating")->setEditText("MA");
+            save ? dialog->accept() : dialog->reject();
+        });
+        Trigger("actFileProperties");
+    };
+    edit(false);
+    EXPECT_EQ(DocumentValue(path, "Properties", "Title"), "Long Road");
+
+    edit(true);
+    EXPECT_EQ(DocumentValue(path, "Properties", "Title"), "Sea Road");
+    EXPECT_EQ(DocumentValue(path, "Properties", "Tags"), "sea, trip");
+    EXPECT_EQ(DocumentValue(path, "Properties", "Rating"), "MA");
+    EXPECT_EQ(DocumentValue(path, "Properties", "Author"), "Tess Oakes") << "left as it was";
+    EXPECT_EQ(w.Book().State().Properties.Title, "Sea Road");
+    EXPECT_EQ(w.Library().rows[0].Cell(vlm::colTitle), "Sea Road");
+    EXPECT_EQ(w.Library().rows[0].Cell(vlm::colRating), "MA");
+    EXPECT_EQ(LibraryValue(item, "Title"), "Sea Road");
+    QTRY_VERIFY(std::ranges::any_of(w.Library().cloudTree[4].children, [](const std::string& tag) {
+        return QString::fromStdString(tag).compare("sea", Qt::CaseInsensitive) == 0;
+    }));
+    EXPECT_EQ(Text("stHeaderCenter"), "Sea Road");
 }

@@ -1,5 +1,8 @@
 #include "app/common/OpenBook.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/document/DocumentLoader.h"
 
 namespace vlmapp {
@@ -14,6 +17,40 @@ void OpenBook::Install(vlm::DocumentState state, std::unique_ptr<vlm::FileSessio
     m_session = std::move(session);
     emit Opened();
     emit BookmarksChanged();
+}
+
+bool OpenBook::ChangeProperties(const std::vector<std::pair<std::string, std::string>>& values) {
+    if (!HasDocument() || !m_session) return false;
+    static const std::pair<const char*, std::string vlm::DocumentProperties::*> kEditable[] = {
+        {"Title", &vlm::DocumentProperties::Title},
+        {"Author", &vlm::DocumentProperties::Author},
+        {"Subject", &vlm::DocumentProperties::Subject},
+        {"Category", &vlm::DocumentProperties::Category},
+        {"Genre", &vlm::DocumentProperties::Genre},
+        {"Tags", &vlm::DocumentProperties::Tags},
+        {"Rating", &vlm::DocumentProperties::Rating},
+        {"Summary", &vlm::DocumentProperties::Summary},
+    };
+    std::vector<std::pair<std::string, std::string>> changed;
+    for (const auto& [key, given] : values) {
+        const auto* field = std::find_if(std::begin(kEditable), std::end(kEditable),
+                                         [&](const auto& entry) { return key == entry.first; });
+        if (field == std::end(kEditable)) continue;
+        std::string value = given;
+        std::replace_if(
+            value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+        std::string& held = m_state.Properties.*(field->second);
+        if (held == value) continue;
+        held = value;
+        changed.emplace_back(key, std::move(value));
+    }
+    if (changed.empty()) return false;
+    m_session->Change([&](vlm::IniFile& ini) {
+        for (const auto& [key, value] : changed)
+            ini.WriteString("Properties", key, value);
+    });
+    emit PropertiesChanged();
+    return true;
 }
 
 bool OpenBook::ReloadIfChangedOnDisk() {

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/document/BookIndex.h"
 #include "core/document/DocumentModel.h"
@@ -47,6 +49,13 @@ public:
     // Section `index` is on show now, with `words` words. Counting::Yes adds the words
     // of the one left to the words read.
     void EnterSection(std::int32_t index, std::int32_t words, Counting counting);
+    // The properties a reader may edit, by the names the file gives them ("Title",
+    // "Author", "Subject", "Category", "Genre", "Tags", "Rating", "Summary"): set in the
+    // state and in the book's file (saved behind). Line breaks become blanks, since each
+    // value is one line of the file. Other names are passed over. True, and
+    // PropertiesChanged, when a value changed.
+    bool ChangeProperties(const std::vector<std::pair<std::string, std::string>>& values);
+
     // Runs a bookmark command on the state; BookmarksChanged follows when the list did.
     template <typename Change> auto ChangeBookmarks(Change&& change) {
         const auto before = m_state.BookmarkList;
@@ -61,6 +70,7 @@ signals:
     // other sections and bookmarks.
     void Reloaded();
     void BookmarksChanged();
+    void PropertiesChanged();
 
 private:
     vlm::DocumentState m_state;

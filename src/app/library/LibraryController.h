@@ -83,6 +83,10 @@ public:
     // After a section of the open document is shown: its reading state into the library.
     void RecordSectionShown(const std::string& path, const QString& name, int position);
     void RecordLastRead(const std::string& path) { m_store.RecordLastRead(path); }
+    void RecordEditedProperties(const std::string& path,
+                                const std::vector<std::pair<std::string, std::string>>& values) {
+        m_store.RecordEditedProperties(path, values);
+    }
 
     // The automatic add of an opened document: the row comes at the end of the list,
     // which is neither sorted nor re-indexed for it.

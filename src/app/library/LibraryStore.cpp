@@ -195,6 +195,30 @@ void LibraryStore::RecordSectionShown(const std::string& path, const std::string
     m_panel.RowChanged(row);
 }
 
+void LibraryStore::RecordEditedProperties(
+    const std::string& path, const std::vector<std::pair<std::string, std::string>>& values) {
+    const int row = IndexOf(path);
+    if (row < 0) return;
+    static const std::pair<std::string_view, int> kColumns[] = {
+        {vlm::item::kTitle, vlm::colTitle},       {vlm::item::kAuthor, vlm::colAuthor},
+        {vlm::item::kCategory, vlm::colCategory}, {vlm::item::kSummary, vlm::colSummary},
+        {vlm::item::kGenre, vlm::colGenre},       {vlm::item::kRating, vlm::colRating},
+        {vlm::item::kTags, vlm::colTags},         {vlm::item::kSubject, vlm::colSubject},
+    };
+    std::vector<std::pair<std::string, std::string>> record;
+    auto& cells = m_library.rows[std::size_t(row)];
+    for (const auto& [key, value] : values)
+        for (const auto& [name, column] : kColumns)
+            if (key == name) {
+                record.emplace_back(key, value);
+                cells.SetCell(column, value);
+            }
+    if (record.empty()) return;
+    m_session.SetItemValues(path, record);
+    m_panel.RowChanged(row);
+    RebuildIndexSoon();
+}
+
 void LibraryStore::RecordLastRead(const std::string& path) {
     const std::string now = vlm::NowText();
     m_session.SetItemValue(path, "LastRead", now);

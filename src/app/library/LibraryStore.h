@@ -75,6 +75,10 @@ public:
     void RecordSectionShown(const std::string& path, const std::string& section, int position);
     // LastRead := now, into the record and the row.
     void RecordLastRead(const std::string& path);
+    // A listed document's properties edited by the reader (keys as the document names
+    // them: Title, Author, ...): into its record, its row and, soon, the index tree.
+    void RecordEditedProperties(const std::string& path,
+                                const std::vector<std::pair<std::string, std::string>>& values);
 
     // The lists sorted by `column`, which is kept.
     void SortBy(int column);

@@ -79,28 +79,33 @@ public:
         label->setFont(bold);
         return label;
     }
-    // A read-only line the user can still select and copy from, in the colour of a button
-    // face so that it does not look editable.
-    void Line(const char* label, const char* name, const std::string& value) {
+    // A line; a read-only one the user can still select and copy from, in the colour of
+    // a button face so that it does not look editable.
+    QLineEdit* Line(const char* label, const char* name, const std::string& value,
+                    bool editable = false) {
         auto* field = new QLineEdit(Q(value), this);
         field->setObjectName(name);
-        field->setReadOnly(true);
         field->setCursorPosition(0);
-        QPalette palette = field->palette();
-        palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-        field->setPalette(palette);
+        if (!editable) {
+            field->setReadOnly(true);
+            QPalette palette = field->palette();
+            palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+            field->setPalette(palette);
+        }
         m_form->addRow(Label(label), field);
+        return field;
     }
-    // A drop-down with its fixed choices that shows the value, whatever it is; disabled.
-    void Choice(const char* label, const char* name, const QStringList& choices,
-                const std::string& value) {
+    // A drop-down with its usual choices that shows the value, whatever it is, and takes
+    // any other typed in.
+    QComboBox* Choice(const char* label, const char* name, const QStringList& choices,
+                      const std::string& value) {
         auto* field = new QComboBox(this);
         field->setObjectName(name);
         field->setEditable(true);
         field->addItems(choices);
         field->setEditText(Q(value));
-        field->setEnabled(false);
         m_form->addRow(Label(label), field);
+        return field;
     }
     QFormLayout* Form() { return m_form; }
 
@@ -123,18 +128,23 @@ DocumentPropertiesDialog::DocumentPropertiesDialog(const DocumentPropertiesFacts
     pages->setObjectName("pcProperties");
 
     auto* general = new FactsPage("tsGeneral");
-    general->Line("Title : ", "txtTitle", facts.title);
-    general->Line("Author : ", "txtAuthor", facts.author);
+    m_editable.emplace_back("Title", general->Line("Title : ", "txtTitle", facts.title, true));
+    m_editable.emplace_back("Author", general->Line("Author : ", "txtAuthor", facts.author, true));
     general->Line("Website : ", "txtWebsite", facts.website);
     general->Line("E-Mail : ", "txtEmail", facts.email);
-    general->Line("Subject : ", "txtSubject", facts.subject);
-    general->Choice("Genre : ", "cboGenre",
-                    {"Action", "Adventure", "Romance", "Humour", "Historical", "Erotica", "Other"},
-                    facts.genre);
-    general->Line("Category : ", "txtCategory", facts.category);
-    general->Line("Summary : ", "txtSummary", facts.summary);
-    general->Choice("Rating : ", "cboRating", {"K", "K+", "T", "M", "MA"}, facts.rating);
-    general->Line("Tags : ", "txtTags", facts.tags);
+    m_editable.emplace_back("Subject",
+                            general->Line("Subject : ", "txtSubject", facts.subject, true));
+    m_editable.emplace_back("Genre", general->Choice("Genre : ", "cboGenre",
+                                                     {"Action", "Adventure", "Romance", "Humour",
+                                                      "Historical", "Erotica", "Other"},
+                                                     facts.genre));
+    m_editable.emplace_back("Category",
+                            general->Line("Category : ", "txtCategory", facts.category, true));
+    m_editable.emplace_back("Summary",
+                            general->Line("Summary : ", "txtSummary", facts.summary, true));
+    m_editable.emplace_back("Rating", general->Choice("Rating : ", "cboRating",
+                                                      {"K", "K+", "T", "M", "MA"}, facts.rating));
+    m_editable.emplace_back("Tags", general->Line("Tags : ", "txtTags", facts.tags, true));
     general->Line("ID : ", "txtGUIID", facts.guiid);
     for (QLineEdit* field : general->findChildren<QLineEdit*>())
         field->setMinimumWidth(360);
@@ -165,10 +175,22 @@ DocumentPropertiesDialog::DocumentPropertiesDialog(const DocumentPropertiesFacts
     pages->setCurrentIndex(0);
     layout->addWidget(pages);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Close, this);
     buttons->setObjectName("buttons");
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+}
+
+std::vector<std::pair<std::string, std::string>> DocumentPropertiesDialog::EditedValues() const {
+    std::vector<std::pair<std::string, std::string>> values;
+    for (const auto& [key, field] : m_editable) {
+        const QString text = qobject_cast<QComboBox*>(field)
+                                 ? static_cast<QComboBox*>(field)->currentText()
+                                 : static_cast<QLineEdit*>(field)->text();
+        values.emplace_back(key, text.trimmed().toStdString());
+    }
+    return values;
 }
 
 } // namespace vlmapp

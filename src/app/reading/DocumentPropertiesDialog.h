@@ -1,12 +1,15 @@
 #pragma once
 // The document properties dialog: the open document's properties, its word counts and
-// what the library knows of it, on three read-only pages (General, Notes, Details) with
-// only a Close button. The dialog shows a plain record, so the record can be built and
-// checked without a window or a library.
+// what the library knows of it, on three pages (General, Notes, Details). On General the
+// title, author, subject, genre, category, summary, rating and tags can be edited and
+// saved (Save); the rest is read-only. The dialog shows a plain record, so the record
+// can be built and checked without a window or a library.
 
 #include <QDialog>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/document/DocumentModel.h"
 #include "core/library/LibraryState.h"
@@ -56,6 +59,12 @@ class DocumentPropertiesDialog : public QDialog {
 public:
     explicit DocumentPropertiesDialog(const DocumentPropertiesFacts& facts,
                                       QWidget* parent = nullptr);
+    // After Save: the editable properties as the fields hold them, by the names the
+    // document file gives them ("Title", "Author", ...).
+    std::vector<std::pair<std::string, std::string>> EditedValues() const;
+
+private:
+    std::vector<std::pair<std::string, QWidget*>> m_editable;
 };
 
 } // namespace vlmapp

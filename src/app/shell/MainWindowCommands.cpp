@@ -202,7 +202,15 @@ void MainWindow::ShowDocumentProperties() {
     m_viewer->StopAutoScroll();
     const LibraryItemFacts library =
         GatherLibraryFacts(*m_libraryController, m_libraryState, document.DocumentPath);
-    DocumentPropertiesDialog(DescribeDocument(document.Properties, library), this).exec();
+    DocumentPropertiesDialog dialog(DescribeDocument(document.Properties, library), this);
+    if (dialog.exec() == QDialog::Accepted) {
+        // Into the book (saved behind), the library's row and index, the page and bars.
+        const auto values = dialog.EditedValues();
+        if (m_book.ChangeProperties(values)) {
+            m_libraryController->RecordEditedProperties(m_book.Path(), values);
+            m_viewer->ReshowSection();
+        }
+    }
     if (!m_libraryController->IsMaximized())
         m_viewer->ApplyAutoScroll(); // a maximised library keeps it off
 }
