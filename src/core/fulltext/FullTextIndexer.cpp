@@ -73,10 +73,7 @@ Result<IndexReport> FullTextIndexer::Run(const std::string* onlyKey, const KeepG
         auto index = FullTextIndex::Open(m_indexPath, FullTextIndex::Access::Update,
                                          &report.movedAside);
         if (!index) return std::unexpected(index.error());
-        auto done = [&]() -> Result<void> {
-            auto compacted = (*index)->CompactIfWasteful();
-            if (!compacted) return std::unexpected(compacted.error());
-            report.rebuilt = report.rebuilt || *compacted;
+        auto pass = [&]() -> Result<void> {
             auto books = (*index)->Books();
             if (!books) return std::unexpected(books.error());
             std::unordered_map<std::string, IndexedBook> known;
@@ -142,7 +139,22 @@ Result<IndexReport> FullTextIndexer::Run(const std::string* onlyKey, const KeepG
                 if (!stored) return stored;
                 ++(record == known.end() ? report.added : report.updated);
             }
-            if (keepGoing) (void)keepGoing(total, total); // the end, whatever it says
+            return {};
+        };
+        auto done = [&]() -> Result<void> {
+            if (auto first = pass(); !first || !report.finished || onlyKey) return first;
+            // Emptied when the rows of changed books outweigh the rest, and then read again
+            // whole; never for one book, which must not wait for the whole library.
+            auto compacted = (*index)->CompactIfWasteful();
+            if (!compacted) return std::unexpected(compacted.error());
+            if (*compacted) {
+                const std::string movedAside = report.movedAside;
+                report = IndexReport{};
+                report.movedAside = movedAside;
+                report.rebuilt = true;
+                if (auto again = pass(); !again) return again;
+            }
+            if (keepGoing && report.finished) (void)keepGoing(listed->size(), listed->size());
             return {};
         }();
         if (done) return report;
