@@ -11,6 +11,7 @@
 // 5 ms as the window's event loop would and notes how late it wakes: the indexer must
 // leave the window its share of a busy machine.
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -248,7 +249,23 @@ int main(int argc, char** argv) {
         {"search a phrase (vlmtool, top 20)", "\"lantern of the drowned harbour\""},
         {"search words and NOT (vlmtool, top 20)", "lantern harbour -Quenthelmar"},
     };
+    auto index = vlm::FullTextIndex::Open(indexPath, vlm::FullTextIndex::Access::ReadOnly);
+    auto searcher = vlm::FullTextSearcher::Open(libraryFile, indexPath);
+    if (!index || !searcher) return 1;
     for (const Query& query : queries) {
+        auto parsed = vlm::ParseFullTextQuery(query.text);
+        if (!parsed) return 1;
+        const double ranked = vlmbench::MedianMs(5, [&] {
+            if (!(*index)->Search(*parsed, 20)) std::abort();
+        });
+        std::size_t found = 0;
+        const double withSnippets = vlmbench::MedianMs(5, [&] {
+            auto results = (*searcher)->Search(query.text, 20);
+            if (!results) std::abort();
+            found = results->size();
+        });
+        std::printf("  in process: %zu hits, ranked %.1f ms, with snippets %.1f ms\n", found,
+                    ranked, withSnippets);
         std::vector<double> times;
         for (int run = 0; run < 9; ++run)
             times.push_back(TimeTool({"fulltext", "search", libraryFile, query.text}));

@@ -47,4 +47,10 @@ Result<BookText> ReadBookText(const std::string& path);
 // One chapter's words from a store already read.
 std::string ChapterPlainText(const IniFile& store, const std::string& name);
 
+// Chapter `name` of the document at `path`, read no further than that chapter: a ".vlm"
+// is inflated only up to the chapter's end, and no other part of the book is parsed. The
+// same words as ChapterPlainText on the whole book; empty when the book has no such
+// chapter. Errors as ReadBookText's.
+Result<std::string> ReadChapterPlainText(const std::string& path, const std::string& name);
+
 } // namespace vlm

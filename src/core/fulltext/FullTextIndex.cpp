@@ -75,7 +75,11 @@ Result<std::unique_ptr<SqliteDatabase>> OpenChecked(const std::string& path) {
     // WAL: readers go on while a book is written, and a kill loses at most the book in
     // hand. NORMAL syncs at checkpoints only, which WAL keeps consistent all the same;
     // the index is a cache, so a power cut may cost the last books, never the file.
-    if (auto wal = (*db)->Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL"); !wal)
+    // auto_vacuum takes effect on a new file only, before its first table: pages that
+    // merging frees can then be handed back without rewriting the whole file.
+    if (auto wal = (*db)->Execute("PRAGMA auto_vacuum=INCREMENTAL; PRAGMA journal_mode=WAL; "
+                                  "PRAGMA synchronous=NORMAL");
+        !wal)
         return std::unexpected(wal.error());
     auto check = (*db)->Prepare("PRAGMA quick_check");
     if (!check) return std::unexpected(check.error());
@@ -298,6 +302,19 @@ Result<bool> FullTextIndex::CompactIfWasteful() {
     }
     (void)m_db->Execute("VACUUM"); // only gives the space back; the index is sound without
     return true;
+}
+
+Result<void> FullTextIndex::Merge(const KeepGoing& keepGoing) {
+    // A negative budget merges whatever pieces there are, about this many pages a step;
+    // a step that changes (next to) nothing means the index is one piece.
+    constexpr std::string_view kStep = "INSERT INTO chapters(chapters, rank) VALUES('merge', -1000)";
+    for (std::size_t step = 0;; ++step) {
+        if (keepGoing && !keepGoing(step, 0)) break;
+        const std::int64_t before = m_db->TotalChanges();
+        if (auto merged = m_db->Execute(kStep); !merged) return merged;
+        if (m_db->TotalChanges() - before < 2) break;
+    }
+    return m_db->Execute("PRAGMA incremental_vacuum");
 }
 
 Result<std::int64_t> FullTextIndex::DocumentCount() {

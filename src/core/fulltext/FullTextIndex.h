@@ -96,6 +96,14 @@ public:
     // every book must then be read again.
     Result<bool> CompactIfWasteful();
 
+    // Merges the index's pieces into one, a step at a time, asking `keepGoing` between
+    // steps, and gives the space freed back to the file system. Book after book, the
+    // index grows in many small pieces that a search has to visit one by one (a prefix
+    // search pays most); one piece is faster and smaller. The work is about the size of
+    // the whole index, so it is for after many books, not after one. Stopping early
+    // leaves a sound index, merged in part.
+    Result<void> Merge(const KeepGoing& keepGoing = {});
+
     // Books with chapters in the index (those that could not be read are not counted),
     // and their chapters.
     Result<std::int64_t> DocumentCount();

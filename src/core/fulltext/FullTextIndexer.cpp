@@ -14,6 +14,9 @@ namespace vlm {
 
 namespace {
 
+// Books read in one update beyond which the index is merged into one piece at its end.
+constexpr std::size_t kManyBooks = 20;
+
 struct ListedBook {
     std::string key;
     std::string title; // as the library lists it; empty when it has none
@@ -153,6 +156,15 @@ Result<IndexReport> FullTextIndexer::Run(const std::string* onlyKey, const KeepG
                 report.movedAside = movedAside;
                 report.rebuilt = true;
                 if (auto again = pass(); !again) return again;
+            }
+            // After many books, the pieces they left are merged while the caller waits
+            // anyway; after a few, the index's own merging as it goes is enough.
+            const std::size_t read = report.added + report.updated;
+            if (report.finished && read >= std::max<std::size_t>(kManyBooks, listed->size() / 10)) {
+                auto merged = (*index)->Merge([&](std::size_t, std::size_t) {
+                    return !keepGoing || keepGoing(listed->size(), listed->size());
+                });
+                if (!merged) return merged;
             }
             if (keepGoing && report.finished) (void)keepGoing(listed->size(), listed->size());
             return {};

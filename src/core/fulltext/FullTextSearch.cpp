@@ -1,14 +1,17 @@
 #include "core/fulltext/FullTextSearch.h"
 
-#include "core/document/DocumentAccess.h"
+#include <atomic>
+#include <thread>
+
 #include "core/fulltext/BookText.h"
-#include "core/ini/IniFile.h"
 
 namespace vlm {
 
 namespace {
 
 constexpr int kSnippetWords = 16;
+// Threads beside the caller's that read the hits' chapters.
+constexpr std::size_t kExtraReaders = 3;
 
 // Line breaks and tabs as spaces, none at either end: a snippet is one line.
 std::string OneLine(std::string text) {
@@ -53,19 +56,30 @@ Result<std::vector<FullTextResult>> FullTextSearcher::Search(std::string_view us
         return std::unexpected(!clear ? clear.error() : !insert ? insert.error() : cut.error());
     const std::string queryText = IndexQueryText(*query);
 
+    // Reading the chapters is most of a search's time, each from its own file: a few
+    // threads read them side by side.
+    std::vector<Result<std::string>> texts(hits->size());
+    {
+        std::atomic<std::size_t> next = 0;
+        auto read = [&] {
+            for (std::size_t i = next++; i < texts.size(); i = next++)
+                texts[i] = ReadChapterPlainText(m_resolver.Expand((*hits)[i].key),
+                                                (*hits)[i].chapterName);
+        };
+        std::vector<std::jthread> readers;
+        const std::size_t extra = std::min<std::size_t>(kExtraReaders, texts.size() / 2);
+        for (std::size_t t = 0; t < extra; ++t)
+            readers.emplace_back(read);
+        read();
+    }
+
     std::vector<FullTextResult> results;
-    std::string storeKey; // hits of one book often follow each other: read it once
-    std::unique_ptr<const IniFile> store;
-    for (ChapterHit& hit : *hits) {
-        if (hit.key != storeKey || !store) {
-            storeKey = hit.key;
-            auto read = ReadContentOf(m_resolver.Expand(hit.key));
-            store = read ? std::move(*read) : nullptr;
-        }
-        if (!store) continue; // gone since it was indexed
+    for (std::size_t i = 0; i < hits->size(); ++i) {
+        ChapterHit& hit = (*hits)[i];
+        const auto& text = texts[i];
+        if (!text) continue; // gone or damaged since it was indexed
         if (auto done = clear->Run(); !done) return std::unexpected(done.error());
-        const std::string text = ChapterPlainText(*store, hit.chapterName);
-        if (auto done = insert->Bind(1, text).Run(); !done) return std::unexpected(done.error());
+        if (auto done = insert->Bind(1, *text).Run(); !done) return std::unexpected(done.error());
         cut->Bind(1, queryText).Bind(2, marks.open).Bind(3, marks.close);
         cut->Bind(4, std::int64_t{kSnippetWords});
         auto row = cut->Step();

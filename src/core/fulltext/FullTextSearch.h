@@ -3,7 +3,8 @@
 // read again from its book (one inflate of the file; the index holds no text) and a
 // snippet around the best hit is cut from it with the hit marked.
 //
-// One searcher is one read-only connection, for one thread at a time; it may run while
+// One searcher is one read-only connection, for one thread at a time (a search reads the
+// hits' books on a few threads of its own, joined before it returns); it may run while
 // an indexer writes (WAL), and sees the books committed when each Search began.
 
 #include <cstdint>

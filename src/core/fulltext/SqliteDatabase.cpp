@@ -131,6 +131,8 @@ Result<std::int64_t> SqliteDatabase::QueryInteger(std::string_view sql, std::int
 
 std::int64_t SqliteDatabase::LastInsertRowId() const { return sqlite3_last_insert_rowid(m_db); }
 
+std::int64_t SqliteDatabase::TotalChanges() const { return sqlite3_total_changes64(m_db); }
+
 Result<SqliteTransaction> SqliteTransaction::Begin(SqliteDatabase& db) {
     if (auto begun = db.Execute("BEGIN IMMEDIATE"); !begun) return std::unexpected(begun.error());
     return SqliteTransaction(&db);

@@ -69,6 +69,8 @@ public:
     // it gives no row.
     Result<std::int64_t> QueryInteger(std::string_view sql, std::int64_t fallback = 0);
     std::int64_t LastInsertRowId() const;
+    // Rows changed by this connection since it opened.
+    std::int64_t TotalChanges() const;
     sqlite3* Handle() const { return m_db; }
 
 private:
