@@ -42,10 +42,13 @@ public:
     // `libraryFile` is the library's full path; `indexPath` its index (FullTextIndexPath).
     FullTextIndexer(std::string libraryFile, std::string indexPath);
 
-    // Brings the whole index up to date. `keepGoing` hears (books done, books listed)
-    // before each book and once at the end, and between the chapters of a long book with
-    // the same count; false stops the update there (report.finished is then false; the
-    // book in hand is left as it was).
+    // Brings the whole index up to date. `keepGoing` hears (books done, books to look at)
+    // before each book and between the chapters of a long book with the same count, then
+    // (total, total) between the steps of merging the index after many books and once at
+    // the end. False stops the update there: report.finished is then false and the book
+    // in hand is left as it was (a merge stopped half-way still counts as finished). After
+    // an update that changed many books the index is emptied and read again whole when
+    // the rows left behind by changed books outweigh the live ones (report.rebuilt).
     Result<IndexReport> Update(const KeepGoing& keepGoing = {});
 
     // The same for the one book the library lists under `key`, as after its save or a
