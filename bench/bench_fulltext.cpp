@@ -40,7 +40,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 double Percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0;
@@ -51,9 +53,9 @@ double Percentile(std::vector<double> values, double p) {
 class WordSource {
 public:
     explicit WordSource(unsigned seed) : m_random(seed) {
-        const char* syllables[] = {"ka", "lo", "mi", "ne", "ru", "sa", "ti", "vo", "an", "er",
-                                   "is", "on", "ul", "che", "dra", "fen", "gor", "hal", "jin",
-                                   "ber", "wyn", "th", "ess", "ord"};
+        const char* syllables[] = {"ka",  "lo",  "mi",  "ne",  "ru",  "sa",  "ti",  "vo",
+                                   "an",  "er",  "is",  "on",  "ul",  "che", "dra", "fen",
+                                   "gor", "hal", "jin", "ber", "wyn", "th",  "ess", "ord"};
         std::mt19937 build(7);
         double sum = 0;
         for (int i = 0; i < 40000; ++i) {
@@ -105,10 +107,11 @@ std::string MakeBook(WordSource& words, int number, std::size_t bytes, std::size
             }
         }
         if (c == 3 && number % 10 == 0) lines.push_back("There stood Quenthelmar at the gate.");
-        if (c == 5 && number % 50 == 0) lines.push_back("The lantern of the drowned harbour burned.");
+        if (c == 5 && number % 50 == 0)
+            lines.push_back("The lantern of the drowned harbour burned.");
         if (!line.empty()) lines.push_back(line);
-        text += "\r\n[Section_Chapter " + std::to_string(c) + "]\r\nCount=" +
-                std::to_string(lines.size()) + "\r\n";
+        text += "\r\n[Section_Chapter " + std::to_string(c) +
+                "]\r\nCount=" + std::to_string(lines.size()) + "\r\n";
         for (std::size_t i = 0; i < lines.size(); ++i) {
             text += std::to_string(i + 1) + "=" + lines[i] + "\r\n";
             textBytes += lines[i].size() + 1;
@@ -199,12 +202,13 @@ int main(int argc, char** argv) {
     });
     auto lastCall = Clock::now();
     const auto indexStart = Clock::now();
-    auto report = vlm::FullTextIndexer(libraryFile, indexPath).Update([&](std::size_t, std::size_t) {
-        const auto now = Clock::now();
-        gaps.push_back(Ms(now - lastCall));
-        lastCall = now;
-        return true;
-    });
+    auto report =
+        vlm::FullTextIndexer(libraryFile, indexPath).Update([&](std::size_t, std::size_t) {
+            const auto now = Clock::now();
+            gaps.push_back(Ms(now - lastCall));
+            lastCall = now;
+            return true;
+        });
     const double indexMs = Ms(Clock::now() - indexStart);
     indexing = false;
     window.join();
@@ -212,10 +216,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "index: %s\n", report.error().message.c_str());
         return 1;
     }
-    const double indexBytes = static_cast<double>(std::filesystem::file_size(indexPath)) +
-                              (std::filesystem::exists(indexPath + "-wal")
-                                   ? static_cast<double>(std::filesystem::file_size(indexPath + "-wal"))
-                                   : 0.0);
+    const double indexBytes =
+        static_cast<double>(std::filesystem::file_size(indexPath)) +
+        (std::filesystem::exists(indexPath + "-wal")
+             ? static_cast<double>(std::filesystem::file_size(indexPath + "-wal"))
+             : 0.0);
 
     const auto noopStart = Clock::now();
     auto again = vlm::FullTextIndexer(libraryFile, indexPath).Update();
@@ -230,9 +235,8 @@ int main(int argc, char** argv) {
     std::printf("%-52s %9.0f ms\n", "update with nothing changed", noopMs);
     std::printf("%-52s %9.1f MB   %5.1f %% of the text (target 45 %%)\n", "index size",
                 indexBytes / 1e6, 100.0 * indexBytes / static_cast<double>(textBytes));
-    std::printf("%-52s %9.2f ms median, %.2f ms p99, %.2f ms max\n",
-                "window thread woken late by", Percentile(lateness, 0.5),
-                Percentile(lateness, 0.99), Percentile(lateness, 1.0));
+    std::printf("%-52s %9.2f ms median, %.2f ms p99, %.2f ms max\n", "window thread woken late by",
+                Percentile(lateness, 0.5), Percentile(lateness, 0.99), Percentile(lateness, 1.0));
     std::printf("%-52s %9.2f ms median, %.2f ms max\n", "indexer's progress calls apart",
                 Percentile(gaps, 0.5), Percentile(gaps, 1.0));
 
@@ -279,7 +283,8 @@ int main(int argc, char** argv) {
     // One book changed and indexed again alone, as after its save.
     WordSource other(99);
     std::size_t ignored = 0;
-    auto changed = vlm::DeflateDocument(MakeBook(other, 7, kb * 1024, ignored), vlm::kFastCompression);
+    auto changed =
+        vlm::DeflateDocument(MakeBook(other, 7, kb * 1024, ignored), vlm::kFastCompression);
     if (!changed || !vlm::WriteFileAtomically(paths[7], *changed)) return 1;
     const auto oneStart = Clock::now();
     auto one = vlm::FullTextIndexer(libraryFile, indexPath).UpdateBook("book7.vlm");

@@ -75,7 +75,8 @@ int RunSearch(const Args& args) {
         if (!optionsOver && args[i] == "--limit") {
             if (i + 1 == args.size()) return FailUsage("--limit needs a number");
             const std::string& text = args[++i];
-            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), limit);
+            const auto [end, error] =
+                std::from_chars(text.data(), text.data() + text.size(), limit);
             if (error != std::errc() || end != text.data() + text.size() || limit == 0)
                 return FailUsage("--limit needs a number above 0, not '" + text + "'");
         } else if (!optionsOver && args[i] == "--") {

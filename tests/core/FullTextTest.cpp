@@ -42,7 +42,8 @@ TEST(FullTextQuery, UserTextBecomesQuotedTermsOrAClearRefusal) {
         {"or not and", R"(("or") AND ("not") AND ("and"))"}, // only capitals are operators
         {"NEAR(lamp keeper)", R"q(("NEAR(lamp") AND ("keeper)"))q"},
         {"lamp ( ) * - : ^", R"(("lamp"))"},
-        {"\xe2\x80\x9csmart quotes\xe2\x80\x9d \xe2\x80\x94 dash", R"(("smart quotes") AND ("dash"))"},
+        {"\xe2\x80\x9csmart quotes\xe2\x80\x9d \xe2\x80\x94 dash",
+         R"(("smart quotes") AND ("dash"))"},
         {"", ""},
         {"\"", ""},
         {"*", ""},
@@ -94,8 +95,9 @@ protected:
     }
     // A different modification time than the previous write, whatever the clock's grain.
     void Touch(const std::string& name, int seconds) {
-        std::filesystem::last_write_time(dir.File(name), std::filesystem::file_time_type::clock::now() +
-                                                             std::chrono::seconds(seconds));
+        std::filesystem::last_write_time(dir.File(name),
+                                         std::filesystem::file_time_type::clock::now() +
+                                             std::chrono::seconds(seconds));
     }
 
     vlm::IndexReport Update(const vlm::KeepGoing& keepGoing = {}) {

@@ -88,9 +88,17 @@ TEST_F(FullTextTool, QueriesWithSyntaxCharactersAreAnsweredOrRefusedCleanly) {
         int exitCode;
     };
     const Case cases[] = {
-        {"\"", 1},     {"*", 1},        {"(", 1},         {"-", 1},
-        {"NOT lamp", 1}, {"NEAR", 0},   {"\"lamp", 0},    {"lamp)", 0},
-        {"lamp NEAR(", 0}, {"lamp ^ : {}", 0}, {"'); DROP TABLE books; --", 0},
+        {"\"", 1},
+        {"*", 1},
+        {"(", 1},
+        {"-", 1},
+        {"NOT lamp", 1},
+        {"NEAR", 0},
+        {"\"lamp", 0},
+        {"lamp)", 0},
+        {"lamp NEAR(", 0},
+        {"lamp ^ : {}", 0},
+        {"'); DROP TABLE books; --", 0},
         {"chapters MATCH '*'", 0},
     };
     for (const Case& c : cases) {
@@ -108,9 +116,11 @@ TEST_F(FullTextTool, QueriesWithSyntaxCharactersAreAnsweredOrRefusedCleanly) {
         << status.out;
     EXPECT_EQ(Tool({"search", library, "lamp"}).out.size() > 0, true);
 
-    for (const std::vector<std::string>& usage :
-         {std::vector<std::string>{"search", library}, {"search", library, "lamp", "--limit", "0"},
-          {"search", library, "lamp", "--limit"}, {"index"}, {"rebuild", library}})
+    for (const std::vector<std::string>& usage : {std::vector<std::string>{"search", library},
+                                                  {"search", library, "lamp", "--limit", "0"},
+                                                  {"search", library, "lamp", "--limit"},
+                                                  {"index"},
+                                                  {"rebuild", library}})
         EXPECT_EQ(Tool(usage).exitCode, 2);
 }
 

@@ -185,8 +185,8 @@ Result<std::vector<IndexedBook>> FullTextIndex::Books() {
         book.guid = select->Text(2);
         book.title = select->Text(3);
         if (!select->IsNull(4))
-            book.identity = FileIdentity{select->Integer(4), select->Integer(5),
-                                         select->Integer(6), select->Integer(7)};
+            book.identity = FileIdentity{select->Integer(4), select->Integer(5), select->Integer(6),
+                                         select->Integer(7)};
         book.problem = select->Text(8);
     }
     return books;
@@ -194,9 +194,8 @@ Result<std::vector<IndexedBook>> FullTextIndex::Books() {
 
 Result<void> FullTextIndex::AddWaste(std::int64_t chapters) {
     if (chapters <= 0) return {};
-    auto add = m_db->Prepare(
-        "INSERT INTO settings(name, value) VALUES('waste', ?1) "
-        "ON CONFLICT(name) DO UPDATE SET value = CAST(value AS INTEGER) + ?1");
+    auto add = m_db->Prepare("INSERT INTO settings(name, value) VALUES('waste', ?1) "
+                             "ON CONFLICT(name) DO UPDATE SET value = CAST(value AS INTEGER) + ?1");
     if (!add) return std::unexpected(add.error());
     return add->Bind(1, chapters).Run();
 }
@@ -284,8 +283,8 @@ Result<void> FullTextIndex::RemoveBook(const std::string& key) {
 }
 
 Result<bool> FullTextIndex::CompactIfWasteful() {
-    auto waste = m_db->QueryInteger(
-        "SELECT CAST(value AS INTEGER) FROM settings WHERE name = 'waste'");
+    auto waste =
+        m_db->QueryInteger("SELECT CAST(value AS INTEGER) FROM settings WHERE name = 'waste'");
     if (!waste) return std::unexpected(waste.error());
     auto live = ChapterCount();
     if (!live) return std::unexpected(live.error());
@@ -307,7 +306,8 @@ Result<bool> FullTextIndex::CompactIfWasteful() {
 Result<void> FullTextIndex::Merge(const KeepGoing& keepGoing) {
     // A negative budget merges whatever pieces there are, about this many pages a step;
     // a step that changes (next to) nothing means the index is one piece.
-    constexpr std::string_view kStep = "INSERT INTO chapters(chapters, rank) VALUES('merge', -1000)";
+    constexpr std::string_view kStep =
+        "INSERT INTO chapters(chapters, rank) VALUES('merge', -1000)";
     for (std::size_t step = 0;; ++step) {
         if (keepGoing && !keepGoing(step, 0)) break;
         const std::int64_t before = m_db->TotalChanges();
@@ -330,8 +330,8 @@ Result<std::vector<ChapterHit>> FullTextIndex::Search(const ParsedQuery& query, 
                                                       std::size_t offset) {
     std::vector<ChapterHit> hits;
     if (limit == 0) return hits;
-    auto match = m_db->Prepare(
-        "SELECT rowid, rank FROM chapters WHERE chapters MATCH ?1 ORDER BY rank");
+    auto match =
+        m_db->Prepare("SELECT rowid, rank FROM chapters WHERE chapters MATCH ?1 ORDER BY rank");
     if (!match) return std::unexpected(match.error());
     auto record = m_db->Prepare("SELECT key, title, chapters FROM books WHERE id = ?1");
     if (!record) return std::unexpected(record.error());

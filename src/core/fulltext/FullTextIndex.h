@@ -49,8 +49,8 @@ struct IndexedBook {
 
 // One hit of a search: a chapter, best first.
 struct ChapterHit {
-    std::string key;   // the book's library key
-    std::string title; // the book's title as the library lists it
+    std::string key;               // the book's library key
+    std::string title;             // the book's title as the library lists it
     std::int32_t chapterIndex = 0; // in the book's reading order
     std::string chapterName;
     double score = 0; // bm25: lower is better

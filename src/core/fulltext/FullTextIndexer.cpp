@@ -73,8 +73,8 @@ Result<IndexReport> FullTextIndexer::Run(const std::string* onlyKey, const KeepG
     // Damage that shows only while the index is written (a broken page deep in it) is
     // met like damage found at open: the file is moved aside and the work starts over.
     for (int attempt = 0;; ++attempt) {
-        auto index = FullTextIndex::Open(m_indexPath, FullTextIndex::Access::Update,
-                                         &report.movedAside);
+        auto index =
+            FullTextIndex::Open(m_indexPath, FullTextIndex::Access::Update, &report.movedAside);
         if (!index) return std::unexpected(index.error());
         auto pass = [&]() -> Result<void> {
             auto books = (*index)->Books();
@@ -112,29 +112,29 @@ Result<IndexReport> FullTextIndexer::Run(const std::string* onlyKey, const KeepG
                     const IndexedBook& old = record->second;
                     if (old.problem.empty() && ((!title.empty() && title != old.title) ||
                                                 (!book.guid.empty() && book.guid != old.guid))) {
-                        auto changed = (*index)->UpdateRecord(
-                            book.key, title.empty() ? old.title : title,
-                            book.guid.empty() ? old.guid : book.guid);
+                        auto changed =
+                            (*index)->UpdateRecord(book.key, title.empty() ? old.title : title,
+                                                   book.guid.empty() ? old.guid : book.guid);
                         if (!changed) return changed;
                     }
                     continue;
                 }
                 if (title.empty()) title = ChangeFileExt(ExtractFileName(path), "");
-                auto text = identity ? ReadBookText(path)
-                                     : Result<BookText>(Fail(ErrorCode::NotFound, "the file is missing"));
+                auto text =
+                    identity ? ReadBookText(path)
+                             : Result<BookText>(Fail(ErrorCode::NotFound, "the file is missing"));
                 if (!text) {
                     report.problems.push_back({book.key, text.error().message});
-                    auto stored = (*index)->StoreUnreadable(book.key, title, identity,
-                                                            text.error().message);
+                    auto stored =
+                        (*index)->StoreUnreadable(book.key, title, identity, text.error().message);
                     if (!stored) return stored;
                     continue;
                 }
                 if (!book.guid.empty()) text->guid = book.guid;
                 if (book.title.empty() && !text->title.empty()) title = text->title;
                 auto stored = (*index)->StoreBook(
-                    book.key, title, *identity, *text, [&](std::size_t, std::size_t) {
-                        return !keepGoing || keepGoing(i, total);
-                    });
+                    book.key, title, *identity, *text,
+                    [&](std::size_t, std::size_t) { return !keepGoing || keepGoing(i, total); });
                 if (!stored && stored.error().code == ErrorCode::Cancelled) {
                     report.finished = false;
                     return {};

@@ -63,8 +63,8 @@ Result<std::vector<FullTextResult>> FullTextSearcher::Search(std::string_view us
         std::atomic<std::size_t> next = 0;
         auto read = [&] {
             for (std::size_t i = next++; i < texts.size(); i = next++)
-                texts[i] = ReadChapterPlainText(m_resolver.Expand((*hits)[i].key),
-                                                (*hits)[i].chapterName);
+                texts[i] =
+                    ReadChapterPlainText(m_resolver.Expand((*hits)[i].key), (*hits)[i].chapterName);
         };
         std::vector<std::jthread> readers;
         const std::size_t extra = std::min<std::size_t>(kExtraReaders, texts.size() / 2);

@@ -20,8 +20,8 @@
 namespace vlm {
 
 struct FullTextResult {
-    std::string key;   // the book's library key
-    std::string title; // the book's title as indexed
+    std::string key;               // the book's library key
+    std::string title;             // the book's title as indexed
     std::int32_t chapterIndex = 0; // in the book's reading order
     std::string chapterName;
     // Some words around the best hit, on one line, each hit between the marks.

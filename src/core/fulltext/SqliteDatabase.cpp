@@ -31,7 +31,9 @@ SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept {
     return *this;
 }
 
-SqliteStatement::~SqliteStatement() { sqlite3_finalize(m_statement); }
+SqliteStatement::~SqliteStatement() {
+    sqlite3_finalize(m_statement);
+}
 
 SqliteStatement& SqliteStatement::Bind(int index, std::string_view text) {
     sqlite3_bind_text64(m_statement, index, text.data(), text.size(), SQLITE_TRANSIENT,
@@ -70,7 +72,9 @@ std::int64_t SqliteStatement::Integer(int column) const {
     return sqlite3_column_int64(m_statement, column);
 }
 
-std::string SqliteStatement::Text(int column) const { return std::string(TextView(column)); }
+std::string SqliteStatement::Text(int column) const {
+    return std::string(TextView(column));
+}
 
 std::string_view SqliteStatement::TextView(int column) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
@@ -87,7 +91,7 @@ bool SqliteStatement::IsNull(int column) const {
 }
 
 Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::Open(const std::string& path,
-                                                              Access access) {
+                                                             Access access) {
     sqlite3* db = nullptr;
     const int flags = (access == Access::ReadOnly ? SQLITE_OPEN_READONLY
                                                   : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
@@ -104,7 +108,9 @@ Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::Open(const std::string& 
     return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(db));
 }
 
-SqliteDatabase::~SqliteDatabase() { sqlite3_close_v2(m_db); }
+SqliteDatabase::~SqliteDatabase() {
+    sqlite3_close_v2(m_db);
+}
 
 Result<void> SqliteDatabase::Execute(std::string_view sql) {
     const std::string text(sql);
@@ -129,9 +135,13 @@ Result<std::int64_t> SqliteDatabase::QueryInteger(std::string_view sql, std::int
     return *row ? statement->Integer(0) : fallback;
 }
 
-std::int64_t SqliteDatabase::LastInsertRowId() const { return sqlite3_last_insert_rowid(m_db); }
+std::int64_t SqliteDatabase::LastInsertRowId() const {
+    return sqlite3_last_insert_rowid(m_db);
+}
 
-std::int64_t SqliteDatabase::TotalChanges() const { return sqlite3_total_changes64(m_db); }
+std::int64_t SqliteDatabase::TotalChanges() const {
+    return sqlite3_total_changes64(m_db);
+}
 
 Result<SqliteTransaction> SqliteTransaction::Begin(SqliteDatabase& db) {
     if (auto begun = db.Execute("BEGIN IMMEDIATE"); !begun) return std::unexpected(begun.error());

@@ -55,7 +55,8 @@ void CreateParents(const std::string& folder) {
 Result<std::string> PrivateCacheFolder(const std::string& name) {
     const std::string cache = UserCacheFolder();
     if (cache.empty())
-        return Fail(ErrorCode::NotFound, "there is no cache folder: neither XDG_CACHE_HOME nor a home is set");
+        return Fail(ErrorCode::NotFound,
+                    "there is no cache folder: neither XDG_CACHE_HOME nor a home is set");
     const std::string folder = cache + name;
     CreateParents(folder);
     if (auto ok = EnsurePrivateFolder(folder); !ok) return std::unexpected(ok.error());
