@@ -63,5 +63,6 @@ int RunSections(const Args& args);
 int RunRender(const Args& args);
 int RunLibrary(const Args& args);
 int RunImport(const Args& args);
+int RunFullText(const Args& args);
 
 } // namespace vlmtool

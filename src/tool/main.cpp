@@ -55,6 +55,18 @@ Commands:
   library check LIBRARY                remove entries whose files are gone; prints
                                        their keys
   library key LIBRARY DOC              print the key under which LIBRARY lists DOC
+
+  fulltext index LIBRARY               bring the library's text index up to date (read
+                                       new and changed books, drop removed ones); prints
+                                       what it did
+  fulltext status LIBRARY              the index's path and its Documents, Chapters,
+                                       Stale books and Size in bytes, one line each
+  fulltext search LIBRARY QUERY [--limit N]
+                                       the chapters holding QUERY, best first (at most N,
+                                       default 20): KEY TAB CHAPTER TAB snippet, the hit
+                                       between [ and ]. QUERY: words (all must occur),
+                                       "a phrase", prefix*, a OR b, -word or NOT word;
+                                       case and accents are ignored
   --version                            print the version and exit
 
 FILE is any INI file (.stxt, .cfg, .vlmLIB) or a .vlm document, which is read through
@@ -90,6 +102,7 @@ int main(int argc, char** argv) {
         if (command == "render") return RunRender(args);
         if (command == "library") return RunLibrary(args);
         if (command == "import") return RunImport(args);
+        if (command == "fulltext") return RunFullText(args);
     } catch (const std::exception& error) {
         std::cerr << "vlmtool: " << error.what() << "\n";
         return kExitBadInput;

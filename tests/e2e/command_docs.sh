@@ -60,7 +60,7 @@ words_of() { tr ' ' '\n' | sed '/^$/d' | sort -u; }
 
 expected=$( (cut -d' ' -f1 "$WORK/tool-usages"; echo --help) | words_of)
 [ "$(complete_words vlmtool '')" = "$expected" ] || fail "commands: $(complete_words vlmtool '' | xargs)"
-for group in ini library; do
+for group in ini library fulltext; do
   expected=$(sed -n "s/^$group \([a-z]*\).*/\1/p" "$WORK/tool-usages" | words_of)
   offered=$(complete_words vlmtool "$group" '')
   [ "$offered" = "$expected" ] || fail "$group subcommands: ${offered//$'\n'/ }"
@@ -68,6 +68,8 @@ done
 expected=$(grep -o -- '--[a-z-]*' <<<"$(grep '^library search' "$WORK/tool-usages")" | words_of)
 offered=$(complete_words vlmtool library search Library.vlmLIB term --)
 [ "$offered" = "$expected" ] || fail "search options: ${offered//$'\n'/ }"
+offered=$(complete_words vlmtool fulltext search Library.vlmLIB query --)
+[ "$offered" = "--limit" ] || fail "fulltext search options: ${offered//$'\n'/ }"
 offered=$(complete_words vlmtool render book.vlm --)
 [ "$offered" = "--config" ] || fail "render options: ${offered//$'\n'/ }"
 [ "$(complete_words vlmtool library s)" = "search" ] || fail "library s does not complete to search"

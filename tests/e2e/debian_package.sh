@@ -29,7 +29,7 @@ version=$(field Version)
 description=$(field Description)
 [ "$(wc -l <<<"$description")" -ge 3 ] || fail "no long description: $description"
 depends=$(field Depends)
-for library in libqt6widgets6 libqt6svg6 zlib1g libzip4 libxml2 libmd4c0 libc6; do
+for library in libqt6widgets6 libqt6svg6 zlib1g libzip4 libxml2 libmd4c0 libsqlite3-0 libc6; do
   grep -qE "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 
@@ -38,7 +38,9 @@ dpkg-deb -x "$DEB" "$ROOT"
 
 # The programs run from the unpacked tree, with the libraries of this machine only.
 [ "$("$ROOT/usr/bin/vlmreader" --version)" = "vlmreader $version" ] || fail "vlmreader --version"
-"$ROOT/usr/bin/vlmtool" --help | grep -q "^Usage: vlmtool" || fail "vlmtool --help"
+# Read whole before matching: grep -q stops at the first line, and a help longer than one
+# write would then die of SIGPIPE, which pipefail reports as a failure.
+grep -q "^Usage: vlmtool" <<<"$("$ROOT/usr/bin/vlmtool" --help)" || fail "vlmtool --help"
 [ "$("$ROOT/usr/bin/vlmtool" --version)" = "vlmtool $version" ] || fail "vlmtool --version"
 SAMPLE="$ROOT/usr/share/vlmreader/sample/The Lantern Road.stxt"
 "$ROOT/usr/bin/vlmtool" pack "$SAMPLE" "$WORK/lantern.vlm" >/dev/null || fail "the installed vlmtool cannot pack the installed sample"

@@ -29,8 +29,6 @@ Result<void> EnsurePrivateFolder(const std::string& folder) {
     return {};
 }
 
-namespace {
-// The user's own cache folder, or empty when there is no home to put it in.
 std::string UserCacheFolder() {
     if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache == '/')
         return IncludeTrailingSeparator(cache);
@@ -44,6 +42,7 @@ std::string UserCacheFolder() {
     return IncludeTrailingSeparator(home) + ".cache/";
 }
 
+namespace {
 // Creates the folders leading to `folder` that are missing, private as the cache
 // folders of a home are.
 void CreateParents(const std::string& folder) {
@@ -52,6 +51,17 @@ void CreateParents(const std::string& folder) {
         (void)mkdir(folder.substr(0, slash).c_str(), 0700);
 }
 } // namespace
+
+Result<std::string> PrivateCacheFolder(const std::string& name) {
+    const std::string cache = UserCacheFolder();
+    if (cache.empty())
+        return Fail(ErrorCode::NotFound,
+                    "there is no cache folder: neither XDG_CACHE_HOME nor a home is set");
+    const std::string folder = cache + name;
+    CreateParents(folder);
+    if (auto ok = EnsurePrivateFolder(folder); !ok) return std::unexpected(ok.error());
+    return IncludeTrailingSeparator(folder);
+}
 
 Result<std::string> PrivateRuntimeFolder() {
     std::string base;

@@ -20,6 +20,16 @@ namespace vlm {
 // separator.
 Result<std::string> PrivateRuntimeFolder();
 
+// The user's cache folder: $XDG_CACHE_HOME when that is a full path, else ~/.cache/;
+// ending in a separator, or empty when there is no home to put it in. Nothing is created.
+std::string UserCacheFolder();
+
+// The private folder `name` in the user's cache folder (UserCacheFolder), created with
+// its parents when missing and checked as PrivateRuntimeFolder checks its own: for what
+// can always be made again from the user's files, such as the library's text index.
+// Ends in a separator.
+Result<std::string> PrivateCacheFolder(const std::string& name);
+
 // Creates (or checks) `folder` as a private folder as above.
 Result<void> EnsurePrivateFolder(const std::string& folder);
 

@@ -1,0 +1,382 @@
+#include "core/fulltext/FullTextIndex.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <unordered_map>
+
+#include "core/platform/FileIo.h"
+#include "core/platform/Paths.h"
+#include "core/platform/PrivateFolder.h"
+
+namespace vlm {
+
+namespace {
+
+// Bumped whenever the tables change shape: an index of another format is not read but
+// made again, as any cache would be.
+constexpr std::string_view kFormat = "1";
+
+// A chapter's row id: its book record's id above, its place in the record's list below.
+constexpr int kChapterBits = 20;
+constexpr std::int64_t kMaxChapters = std::int64_t(1) << kChapterBits;
+constexpr std::int64_t kMaxRecordId = std::int64_t(1) << (62 - kChapterBits);
+
+// Below this much waste an index is never emptied: reading a small library again costs
+// more than the rows it would save.
+constexpr std::int64_t kTolerableWaste = 2000;
+
+constexpr std::string_view kCreateTables = R"(
+CREATE TABLE IF NOT EXISTS settings(name TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS books(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  key TEXT NOT NULL UNIQUE,
+  guid TEXT NOT NULL DEFAULT '',
+  title TEXT NOT NULL DEFAULT '',
+  size INTEGER, modified INTEGER, device INTEGER, inode INTEGER,
+  chapters TEXT NOT NULL DEFAULT '',
+  chapter_count INTEGER NOT NULL DEFAULT 0,
+  problem TEXT);
+CREATE VIRTUAL TABLE IF NOT EXISTS chapters USING fts5(
+  text, content='', tokenize='unicode61 remove_diacritics 2');
+)";
+
+std::uint64_t PathHash(std::string_view text) {
+    std::uint64_t hash = 14695981039346656037ull; // FNV-1a
+    for (unsigned char c : text) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+// The name of chapter `ordinal` in a record's list ("index TAB name" lines), with its
+// index in the book's reading order.
+std::pair<std::int32_t, std::string> ChapterAt(std::string_view list, std::int64_t ordinal) {
+    std::size_t start = 0;
+    for (std::int64_t i = 0; i < ordinal && start != std::string_view::npos; ++i) {
+        start = list.find('\n', start);
+        if (start != std::string_view::npos) ++start;
+    }
+    if (start == std::string_view::npos || start >= list.size()) return {0, {}};
+    std::size_t end = list.find('\n', start);
+    if (end == std::string_view::npos) end = list.size();
+    const std::string_view line = list.substr(start, end - start);
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string_view::npos) return {0, std::string(line)};
+    std::int32_t index = 0;
+    for (char c : line.substr(0, tab))
+        if (c >= '0' && c <= '9') index = index * 10 + (c - '0');
+    return {index, std::string(line.substr(tab + 1))};
+}
+
+Result<std::unique_ptr<SqliteDatabase>> OpenChecked(const std::string& path) {
+    auto db = SqliteDatabase::Open(path, SqliteDatabase::Access::ReadWrite);
+    if (!db) return db;
+    // WAL: readers go on while a book is written, and a kill loses at most the book in
+    // hand. NORMAL syncs at checkpoints only, which WAL keeps consistent all the same;
+    // the index is a cache, so a power cut may cost the last books, never the file.
+    // auto_vacuum takes effect on a new file only, before its first table: pages that
+    // merging frees can then be handed back without rewriting the whole file.
+    if (auto wal = (*db)->Execute("PRAGMA auto_vacuum=INCREMENTAL; PRAGMA journal_mode=WAL; "
+                                  "PRAGMA synchronous=NORMAL");
+        !wal)
+        return std::unexpected(wal.error());
+    auto check = (*db)->Prepare("PRAGMA quick_check");
+    if (!check) return std::unexpected(check.error());
+    auto row = check->Step();
+    if (!row) return std::unexpected(row.error());
+    if (!*row || check->TextView(0) != "ok")
+        return Fail(ErrorCode::Damaged, "the text index " + path + " fails its check");
+    check->Reset();
+    // A file with tables but not ours (or of another format) is as good as damaged.
+    auto tables = (*db)->QueryInteger("SELECT count(*) FROM sqlite_schema");
+    if (!tables) return std::unexpected(tables.error());
+    if (*tables > 0) {
+        auto format = (*db)->Prepare("SELECT value FROM settings WHERE name = 'format'");
+        if (!format) return Fail(ErrorCode::Damaged, "the file " + path + " is no text index");
+        auto found = format->Step();
+        if (!found) return std::unexpected(found.error());
+        if (!*found || format->TextView(0) != kFormat)
+            return Fail(ErrorCode::Damaged, "the text index " + path + " is of another format");
+    }
+    return db;
+}
+
+void RemoveSideFiles(const std::string& path) {
+    (void)std::remove((path + "-wal").c_str());
+    (void)std::remove((path + "-shm").c_str());
+}
+
+} // namespace
+
+Result<std::string> FullTextIndexPath(const std::string& libraryFile) {
+    auto folder = PrivateCacheFolder("Quillbox");
+    if (!folder) return std::unexpected(folder.error());
+    std::string name = ChangeFileExt(ExtractFileName(libraryFile), "");
+    if (name.size() > 64) name.resize(64); // may cut a character in two: only a name
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx",
+                  static_cast<unsigned long long>(PathHash(libraryFile)));
+    return *folder + name + "." + hash + ".textindex";
+}
+
+Result<std::unique_ptr<FullTextIndex>> FullTextIndex::Open(const std::string& path, Access access,
+                                                           std::string* movedAside) {
+    if (access == Access::ReadOnly) {
+        if (!IdentityOf(path)) return Fail(ErrorCode::NotFound, "there is no text index yet");
+        auto db = SqliteDatabase::Open(path, SqliteDatabase::Access::ReadOnly);
+        if (!db) return std::unexpected(db.error());
+        auto format = (*db)->Prepare("SELECT value FROM settings WHERE name = 'format'");
+        if (!format) return Fail(ErrorCode::Damaged, format.error().message);
+        auto found = format->Step();
+        if (!found) return std::unexpected(found.error());
+        if (!*found || format->TextView(0) != kFormat)
+            return Fail(ErrorCode::Damaged, "the text index " + path + " is of another format");
+        return std::unique_ptr<FullTextIndex>(new FullTextIndex(path, std::move(*db)));
+    }
+    auto db = OpenChecked(path);
+    if (!db && db.error().code == ErrorCode::Damaged) {
+        // A cache: what was there is kept for a look, and a new index is built.
+        auto aside = MoveAside(path);
+        if (!aside) return std::unexpected(aside.error());
+        if (movedAside) *movedAside = *aside;
+        db = OpenChecked(path);
+    }
+    if (!db) return std::unexpected(db.error());
+    std::unique_ptr<FullTextIndex> index(new FullTextIndex(path, std::move(*db)));
+    if (auto made = index->CreateTables(); !made) return std::unexpected(made.error());
+    return index;
+}
+
+Result<std::string> FullTextIndex::MoveAside(const std::string& path) {
+    const std::string aside = path + ".damaged";
+    RemoveSideFiles(aside);
+    if (std::rename(path.c_str(), aside.c_str()) != 0)
+        return Fail(ErrorCode::WriteFailed,
+                    "cannot move the damaged text index " + path + " aside: " + ErrnoText(errno));
+    for (const char* side : {"-wal", "-shm"})
+        if (std::rename((path + side).c_str(), (aside + side).c_str()) != 0)
+            (void)std::remove((path + side).c_str());
+    return aside;
+}
+
+Result<void> FullTextIndex::CreateTables() {
+    auto tx = SqliteTransaction::Begin(*m_db);
+    if (!tx) return std::unexpected(tx.error());
+    if (auto made = m_db->Execute(kCreateTables); !made) return made;
+    auto format = m_db->Prepare("INSERT OR IGNORE INTO settings(name, value) VALUES('format', ?1)");
+    if (!format) return std::unexpected(format.error());
+    if (auto set = format->Bind(1, kFormat).Run(); !set) return set;
+    return tx->Commit();
+}
+
+Result<std::vector<IndexedBook>> FullTextIndex::Books() {
+    auto select = m_db->Prepare(
+        "SELECT id, key, guid, title, size, modified, device, inode, problem FROM books");
+    if (!select) return std::unexpected(select.error());
+    std::vector<IndexedBook> books;
+    for (;;) {
+        auto row = select->Step();
+        if (!row) return std::unexpected(row.error());
+        if (!*row) break;
+        IndexedBook& book = books.emplace_back();
+        book.id = select->Integer(0);
+        book.key = select->Text(1);
+        book.guid = select->Text(2);
+        book.title = select->Text(3);
+        if (!select->IsNull(4))
+            book.identity = FileIdentity{select->Integer(4), select->Integer(5), select->Integer(6),
+                                         select->Integer(7)};
+        book.problem = select->Text(8);
+    }
+    return books;
+}
+
+Result<void> FullTextIndex::AddWaste(std::int64_t chapters) {
+    if (chapters <= 0) return {};
+    auto add = m_db->Prepare("INSERT INTO settings(name, value) VALUES('waste', ?1) "
+                             "ON CONFLICT(name) DO UPDATE SET value = CAST(value AS INTEGER) + ?1");
+    if (!add) return std::unexpected(add.error());
+    return add->Bind(1, chapters).Run();
+}
+
+Result<void> FullTextIndex::DropRecord(const std::string& key) {
+    auto find = m_db->Prepare("SELECT chapter_count FROM books WHERE key = ?1");
+    if (!find) return std::unexpected(find.error());
+    auto row = find->Bind(1, key).Step();
+    if (!row) return std::unexpected(row.error());
+    if (!*row) return {};
+    const std::int64_t chapters = find->Integer(0);
+    find->Reset();
+    auto drop = m_db->Prepare("DELETE FROM books WHERE key = ?1");
+    if (!drop) return std::unexpected(drop.error());
+    if (auto dropped = drop->Bind(1, key).Run(); !dropped) return dropped;
+    return AddWaste(chapters);
+}
+
+Result<void> FullTextIndex::StoreBook(const std::string& key, const std::string& title,
+                                      const FileIdentity& identity, const BookText& book,
+                                      const KeepGoing& keepGoing) {
+    auto tx = SqliteTransaction::Begin(*m_db);
+    if (!tx) return std::unexpected(tx.error());
+    if (auto dropped = DropRecord(key); !dropped) return dropped;
+    const std::size_t count = std::min<std::size_t>(book.chapters.size(), kMaxChapters);
+    std::string names;
+    for (std::size_t i = 0; i < count; ++i) {
+        names += std::to_string(book.chapters[i].index);
+        names += '\t';
+        names += book.chapters[i].name;
+        names += '\n';
+    }
+    auto insert = m_db->Prepare(
+        "INSERT INTO books(key, guid, title, size, modified, device, inode, chapters, "
+        "chapter_count) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+    if (!insert) return std::unexpected(insert.error());
+    insert->Bind(1, key).Bind(2, book.guid).Bind(3, title).Bind(4, identity.size);
+    insert->Bind(5, identity.modified).Bind(6, identity.device).Bind(7, identity.inode);
+    insert->Bind(8, names).Bind(9, static_cast<std::int64_t>(count));
+    if (auto inserted = insert->Run(); !inserted) return inserted;
+    const std::int64_t id = m_db->LastInsertRowId();
+    if (id >= kMaxRecordId) return Fail(ErrorCode::TooLarge, "the text index is full");
+    auto text = m_db->Prepare("INSERT INTO chapters(rowid, text) VALUES(?1, ?2)");
+    if (!text) return std::unexpected(text.error());
+    for (std::size_t i = 0; i < count; ++i) {
+        if (keepGoing && !keepGoing(i, count))
+            return Fail(ErrorCode::Cancelled, "indexing was stopped");
+        text->Bind(1, id << kChapterBits | static_cast<std::int64_t>(i));
+        text->Bind(2, book.chapters[i].text);
+        if (auto added = text->Run(); !added) return added;
+    }
+    return tx->Commit();
+}
+
+Result<void> FullTextIndex::StoreUnreadable(const std::string& key, const std::string& title,
+                                            const std::optional<FileIdentity>& identity,
+                                            const std::string& problem) {
+    auto tx = SqliteTransaction::Begin(*m_db);
+    if (!tx) return std::unexpected(tx.error());
+    if (auto dropped = DropRecord(key); !dropped) return dropped;
+    auto insert = m_db->Prepare("INSERT INTO books(key, title, size, modified, device, inode, "
+                                "problem) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    if (!insert) return std::unexpected(insert.error());
+    insert->Bind(1, key).Bind(2, title).Bind(7, problem.empty() ? "unreadable" : problem);
+    if (identity) {
+        insert->Bind(3, identity->size).Bind(4, identity->modified);
+        insert->Bind(5, identity->device).Bind(6, identity->inode);
+    }
+    if (auto inserted = insert->Run(); !inserted) return inserted;
+    return tx->Commit();
+}
+
+Result<void> FullTextIndex::UpdateRecord(const std::string& key, const std::string& title,
+                                         const std::string& guid) {
+    auto update = m_db->Prepare("UPDATE books SET title = ?2, guid = ?3 WHERE key = ?1");
+    if (!update) return std::unexpected(update.error());
+    return update->Bind(1, key).Bind(2, title).Bind(3, guid).Run();
+}
+
+Result<void> FullTextIndex::RemoveBook(const std::string& key) {
+    auto tx = SqliteTransaction::Begin(*m_db);
+    if (!tx) return std::unexpected(tx.error());
+    if (auto dropped = DropRecord(key); !dropped) return dropped;
+    return tx->Commit();
+}
+
+Result<bool> FullTextIndex::CompactIfWasteful() {
+    auto waste =
+        m_db->QueryInteger("SELECT CAST(value AS INTEGER) FROM settings WHERE name = 'waste'");
+    if (!waste) return std::unexpected(waste.error());
+    auto live = ChapterCount();
+    if (!live) return std::unexpected(live.error());
+    if (*waste <= std::max(*live, kTolerableWaste)) return false;
+    {
+        auto tx = SqliteTransaction::Begin(*m_db);
+        if (!tx) return std::unexpected(tx.error());
+        if (auto emptied = m_db->Execute("INSERT INTO chapters(chapters) VALUES('delete-all');"
+                                         "DELETE FROM books;"
+                                         "DELETE FROM settings WHERE name = 'waste'");
+            !emptied)
+            return std::unexpected(emptied.error());
+        if (auto done = tx->Commit(); !done) return std::unexpected(done.error());
+    }
+    (void)m_db->Execute("VACUUM"); // only gives the space back; the index is sound without
+    return true;
+}
+
+Result<void> FullTextIndex::Merge(const KeepGoing& keepGoing) {
+    // A negative budget merges whatever pieces there are, about this many pages a step;
+    // a step that changes (next to) nothing means the index is one piece.
+    constexpr std::string_view kStep =
+        "INSERT INTO chapters(chapters, rank) VALUES('merge', -1000)";
+    for (std::size_t step = 0;; ++step) {
+        if (keepGoing && !keepGoing(step, 0)) break;
+        const std::int64_t before = m_db->TotalChanges();
+        if (auto merged = m_db->Execute(kStep); !merged) return merged;
+        if (m_db->TotalChanges() - before < 2) break;
+    }
+    return m_db->Execute("PRAGMA incremental_vacuum");
+}
+
+Result<std::int64_t> FullTextIndex::DocumentCount() {
+    return m_db->QueryInteger("SELECT count(*) FROM books WHERE problem IS NULL");
+}
+
+Result<std::int64_t> FullTextIndex::ChapterCount() {
+    return m_db->QueryInteger(
+        "SELECT coalesce(sum(chapter_count), 0) FROM books WHERE problem IS NULL");
+}
+
+Result<std::vector<ChapterHit>> FullTextIndex::Search(const ParsedQuery& query, std::size_t limit,
+                                                      std::size_t offset) {
+    std::vector<ChapterHit> hits;
+    if (limit == 0) return hits;
+    auto match =
+        m_db->Prepare("SELECT rowid, rank FROM chapters WHERE chapters MATCH ?1 ORDER BY rank");
+    if (!match) return std::unexpected(match.error());
+    auto record = m_db->Prepare("SELECT key, title, chapters FROM books WHERE id = ?1");
+    if (!record) return std::unexpected(record.error());
+    match->Bind(1, IndexQueryText(query));
+    struct Book {
+        bool live = false;
+        std::string key, title, chapters;
+    };
+    std::unordered_map<std::int64_t, Book> books; // left-behind rows are met again and again
+    std::size_t skipped = 0;
+    for (;;) {
+        auto row = match->Step();
+        if (!row) {
+            Error error = row.error();
+            if (error.message.find("fts5:") != std::string::npos) {
+                error.code = ErrorCode::BadArgument;
+                error.message = "The search could not be understood (" +
+                                error.message.substr(error.message.find("fts5:") + 6) + ").";
+            }
+            return std::unexpected(std::move(error));
+        }
+        if (!*row) break;
+        const std::int64_t rowid = match->Integer(0);
+        const std::int64_t id = rowid >> kChapterBits;
+        auto [at, fresh] = books.try_emplace(id);
+        if (fresh) {
+            auto found = record->Bind(1, id).Step();
+            if (!found) return std::unexpected(found.error());
+            if (*found) at->second = Book{true, record->Text(0), record->Text(1), record->Text(2)};
+            record->Reset();
+        }
+        if (!at->second.live) continue;
+        if (skipped < offset) {
+            ++skipped;
+            continue;
+        }
+        ChapterHit& hit = hits.emplace_back();
+        hit.key = at->second.key;
+        hit.title = at->second.title;
+        std::tie(hit.chapterIndex, hit.chapterName) =
+            ChapterAt(at->second.chapters, rowid & (kMaxChapters - 1));
+        hit.score = match->Real(1);
+        if (hits.size() == limit) break;
+    }
+    return hits;
+}
+
+} // namespace vlm
