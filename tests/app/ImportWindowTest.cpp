@@ -166,7 +166,8 @@ TEST_F(ImportWindowTest, EveryWayInImportsListsAndOpensTheBookUnderAFreeName) {
 
 // Several books at once, among them a document and two files that are no books: the
 // document is added as it is, the books are imported and listed, the book on show stays,
-// and one warning names each failed file with the reason vlmtool gives for it.
+// and one warning names each failed file with the reason vlmtool gives for it. Books
+// asked for meanwhile are imported after them.
 TEST_F(ImportWindowTest, SeveralBooksAreListedNoneOpenedAndFailuresGiveTheToolsReasons) {
     const std::string open = Book("Open.vlm", BookText("Open"));
     const std::string ash = Book("Ash.vlm", BookText("Ash"));
@@ -177,13 +178,16 @@ TEST_F(ImportWindowTest, SeveralBooksAreListedNoneOpenedAndFailuresGiveTheToolsR
     for (const std::string& file : {ash, Made("ncx.epub"), Made("zipped.fb2.zip"), bad[0], bad[1]})
         dialogs.chosenFiles << QString::fromStdString(file);
     Trigger("actLibraryAdd");
-    WaitForImports([&] { return !dialogs.record.warnings.empty(); });
+    dialogs.chosenFiles << QString::fromStdString(Made("russian.fb2"))
+                        << QString::fromStdString(Made("ncx.epub"));
+    Trigger("actFileImport");
+    WaitForImports([&] { return Said("Imported 2 of 2 books into the library folder."); });
 
     EXPECT_EQ(w.Book().State().DocumentPath, open) << "a batch opens none of its books";
     std::set<std::string> imported, pictures;
     for (const std::string& name : ShelfEntries())
         (name.ends_with(".vlm") ? imported : pictures).insert(Shelf(name));
-    EXPECT_EQ(imported.size(), 2u);
+    EXPECT_EQ(imported.size(), 4u) << "ncx.epub the second time under a numbered name";
     for (const std::string& folder : pictures)
         EXPECT_TRUE(imported.count(folder.substr(0, folder.size() - 6) + ".vlm"))
             << folder << " belongs to no document";
@@ -207,8 +211,9 @@ TEST_F(ImportWindowTest, SeveralBooksAreListedNoneOpenedAndFailuresGiveTheToolsR
     EXPECT_TRUE(Said("Imported 2 of 4 books into the library folder."));
 }
 
-// Cancel, pressed while the worker is inside a long book, stops it there: nothing is
-// written, not even a temporary file, and the window says so. (The book takes vlmtool
+// Cancel, pressed while the worker is inside a long book, stops it there and forgets the
+// import waiting behind it: nothing is written, not even a temporary file, and the
+// window says so. (The book takes vlmtool
 // over a second; Cancel comes at the bar's first move, a few dozen ms in.)
 TEST_F(ImportWindowTest, CancelInsideABookLeavesNothingBehind) {
     const std::string epub = dir.File("books/Long.epub");
@@ -247,6 +252,8 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
     auto* progress = Find<QProgressBar>("prgImport");
     ASSERT_TRUE(QTest::qWaitFor([&] { return progress->value() > 0; }, 20000))
         << "the bar follows the worker through the book";
+    dialogs.chosenFiles << QString::fromStdString(Made("styled.epub"));
+    Trigger("actFileImport");
     Find<QPushButton>("btnImportCancel")->click();
     WaitForImports([&] { return Said("Import stopped: 0 books imported."); });
 

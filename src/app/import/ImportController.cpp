@@ -81,11 +81,6 @@ void ImportController::Cancel() {
     m_job.Stop();
 }
 
-void ImportController::FinishImports() {
-    while (m_job.IsRunning())
-        m_job.Finish(); // a finished import starts the next one waiting
-}
-
 void ImportController::Start(const QStringList& sources) {
     m_requested = int(sources.size());
     m_imported.clear();

@@ -56,9 +56,6 @@ public:
     void Import(const QStringList& sources);
     // Stops the import under way and forgets those waiting.
     void Cancel();
-    bool IsImporting() const { return m_job.IsRunning(); }
-    // Waits for the import under way and the ones waiting, and reports them (tests).
-    void FinishImports();
 
 signals:
     // Documents just written into the library folder.

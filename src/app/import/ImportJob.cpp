@@ -80,12 +80,6 @@ void ImportJob::Stop() {
     if (m_shared) m_shared->stop = true;
 }
 
-void ImportJob::Finish() {
-    if (!m_running) return;
-    if (m_worker.joinable()) m_worker.join();
-    DeliverDone();
-}
-
 void ImportJob::DeliverDone() {
     if (!m_running) return;
     std::vector<Done> batch;

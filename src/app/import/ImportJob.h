@@ -43,8 +43,6 @@ public:
     // Asks the run to stop: the book under way is left unwritten, the rest untouched.
     void Stop();
     bool IsRunning() const { return m_running; }
-    // Waits for the worker and delivers what it did (tests; the close).
-    void Finish();
 
 signals:
     // `done` of `total` sources finished; `part` (0 to 1000) of the one under way read;
