@@ -1,13 +1,11 @@
 #include "app/import/ImportController.h"
 
-#include <QAction>
 #include <QFileInfo>
 
 #include <algorithm>
 
 #include "app/common/AppDialogs.h"
 #include "app/common/Busy.h"
-#include "app/common/Icons.h"
 #include "app/common/ReaderSettings.h"
 #include "app/import/ImportBar.h"
 #include "core/import/Importer.h"
@@ -26,11 +24,6 @@ ImportController::ImportController(ReaderSettings& settings, BusyState& busy,
                                    QWidget* window)
     : m_settings(settings), m_busy(busy), m_appDialogs(appDialogs), m_dialogs(dialogs),
       m_window(window) {
-    m_command = new QAction(MainIcon(0), "Import...", window);
-    m_command->setObjectName("actFileImport");
-    m_command->setProperty("category", "File");
-    m_command->setShortcut(QKeySequence("Ctrl+I"));
-    connect(m_command, &QAction::triggered, this, &ImportController::ImportChosenFiles);
     m_bar = new ImportBar(window);
     connect(m_bar, &ImportBar::CancelRequested, this, &ImportController::Cancel);
     connect(&m_job, &ImportJob::ProgressChanged, this,

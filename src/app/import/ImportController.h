@@ -13,8 +13,8 @@
 // came first would replace the book being read. Imports asked for while one runs follow
 // it in turn.
 //
-// Threads: the window's thread only. Ownership: the controller owns its command, its bar
-// (a child of `window`, placed by the window) and its job; the settings, the busy state
+// Threads: the window's thread only. Ownership: the controller owns its bar (a child of
+// `window`, placed by the window) and its job; the settings, the busy state
 // and the dialogs are the window's and outlive it.
 
 #include <QObject>
@@ -27,7 +27,6 @@
 #include "app/import/ImportJob.h"
 #include "core/platform/UserDialogs.h"
 
-class QAction;
 class QWidget;
 
 namespace vlmapp {
@@ -45,12 +44,10 @@ public:
                      vlm::UserDialogs& dialogs, QWidget* window);
     ~ImportController() override;
 
-    // "Import..." (object name "actFileImport", Ctrl+I), for the window's menu.
-    QAction* Command() const { return m_command; }
     // The progress bar with Cancel, hidden while idle; the window lays it out.
     QWidget* Bar() const;
 
-    // The command: books chosen in a file chooser.
+    // The Import command: books chosen in a file chooser.
     void ImportChosenFiles();
     // Imports `sources` into the library folder (after the import under way, if any).
     void Import(const QStringList& sources);
@@ -73,7 +70,6 @@ private:
     AppDialogs& m_appDialogs;
     vlm::UserDialogs& m_dialogs;
     QWidget* m_window;
-    QAction* m_command = nullptr;
     ImportBar* m_bar = nullptr;
     ImportJob m_job;
     std::deque<QStringList> m_waiting;

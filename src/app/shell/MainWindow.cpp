@@ -131,13 +131,10 @@ void MainWindow::CreateControllers() {
         m_readerSettings, *m_viewer, *m_documents, *m_libraryController);
     m_lifecycle->Attach({m_readerSettings, m_book, m_libraryState, m_busy, *m_commands, *m_comforts,
                          *m_viewer, *m_documents, *m_libraryController, *m_contents, *m_page});
-    // Books in other formats: the command follows Open in the reader menu, the bar lies
-    // under the panels; what is imported goes into the library, and a single book opens.
+    // Books in other formats: the bar lies under the panels; what is imported goes into
+    // the library, and a single book opens.
     m_import = std::make_unique<ImportController>(m_readerSettings, m_busy, m_dialogs,
                                                   m_coreReports, this);
-    addAction(m_import->Command());
-    m_menus->ReaderMenu()->insertAction(m_menus->ReaderMenu()->actions().value(1),
-                                        m_import->Command());
     centralWidget()->layout()->addWidget(m_import->Bar());
     connect(m_documents.get(), &DocumentController::ImportRequested, m_import.get(),
             &ImportController::Import);
