@@ -86,7 +86,7 @@ TEST_F(LibraryWindowTest, AddingChosenFilesRecordsEveryReadableOneAndNamesTheOth
         Book("Birch.stxt", PropertyBook("Birch", "Bo Lind", "fantasy", "Dragons", 3));
     const std::string bad = dir.File("books/Broken.vlm");
     WriteFile(bad, "not a zlib stream");
-    const std::string other = Book("Notes.txt", "plain");
+    const std::string other = Book("Notes.odt", "plain");
     const std::string birchBefore = ReadFile(b);
     auto& w = StartWithAdded({a, b, bad, other});
 

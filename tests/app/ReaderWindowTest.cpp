@@ -168,9 +168,9 @@ TEST_F(ReaderFixture, DamagedDocumentsAndMissingPicturesLeaveTheReaderUsable) {
     EXPECT_EQ(ReadFile(broken), "definitely not zlib");
 
     const std::size_t before = dialogs.record.warnings.size();
-    OpenBook(dir.File("books/notes.txt"));
+    OpenBook(dir.File("books/notes.odt"));
     ASSERT_EQ(dialogs.record.warnings.size(), before + 1);
-    EXPECT_EQ(dialogs.record.warnings.back().message, "notes.txt\n\rUnsupported file!");
+    EXPECT_EQ(dialogs.record.warnings.back().message, "notes.odt\n\rUnsupported file!");
 }
 
 TEST_F(ReaderFixture, ReadOnlyDocumentIsReadButNotChanged) {

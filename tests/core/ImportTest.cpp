@@ -335,3 +335,45 @@ TEST(Importer, StopsWhenToldAndWhenItsTimeIsSpent) {
     ASSERT_FALSE(timedOut);
     EXPECT_NE(timedOut.error().message.find("time budget"), std::string::npos);
 }
+
+TEST(Importer, EveryNameTheChoosersOfferIsABookAndNoDocumentIs) {
+    std::string_view patterns = kBookNamePatterns;
+    int offered = 0;
+    while (!patterns.empty()) {
+        const std::size_t end = std::min(patterns.find(' '), patterns.size());
+        const std::string pattern(patterns.substr(0, end));
+        patterns.remove_prefix(std::min(end + 1, patterns.size()));
+        ASSERT_TRUE(pattern.starts_with("*.")) << pattern;
+        EXPECT_NE(FormatByName("/books/Saga" + pattern.substr(1)), BookFormat::Unknown) << pattern;
+        ++offered;
+    }
+    EXPECT_GE(offered, 8);
+    for (const char* document : {"Saga.vlm", "Saga.stxt", "Library.vlmlib", "Saga.VLM", "Saga"})
+        EXPECT_EQ(FormatByName(document), BookFormat::Unknown) << document;
+}
+
+// The picture folder is named after the book's title, known only once the book is read:
+// references moved to it afterwards are those of a book read with that folder at once,
+// whatever the name holds that a URL or the page's markup must escape.
+TEST(Importer, PictureReferencesMoveToTheFolderNamedLater) {
+    vlmtest::TempDir dir;
+    const std::string png = "\x89PNG\r\n\x1A\n rest of a picture";
+    vlmtest::WriteFile(dir.File("a.png"), png);
+    vlmtest::WriteFile(dir.File("b.png"), png + "b");
+    const std::string page = dir.File("page.html");
+    vlmtest::WriteFile(page, "<html><body><h1>One</h1><p>A <img src=\"a.png\" alt=\"a\"> and "
+                             "<img src=\"b.png\" alt=\"b\"></p><p>vlm-pics/ stays</p>"
+                             "</body></html>");
+    const std::string later = "Tom & Jerry #1 [50%].files";
+    ImportOptions first, direct;
+    first.pictureFolder = "vlm-pics";
+    direct.pictureFolder = later;
+    auto moved = ImportBook(page, first);
+    auto reference = ImportBook(page, direct);
+    ASSERT_TRUE(moved && reference);
+    MovePictureReferences(*moved, "vlm-pics", later);
+    ASSERT_EQ(moved->chapters.size(), reference->chapters.size());
+    for (std::size_t i = 0; i < moved->chapters.size(); ++i)
+        EXPECT_EQ(moved->chapters[i].lines, reference->chapters[i].lines);
+    EXPECT_EQ(moved->pictures.size(), 2u);
+}

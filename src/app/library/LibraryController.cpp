@@ -7,6 +7,7 @@
 #include "app/common/AppDialogs.h"
 #include "app/common/ReaderSettings.h"
 #include "app/library/LibraryPanel.h"
+#include "core/import/Importer.h"
 #include "core/library/LibraryLoad.h"
 #include "core/platform/Paths.h"
 
@@ -73,13 +74,26 @@ void LibraryController::AddToLibrary(const std::string& path) {
     m_adding.Add(std::move(request));
 }
 
-void LibraryController::AddFiles(const QStringList& files, bool setCurrentDir,
+void LibraryController::AddFiles(const QStringList& given, bool setCurrentDir,
                                  bool announceIndexing) {
+    QStringList files, books;
+    for (const QString& file : given)
+        (vlm::FormatByName(file.toStdString()) == vlm::BookFormat::Unknown ? files : books) << file;
+    const auto rememberFolder = [&] {
+        if (!setCurrentDir) return;
+        const std::string folder =
+            vlm::IncludeTrailingSeparator(QFileInfo(given.first()).absolutePath().toStdString());
+        m_settings.ChangeOptions([&](vlm::ReaderOptions& options) { options.CurrentDir = folder; });
+    };
+    if (!books.isEmpty()) emit ImportRequested(books);
+    if (files.isEmpty()) {
+        if (!books.isEmpty()) rememberFolder();
+        return;
+    }
     if (!m_store.IsUsable()) {
         m_dialogs.ShowWarning("Library", "No library is open to add the files to.");
         return;
     }
-    if (files.isEmpty()) return;
     AddJob::Request request;
     for (const QString& file : files)
         request.paths.push_back(file.toStdString());
@@ -87,11 +101,7 @@ void LibraryController::AddFiles(const QStringList& files, bool setCurrentDir,
     request.copyIntoLibrary = m_settings.Options().AskToMove &&
                               m_dialogs.AskQuestion("Copy these \"" + std::to_string(files.size()) +
                                                     "\" files to library directory?");
-    if (setCurrentDir) {
-        const std::string folder =
-            vlm::IncludeTrailingSeparator(QFileInfo(files.first()).absolutePath().toStdString());
-        m_settings.ChangeOptions([&](vlm::ReaderOptions& options) { options.CurrentDir = folder; });
-    }
+    rememberFolder();
     m_adding.Add(std::move(request));
 }
 
@@ -108,9 +118,21 @@ void LibraryController::AddChosenFiles() {
     const QStringList files = m_appDialogs.ChooseOpenFiles(
         m_dialogParent, "Add existing files to library",
         QString::fromStdString(vlm::IncludeTrailingSeparator(m_settings.Options().CurrentDir)),
-        "All Known Formats (*.vlm *.stxt)");
+        "All Known Formats (*.vlm *.stxt " +
+            QString::fromUtf8(vlm::kBookNamePatterns.data(),
+                              qsizetype(vlm::kBookNamePatterns.size())) +
+            ")");
     if (files.isEmpty()) return;
     AddFiles(files, true, true);
+}
+
+void LibraryController::AddImportedFiles(const QStringList& files) {
+    if (!m_store.IsUsable() || files.isEmpty()) return;
+    AddJob::Request request;
+    for (const QString& file : files)
+        request.paths.push_back(file.toStdString());
+    request.report = false; // the import says what it did
+    m_adding.Add(std::move(request));
 }
 
 void LibraryController::ImportRecentFiles(std::vector<std::string> recent) {

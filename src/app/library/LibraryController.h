@@ -96,6 +96,8 @@ public:
     void AddDroppedFiles(const QStringList& files);
     // The add command: files chosen in a file dialog.
     void AddChosenFiles();
+    // Documents an import has just written into the library folder.
+    void AddImportedFiles(const QStringList& files);
     // Adds the recent files (`recent`, as the configuration lists them), after the question.
     void ImportRecentFiles(std::vector<std::string> recent);
     // The list commands; each does nothing while the window is busy or work runs.
@@ -145,6 +147,9 @@ public:
 signals:
     void MaximizedChanged(bool maximized);
     void OpenRequested(const QString& path);
+    // Books in other formats among the files given to an add: they are imported, and the
+    // documents made of them come back through AddImportedFiles.
+    void ImportRequested(const QStringList& files);
     // The list commands' conditions may have changed (work started or ended).
     void CommandsChanged();
 

@@ -13,6 +13,7 @@
 #include "app/viewer/PagePanel.h"
 #include "app/viewer/ViewerController.h"
 #include "core/document/DocumentLoader.h"
+#include "core/import/Importer.h"
 #include "core/library/LibraryItem.h"
 #include "core/platform/FileIo.h"
 #include "core/platform/OsFacts.h"
@@ -77,12 +78,18 @@ void DocumentController::OpenChosenFile() {
     // An open still reading is replaced by the one chosen now.
     if (m_busy.IsBusy() && !IsOpening()) return;
     m_parts.viewer.StopAutoScroll();
-    const QString file =
-        m_dialogs.ChooseOpenFile(m_dialogParent, "Open", Q(m_settings.Options().CurrentDir),
-                                 "VLM Reader Documents (*.vlm *.stxt)");
+    const QString books =
+        QString::fromUtf8(vlm::kBookNamePatterns.data(), qsizetype(vlm::kBookNamePatterns.size()));
+    const QString file = m_dialogs.ChooseOpenFile(
+        m_dialogParent, "Open", Q(m_settings.Options().CurrentDir),
+        "All Known Formats (*.vlm *.stxt " + books +
+            ");;VLM Reader Documents (*.vlm *.stxt);;Books to Import (" + books + ")");
     if (!file.isEmpty()) {
-        m_parts.contents.SetSections({});
-        m_parts.contents.SetBookmarks({});
+        // The book on show stays while another is imported.
+        if (vlm::FormatByName(file.toStdString()) == vlm::BookFormat::Unknown) {
+            m_parts.contents.SetSections({});
+            m_parts.contents.SetBookmarks({});
+        }
         LoadDocument(file.toStdString());
         const std::string folder =
             vlm::IncludeTrailingSeparator(QFileInfo(file).absolutePath().toStdString());
@@ -105,6 +112,10 @@ struct DocumentController::PendingOpen {
 DocumentController::~DocumentController() = default;
 
 void DocumentController::LoadDocument(const std::string& path, LibraryAdd add) {
+    if (vlm::FormatByName(path) != vlm::BookFormat::Unknown) {
+        emit ImportRequested({Q(path)});
+        return;
+    }
     if (!vlm::CheckDocumentType(path, m_coreDialogs)) return;
     CancelOpen();
     ViewerController& viewer = m_parts.viewer;

@@ -64,7 +64,8 @@ public:
     // Starts opening `path` into a session of its own (read and parsed once, off the
     // window's thread) and shows it once read; the session of the document open before
     // saves what it still holds. An open under way is cancelled first. LoadFinished
-    // follows in every case, but for a type the reader refuses at once (with a warning).
+    // follows in every case, but for a type the reader refuses at once (with a warning)
+    // and for a book in another format, which is passed on to ImportRequested instead.
     void LoadDocument(const std::string& path, LibraryAdd add = LibraryAdd::AsOptionsSay);
     bool IsOpening() const { return m_open != nullptr; }
     // Waits for the open under way and installs it now (tests; programs that read the
@@ -88,6 +89,9 @@ signals:
     void DocumentOpened(const QString& fileName, int contentsWidth);
     // An open ended, whether or not a document was opened.
     void LoadFinished();
+    // A book in another format (EPUB, FB2, ...) was asked to be opened: it has to be
+    // imported first, and the document made of it opened.
+    void ImportRequested(const QStringList& books);
 
 private:
     struct PendingOpen;

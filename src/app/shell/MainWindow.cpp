@@ -14,6 +14,7 @@
 #include "app/bookmarks/FavoriteFilesController.h"
 #include "app/common/Icons.h"
 #include "app/contents/ContentsPanel.h"
+#include "app/import/ImportController.h"
 #include "app/library/LibraryController.h"
 #include "app/library/LibraryPanel.h"
 #include "app/reading/DocumentController.h"
@@ -130,6 +131,20 @@ void MainWindow::CreateControllers() {
         m_readerSettings, *m_viewer, *m_documents, *m_libraryController);
     m_lifecycle->Attach({m_readerSettings, m_book, m_libraryState, m_busy, *m_commands, *m_comforts,
                          *m_viewer, *m_documents, *m_libraryController, *m_contents, *m_page});
+    // Books in other formats: the bar lies under the panels; what is imported goes into
+    // the library, and a single book opens.
+    m_import = std::make_unique<ImportController>(m_readerSettings, m_busy, m_dialogs,
+                                                  m_coreReports, this);
+    centralWidget()->layout()->addWidget(m_import->Bar());
+    connect(m_documents.get(), &DocumentController::ImportRequested, m_import.get(),
+            &ImportController::Import);
+    connect(m_libraryController.get(), &LibraryController::ImportRequested, m_import.get(),
+            &ImportController::Import);
+    connect(m_import.get(), &ImportController::BooksImported, m_libraryController.get(),
+            &LibraryController::AddImportedFiles);
+    connect(m_import.get(), &ImportController::OpenRequested, this, [this](const QString& book) {
+        m_documents->LoadDocument(book.toStdString(), DocumentController::LibraryAdd::No);
+    });
 }
 
 void MainWindow::ConnectPanels() {

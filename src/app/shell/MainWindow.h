@@ -34,6 +34,7 @@ class ContentsPanel;
 class DocumentController;
 class FindBar;
 class FindController;
+class ImportController;
 class LibraryController;
 class LibraryPanel;
 class PagePanel;
@@ -156,6 +157,7 @@ private:
     std::unique_ptr<FindController> m_find;
     std::unique_ptr<SettingsController> m_settingsController;
     std::unique_ptr<ReadingComforts> m_comforts;
+    std::unique_ptr<ImportController> m_import;
 };
 
 } // namespace vlmapp

@@ -10,6 +10,7 @@
 #include "app/bookmarks/FavoriteFilesController.h"
 #include "app/common/Icons.h"
 #include "app/contents/ContentsPanel.h"
+#include "app/import/ImportController.h"
 #include "app/library/LibraryController.h"
 #include "app/library/LibraryPanel.h"
 #include "app/reading/DocumentController.h"
@@ -50,6 +51,8 @@ std::vector<CommandRow> MainWindow::CommandTable() {
         {"actFileExit", "File", "Exit", "Alt+F4; Ctrl+Q", 4, Check::No, [this](bool) { close(); }},
         {"actFileOpen", "File", "Open", "Ctrl+O", 0, Check::No,
          [this](bool) { m_documents->OpenChosenFile(); }},
+        {"actFileImport", "File", "Import...", "Ctrl+I", 0, Check::No,
+         [this](bool) { m_import->ImportChosenFiles(); }},
         {"actNavBack", "Navigation", "Back", "B; Alt+Left", 1, Check::No,
          [this](bool) { m_viewer->GoToPreviousSection(); },
          [](const Facts& f) { return f.open && f.section > 0; }},

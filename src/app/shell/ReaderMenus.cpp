@@ -67,6 +67,7 @@ ReaderMenus::ReaderMenus(const OpenBook& book, ReaderSettings& settings,
     const ReaderCommands& c = m_commands;
     m_reader = menu("popReader");
     m_reader->addAction(c["actFileOpen"]);
+    m_reader->addAction(c["actFileImport"]);
     m_readerFavorites = m_reader->addMenu(MainIcon(32), "Favorites");
     m_readerFavorites->setObjectName("mnuFavorites");
     m_reader->addAction(c["actFileProperties"]);

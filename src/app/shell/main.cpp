@@ -19,8 +19,9 @@ namespace {
 constexpr const char* kUsage = R"(Usage: vlmreader [FILE]
 
 Opens FILE (a .vlm or .stxt document) in the reader, or, when FILE has the extension
-.vlmlib, uses it as the library. Without FILE the reader offers to reopen the document
-read last.
+.vlmlib, uses it as the library. A book in another format (EPUB, FB2, plain text,
+Markdown, HTML) is imported into the library folder and opened; the file itself is left
+as it is. Without FILE the reader offers to reopen the document read last.
 
 If a reader is already running for this user, the parameters are handed to it: one
 document is opened there, two or more are added to its library.

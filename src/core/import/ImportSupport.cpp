@@ -409,3 +409,23 @@ void ResolveLinks(const BookLinks& links, ImportedBook& book) {
 }
 
 } // namespace vlm::import
+
+namespace vlm {
+
+void MovePictureReferences(ImportedBook& book, const std::string& fromFolder,
+                           const std::string& toFolder) {
+    if (book.pictures.empty() || fromFolder == toFolder) return;
+    // Only the importer writes "<img": a '<' of the book's own text is escaped.
+    const std::string from = "<img src=\"" + import::PictureSource(fromFolder, "");
+    const std::string to = "<img src=\"" + import::PictureSource(toFolder, "");
+    for (ImportedChapter& chapter : book.chapters)
+        for (std::string& line : chapter.lines)
+            for (std::size_t at = line.find(from); at != std::string::npos;
+                 at = line.find(from, at + to.size()))
+                line.replace(at, from.size(), to);
+    const std::string cover = book.Property("Cover");
+    if (cover.starts_with(fromFolder + "/"))
+        book.SetProperty("Cover", toFolder + cover.substr(fromFolder.size()));
+}
+
+} // namespace vlm

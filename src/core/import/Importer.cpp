@@ -57,6 +57,10 @@ bool LooksLikeText(std::string_view bytes) {
 }
 } // namespace
 
+BookFormat FormatByName(const std::string& path) {
+    return FormatByExtension(path);
+}
+
 const char* FormatName(BookFormat format) {
     switch (format) {
     case BookFormat::Epub:

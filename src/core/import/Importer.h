@@ -41,6 +41,12 @@ struct ImportOptions {
 
 // The format of a file with content `bytes` and name `path`.
 BookFormat DetectFormat(std::string_view bytes, const std::string& path);
+// The format a file's name alone suggests, Unknown for any other name: what the window
+// offers to import before reading a byte.
+BookFormat FormatByName(const std::string& path);
+// The names FormatByName knows, as file choosers take them.
+inline constexpr std::string_view kBookNamePatterns =
+    "*.epub *.fb2 *.fb2.zip *.fbz *.txt *.text *.md *.markdown *.html *.htm *.xhtml";
 // "EPUB", "FB2", ... for messages.
 const char* FormatName(BookFormat format);
 
@@ -50,5 +56,11 @@ Result<ImportedBook> ImportBook(const std::string& sourcePath, const ImportOptio
 // The same on bytes already read; `path` only gives the name and extension.
 Result<ImportedBook> ImportBookBytes(std::string bytes, const std::string& path,
                                      const ImportOptions& options);
+
+// Points the picture references of a book read with ImportOptions::pictureFolder
+// `fromFolder` at `toFolder` instead: the document's name, and so its picture folder,
+// may only be known once the book has been read (its title).
+void MovePictureReferences(ImportedBook& book, const std::string& fromFolder,
+                           const std::string& toFolder);
 
 } // namespace vlm
