@@ -180,3 +180,23 @@ TEST(PageBuilder, ChapterWordsCountTheSectionTextNotThePage) {
     const std::vector<std::string> lines = {"[H1]Chapter One[/H1]", "It was [B]dark[/B]."};
     EXPECT_EQ(CountSectionWords(lines), 5);
 }
+
+TEST(PageBuilder, SampleBookPagesStayByteForByte) {
+    // The bundled book, every chapter as the reader shows it: a change to the builder that
+    // alters an ordinary page shows up here as a diff.
+    IniFile ini;
+    ini.LoadText(vlmtest::ReadFile(std::string(VLM_TEST_DATA) +
+                                   "/../../../resources/sample/The Lantern Road.stxt"));
+    OpenedDocument doc = *ReadOpenedDocument(ini, "/books/Lantern.stxt", std::nullopt);
+    DocumentState state;
+    state.DocumentPath = "/books/Lantern.stxt";
+    state.Properties = doc.properties;
+    state.SectionList = doc.sectionList;
+    ASSERT_FALSE(state.SectionList.empty());
+    for (std::size_t i = 0; i < state.SectionList.size(); ++i) {
+        std::vector<std::string> lines;
+        ini.ReadList("Section_" + state.SectionList[i], lines, "");
+        ExpectGolden("sample-" + std::to_string(i + 1) + ".html",
+                     BuildPage(state, std::int32_t(i), lines));
+    }
+}
