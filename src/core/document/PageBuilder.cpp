@@ -1,5 +1,7 @@
 #include "core/document/PageBuilder.h"
 
+#include <iterator>
+
 #include "core/document/TextReplace.h"
 #include "core/text/TextFunctions.h"
 
@@ -129,7 +131,7 @@ std::string JoinPage(const std::vector<std::string>& page) {
 }
 
 bool BuildSectionPage(std::vector<std::string>& sectionLines, std::vector<std::string>& page,
-                      const PageContext& context) {
+                      const PageContext& context, PagePart* shown) {
     const DocumentState& state = context.state;
     const ReaderOptions& options = context.options;
     const std::string fore = ColorToHtml(options.Fore, context.colors);
@@ -157,16 +159,33 @@ bool BuildSectionPage(std::vector<std::string>& sectionLines, std::vector<std::s
     page.push_back("<HTML><HEAD><TITLE>" + state.Properties.Title + "</TITLE>" +
                    std::string(kLineBreak) + StyleBlock(options.FontSize, fore) + "</HEAD>");
     page.push_back("<body bgcolor=\"" + bg + "\" color=\"" + fore + "\">");
-    bool anyLine = false;
+    std::vector<std::string> body;
     for (std::string& line : sectionLines) {
         line = Trim(line);
         if (line.empty()) continue;
-        anyLine = true;
         if (HasBlockMarker(line))
-            page.push_back(line);
+            body.push_back(line);
         else
-            page.push_back("<P>" + line + "</P>");
+            body.push_back("<P>" + line + "</P>");
     }
+    const bool anyLine = !body.empty();
+    BoundedBody bounded = BoundPageBody(JoinPage(body), context.part, context.limits);
+    if (!bounded.changed) {
+        std::move(body.begin(), body.end(), std::back_inserter(page));
+    } else {
+        body.clear();
+        const std::string of = " of " + std::to_string(bounded.parts);
+        if (bounded.part > 0)
+            page.push_back("<p align=\"center\"><a href=\"part:" + std::to_string(bounded.part - 1) +
+                           "\">Previous part</a> (part " + std::to_string(bounded.part + 1) + of +
+                           ")</p>");
+        page.push_back(std::move(bounded.text));
+        if (bounded.part + 1 < bounded.parts)
+            page.push_back("<p align=\"center\"><a href=\"part:" + std::to_string(bounded.part + 1) +
+                           "\">Continue: part " + std::to_string(bounded.part + 2) + of +
+                           "</a></p>");
+    }
+    if (shown) *shown = PagePart{bounded.part, bounded.parts};
     const std::string current = state.CurrentSectionName();
     const bool hasCurrent =
         state.CurrentSection >= 0 &&

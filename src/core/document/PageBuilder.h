@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/document/DocumentModel.h"
+#include "core/document/PageBounds.h"
 #include "core/document/Placeholders.h"
 #include "core/options/ReaderOptions.h"
 #include "core/text/Color.h"
@@ -29,6 +30,18 @@ struct PageContext {
     const ReaderOptions& options; // FontSize, TypeFace, Fore and BG
     PlaceholderFacts facts;
     SystemColorTable colors;
+    // A section too costly for the page view to lay out at once is shown in parts
+    // (core/document/PageBounds.h): which one to build (past the last: the last one).
+    std::size_t part = 0;
+    PageLimits limits = {};
+};
+
+// Which part of its section a page shows. A section of one part shows no part links; a
+// part of several has a link to the one before ("part:N", counted from 0) at its top
+// and to the one after at its bottom, so every word of the section can be reached.
+struct PagePart {
+    std::size_t index = 0;
+    std::size_t count = 1;
 };
 
 // The most text a section's page body may grow to with its markup replaced and its
@@ -43,9 +56,10 @@ inline constexpr std::string_view kTooLargeText =
 // Appends the page's entries to `page`. `sectionLines` is replaced by the converted
 // lines (markup replaced, placeholders expanded, trimmed), as they were before empty
 // lines were skipped. False when the section was too large (see kMaxPageBytes): the
-// page then says so in place of the text, and `sectionLines` is emptied.
+// page then says so in place of the text, and `sectionLines` is emptied. `shown`, when
+// given, receives the part built.
 bool BuildSectionPage(std::vector<std::string>& sectionLines, std::vector<std::string>& page,
-                      const PageContext& context);
+                      const PageContext& context, PagePart* shown = nullptr);
 
 // The markup and character repairs alone, applied to a text whose lines end in CR LF.
 // False, with `text` partly converted, when the result would pass `maxSize` bytes.

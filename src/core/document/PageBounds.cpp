@@ -1,0 +1,327 @@
+#include "core/document/PageBounds.h"
+
+#include <algorithm>
+#include <limits>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+namespace vlm {
+
+PageLimits PageLimits::None() {
+    constexpr std::size_t kAll = std::numeric_limits<std::size_t>::max();
+    return PageLimits{kAll, kAll, kAll, kAll, kAll};
+}
+
+namespace {
+
+constexpr std::string_view kVoid[] = {"br",    "hr",   "img",   "meta",  "link",     "input",
+                                      "col",   "area", "base",  "wbr",   "param",    "source",
+                                      "embed", "frame", "basefont", "isindex", "keygen", "track"};
+constexpr std::string_view kBlocks[] = {
+    "p",  "div", "table", "tr", "td", "th", "ul", "ol", "li", "dl", "dt", "dd", "h1",
+    "h2", "h3",  "h4",    "h5", "h6", "blockquote", "pre", "center", "hr", "address", "form"};
+// Parts of a table that go wherever their table goes.
+constexpr std::string_view kTableParts[] = {"tr",    "td",    "th",      "tbody",
+                                            "thead", "tfoot", "caption", "colgroup"};
+
+bool IsOneOf(std::string_view name, std::span<const std::string_view> names) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// What an element costs the layout, in units of a plain paragraph: measured, a table
+// with its row and cell costs about as much as a dozen paragraphs, and a table inside
+// tables more the deeper it is.
+std::size_t Cost(std::string_view name, std::size_t tableDepth) {
+    if (name == "table") return 6 * (tableDepth + 1);
+    if (name == "tr" || name == "td" || name == "th") return 2;
+    return 1;
+}
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Where a text longer than `room` bytes is best cut: after a space in its second half,
+// else at `room` moved back to the start of a character and out of an entity. Never 0.
+std::size_t CutPoint(std::string_view text, std::size_t room) {
+    room = std::max<std::size_t>(room, 1);
+    for (std::size_t i = room; i > room / 2; --i)
+        if (IsSpace(text[i - 1])) return i;
+    std::size_t cut = room;
+    while (cut > 1 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    const std::size_t amp = text.rfind('&', cut - 1);
+    if (amp != std::string_view::npos && amp > 0 && cut - amp < 12 &&
+        text.substr(amp, cut - amp).find(';') == std::string_view::npos)
+        cut = amp;
+    return cut;
+}
+
+class Bounder {
+public:
+    Bounder(std::string_view body, std::size_t wanted, const PageLimits& limits)
+        : m_body(body), m_wanted(wanted), m_limits(limits), m_lastClose(body.rfind('>')),
+          m_lastCommentEnd(body.rfind("-->")) {}
+
+    BoundedBody Run() {
+        std::size_t pos = 0;
+        while (pos < m_body.size()) {
+            const std::size_t end = TagEnd(pos);
+            if (end != 0) {
+                Tag(m_body.substr(pos, end - pos));
+                pos = end;
+                continue;
+            }
+            std::size_t next = m_body.find('<', pos + 1);
+            while (next != std::string_view::npos && TagEnd(next) == 0)
+                next = m_body.find('<', next + 1);
+            if (next == std::string_view::npos) next = m_body.size();
+            Text(m_body.substr(pos, next - pos));
+            pos = next;
+        }
+        BoundedBody result;
+        result.text = std::move(m_out);
+        result.part = std::min(m_wanted, m_part);
+        result.parts = m_part + 1;
+        result.changed = m_changed;
+        return result;
+    }
+
+private:
+    struct Element {
+        std::string name;
+        std::string_view tag; // as written, to open it again in the next part
+        bool dropped = false;
+    };
+
+    // The end of the tag that starts at `pos`, or 0 when no tag starts there (a '<' in
+    // text, or one never closed).
+    std::size_t TagEnd(std::size_t pos) const {
+        if (m_body[pos] != '<' || pos + 1 >= m_body.size() || pos > m_lastClose) return 0;
+        const char first = m_body[pos + 1];
+        if (m_body.substr(pos, 4) == "<!--") {
+            if (m_lastCommentEnd == std::string_view::npos || m_lastCommentEnd < pos + 4) return 0;
+            return m_body.find("-->", pos + 4) + 3;
+        }
+        const bool letter = (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z');
+        if (!letter && first != '/' && first != '!') return 0;
+        // A longer "tag" is text to the parser's eye as to ours; the bound keeps a text
+        // full of '<' linear.
+        constexpr std::size_t kLongestTag = std::size_t(8) << 10;
+        const std::size_t last = std::min(m_body.size(), pos + kLongestTag);
+        char quote = 0;
+        for (std::size_t i = pos + 1; i < last; ++i) {
+            const char c = m_body[i];
+            if (quote) {
+                if (c == quote) quote = 0;
+            } else if (c == '>') {
+                return i + 1;
+            } else if ((c == '"' || c == '\'') && m_body[i - 1] == '=') {
+                quote = c;
+            }
+        }
+        return 0;
+    }
+
+    void Emit(std::string_view text) {
+        m_partBytes += text.size();
+        if (m_part == m_wanted) m_out.append(text);
+    }
+
+    bool PartFull() const {
+        return m_partBytes >= m_limits.maxPartBytes || m_partCost >= m_limits.maxPartCost;
+    }
+
+    void CloseOpen() {
+        for (std::size_t i = m_stack.size(); i-- > 0;) {
+            if (m_stack[i].dropped) continue;
+            Emit("</");
+            Emit(m_stack[i].name);
+            Emit(">");
+        }
+    }
+
+    void ReopenOpen() {
+        std::size_t tables = 0;
+        for (const Element& element : m_stack) {
+            if (element.dropped) continue;
+            Emit(element.tag);
+            m_partCost += Cost(element.name, tables);
+            if (element.name == "table") ++tables;
+        }
+    }
+
+    void CutPart() {
+        CloseOpen();
+        ++m_part;
+        m_partBytes = m_partCost = m_blockText = m_tokens = 0;
+        m_changed = true;
+        ReopenOpen();
+    }
+
+    void BreakBlock() {
+        CloseOpen();
+        ReopenOpen();
+        m_blockText = 0;
+        m_changed = true;
+    }
+
+    void Push(std::string_view name, std::string_view tag, bool dropped) {
+        m_stack.push_back({std::string(name), tag, dropped});
+        ++m_counts[m_stack.back().name];
+        if (name == "table") m_tableDropped.push_back(dropped);
+        if (!dropped) {
+            ++m_depth;
+            if (name == "table") ++m_tableDepth;
+        }
+    }
+
+    Element Pop() {
+        Element top = std::move(m_stack.back());
+        m_stack.pop_back();
+        --m_counts[top.name];
+        if (top.name == "table") m_tableDropped.pop_back();
+        if (!top.dropped) {
+            --m_depth;
+            if (top.name == "table") --m_tableDepth;
+        }
+        return top;
+    }
+
+    // The parser closes some elements by itself when another one starts; followed so
+    // that ordinary unclosed paragraphs, items and cells do not count as nesting. Looked
+    // for near the top only, so that a deep stack costs no time.
+    void CloseImplicitly(std::string_view name) {
+        if (m_stack.empty()) return;
+        auto closeUpTo = [&](std::initializer_list<std::string_view> closed,
+                             std::initializer_list<std::string_view> stops) {
+            const std::size_t lowest = m_stack.size() > 16 ? m_stack.size() - 16 : 0;
+            for (std::size_t i = m_stack.size(); i-- > lowest;) {
+                const std::string& open = m_stack[i].name;
+                if (std::find(stops.begin(), stops.end(), open) != stops.end()) return;
+                if (std::find(closed.begin(), closed.end(), open) != closed.end()) {
+                    while (m_stack.size() > i)
+                        Pop();
+                    return;
+                }
+            }
+        };
+        if (name == "li")
+            closeUpTo({"li"}, {"ul", "ol", "table"});
+        else if (name == "dt" || name == "dd")
+            closeUpTo({"dt", "dd"}, {"dl", "table"});
+        else if (name == "tr")
+            closeUpTo({"tr"}, {"table"});
+        else if (name == "td" || name == "th")
+            closeUpTo({"td", "th"}, {"tr", "table"});
+        if (IsOneOf(name, kBlocks) && !m_stack.empty() && m_stack.back().name == "p") Pop();
+    }
+
+    void Tag(std::string_view tag) {
+        if (m_tokens > 0 && PartFull()) CutPart();
+        ++m_tokens;
+        if (tag[1] == '!') {
+            Emit(tag);
+            return;
+        }
+        const bool closing = tag[1] == '/';
+        std::string name;
+        for (std::size_t i = closing ? 2 : 1; i < tag.size(); ++i) {
+            const char c = tag[i];
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+                break;
+            name += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        }
+        if (IsOneOf(name, kBlocks)) m_blockText = 0;
+        if (closing) {
+            auto count = m_counts.find(name);
+            if (count == m_counts.end() || count->second == 0) {
+                Emit(tag); // closes nothing open: the parser ignores it, and so do we
+                return;
+            }
+            for (;;) {
+                Element top = Pop();
+                if (top.name != name) continue;
+                if (top.dropped)
+                    m_changed = true;
+                else
+                    Emit(tag);
+                return;
+            }
+        }
+        CloseImplicitly(name);
+        if (IsOneOf(name, kVoid) || tag.ends_with("/>")) {
+            Emit(tag);
+            m_partCost += Cost(name, m_tableDepth);
+            return;
+        }
+        const bool drop =
+            m_depth >= m_limits.maxDepth ||
+            (name == "table" && m_tableDepth >= m_limits.maxTableDepth) ||
+            (IsOneOf(name, kTableParts) && !m_tableDropped.empty() && m_tableDropped.back());
+        Push(name, tag, drop);
+        if (drop) {
+            m_changed = true;
+            return;
+        }
+        Emit(tag);
+        m_partCost += Cost(name, m_tableDepth - (name == "table"));
+    }
+
+    void Text(std::string_view text) {
+        const bool blank = std::all_of(text.begin(), text.end(), IsSpace);
+        if (m_tokens > 0 && PartFull() && !blank) CutPart();
+        while (!text.empty()) {
+            if (m_blockText >= m_limits.maxBlockText) BreakBlock();
+            const std::size_t blockRoom = m_limits.maxBlockText - m_blockText;
+            const std::size_t partRoom =
+                m_partBytes < m_limits.maxPartBytes ? m_limits.maxPartBytes - m_partBytes : 0;
+            const bool byPart = partRoom > 0 && partRoom < blockRoom;
+            const std::size_t room = byPart ? partRoom : blockRoom;
+            ++m_tokens;
+            if (text.size() <= room) {
+                Emit(text);
+                m_blockText += text.size();
+                return;
+            }
+            const std::size_t cut = CutPoint(text, room);
+            Emit(text.substr(0, cut));
+            m_blockText += cut;
+            text.remove_prefix(cut);
+            if (byPart)
+                CutPart();
+            else
+                BreakBlock();
+        }
+    }
+
+    std::string_view m_body;
+    std::size_t m_wanted;
+    const PageLimits& m_limits;
+    std::size_t m_lastClose;      // no tag starts after the last '>'
+    std::size_t m_lastCommentEnd; // nor a comment after the last "-->"
+    std::string m_out;
+    std::vector<Element> m_stack;
+    std::unordered_map<std::string, std::size_t> m_counts; // open elements by name
+    std::vector<bool> m_tableDropped;                      // of each open table
+    std::size_t m_depth = 0;                               // elements open and shown
+    std::size_t m_tableDepth = 0;                          // tables open and shown
+    std::size_t m_part = 0;
+    std::size_t m_partBytes = 0;
+    std::size_t m_partCost = 0;
+    std::size_t m_blockText = 0; // text since the last block began or ended
+    std::size_t m_tokens = 0;    // tags and texts in the part so far
+    bool m_changed = false;
+};
+
+} // namespace
+
+BoundedBody BoundPageBody(std::string_view body, std::size_t wanted, const PageLimits& limits) {
+    BoundedBody result = Bounder(body, wanted, limits).Run();
+    if (wanted >= result.parts)
+        result = Bounder(body, result.parts - 1, limits).Run();
+    return result;
+}
+
+} // namespace vlm
