@@ -78,7 +78,8 @@ public:
     // A link clicked on the page: back:, next:, web and mail addresses, the window's own
     // (toc:, fav:, about:, open:), and "chapter:NAME#ANCHOR" (the name percent-encoded),
     // which shows that chapter scrolled to the anchor; imported books link their notes
-    // and cross-references so.
+    // and cross-references so. "part:N" shows part N of a chapter too costly to be shown
+    // at once (core/document/PageBuilder.h).
     void OnLinkClicked(const QString& target);
 
     // The viewer options applied to the page; `canSelect` comes from the document.
@@ -114,6 +115,15 @@ signals:
     void OpenRequested();
 
 private:
+    // ShowSection for one part of the section (past the last: the last one).
+    void ShowSectionPart(const std::string& name, std::size_t part, ScrollTarget target,
+                         Counting counting);
+    // Another part of the section on show; not counted as reading.
+    void ShowPart(std::size_t part, ScrollTarget target = {});
+    // Paging past the end or the top of the page: the next or previous part of the
+    // section when it has one, else the next or previous section.
+    void PageOnPastEnd();
+    void PageBackPastTop(bool atEnd);
     std::vector<std::string> WelcomePage() const;
     void ApplyTextSize(int size);
     void OnScrolled();
@@ -129,7 +139,9 @@ private:
     QTimer m_autoScroll;
     QTimer m_barRefresh;
     bool m_barsLive = true;    // the bars follow the page (not while a book is opened)
-    vlm::ReadingSpeed m_speed; // the reader's pace in the book open now
+    std::size_t m_part = 0;      // the part of the section on show...
+    std::size_t m_partCount = 1; // ...and how many it has
+    vlm::ReadingSpeed m_speed;   // the reader's pace in the book open now
     std::string m_speedPath;   // the book m_speed measures
 };
 
