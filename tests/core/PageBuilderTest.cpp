@@ -7,6 +7,7 @@
 #include "core/document/StripMarkup.h"
 #include "core/ini/IniFile.h"
 #include "core/platform/UserDialogs.h"
+#include "core/text/ShownText.h"
 
 using namespace vlm;
 
@@ -198,5 +199,30 @@ TEST(PageBuilder, SampleBookPagesStayByteForByte) {
         ini.ReadList("Section_" + state.SectionList[i], lines, "");
         ExpectGolden("sample-" + std::to_string(i + 1) + ".html",
                      BuildPage(state, std::int32_t(i), lines));
+    }
+}
+
+TEST(PageBuilder, TitleAndSectionNameGoInAsShortText) {
+    DocumentState state;
+    state.DocumentPath = "/b.vlm";
+    state.Properties.Title = "Salt & <Pepper>";
+    state.SectionList = {"Fish & Chips", std::string(1 << 20, 'n')};
+    for (std::int32_t current : {0, 1}) {
+        state.CurrentSection = current;
+        // An empty section shows its name in place of the text too.
+        for (const std::vector<std::string>& lines :
+             {std::vector<std::string>{"text"}, std::vector<std::string>{}}) {
+            const std::string html = BuildPage(state, current, lines);
+            EXPECT_NE(html.find("<TITLE>Salt &amp; &lt;Pepper&gt;</TITLE>"), std::string::npos);
+            EXPECT_EQ(html.find("<Pepper>"), std::string::npos);
+            EXPECT_LT(html.size(), 4000u);
+            if (current == 0) {
+                EXPECT_EQ(html.find("Fish & Chips"), std::string::npos) << html;
+                EXPECT_NE(html.find("Fish &amp; Chips"), std::string::npos) << html;
+            } else {
+                EXPECT_NE(html.find(std::string(kShownNameChars - 1, 'n') + "\xE2\x80\xA6"),
+                          std::string::npos);
+            }
+        }
     }
 }

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "core/document/TextReplace.h"
+#include "core/text/ShownText.h"
 #include "core/text/TextFunctions.h"
 
 namespace vlm {
@@ -156,7 +157,8 @@ bool BuildSectionPage(std::vector<std::string>& sectionLines, std::vector<std::s
     }
     if (!whole) sectionLines = {"<P><B>" + std::string(kTooLargeText) + "</B></P>"};
 
-    page.push_back("<HTML><HEAD><TITLE>" + state.Properties.Title + "</TITLE>" +
+    page.push_back("<HTML><HEAD><TITLE>" + EscapeHtml(ElideText(state.Properties.Title)) +
+                   "</TITLE>" +
                    std::string(kLineBreak) + StyleBlock(options.FontSize, fore) + "</HEAD>");
     page.push_back("<body bgcolor=\"" + bg + "\" color=\"" + fore + "\">");
     std::vector<std::string> body;
@@ -186,7 +188,8 @@ bool BuildSectionPage(std::vector<std::string>& sectionLines, std::vector<std::s
                            "</a></p>");
     }
     if (shown) *shown = PagePart{bounded.part, bounded.parts};
-    const std::string current = state.CurrentSectionName();
+    // The name goes in as text, however it is written, and shortened as everywhere else.
+    const std::string current = EscapeHtml(ElideText(state.CurrentSectionName()));
     const bool hasCurrent =
         state.CurrentSection >= 0 &&
         static_cast<std::size_t>(state.CurrentSection) < state.SectionList.size();

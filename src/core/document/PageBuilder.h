@@ -6,7 +6,8 @@
 // placeholders are expanded, and every line that is not already a block of its own is
 // wrapped into a paragraph. The page is framed by a head (the document title and a style
 // block from the user's font size and colours) and closed by a rule and a navigation
-// row with Back and Next links around the section's name.
+// row with Back and Next links around the section's name. The title and the name go in
+// as text (escaped) and shortened to kShownNameChars (core/text/ShownText.h).
 //
 // The words of the section on show (ChapterWords) are those of its text with the markup
 // stripped, CountSectionWords (document/StripMarkup.h) on the lines read, the same
