@@ -5,12 +5,15 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTextDocument>
+#include <QTreeView>
 #include <sys/stat.h>
 
 #include "LibraryFileEdit.h"
 #include "ReaderFixture.h"
 #include "RunProcess.h"
 #include "app/viewer/ViewerController.h"
+#include "core/library/LibraryRows.h"
+#include "core/text/ShownText.h"
 
 using namespace vlmtest;
 
@@ -383,4 +386,36 @@ TEST_F(ReaderFixture, ChapterLinksShowTheChapterAtTheAnchor) {
     ClickLink("chapter:Notes%20%26%20More#n1");
     EXPECT_EQ(w.Book().State().CurrentSection, 1);
     EXPECT_GT(ScrollPosition(), 1000) << "scrolled down to the note";
+}
+
+TEST_F(ReaderFixture, LongNamesAreShownShortAndActOnTheWholeName) {
+    // A title and a chapter name of a megabyte each: stored whole, shown shortened.
+    const std::string title(1 << 20, 'T');
+    const std::string chapter = "Fish & " + std::string(1 << 20, 'n');
+    std::string text = BookText(title);
+    text.replace(text.find("Author="), 0, "Title=" + title + "\r\n");
+    text.replace(text.find("2=Two"), 5, "2=" + chapter);
+    text.replace(text.find("[Section_Two]"), 13, "[Section_" + chapter + "]");
+    const std::string book = Book("Long Names.stxt", text);
+    auto& w = StartWindow({QString::fromStdString(book)});
+    WaitUntilOpened();
+    auto* contents = Find<QListWidget>("lvTOC");
+    ASSERT_EQ(contents->count(), 3);
+    const QString shown = contents->item(1)->text();
+    EXPECT_EQ(shown.size(), qsizetype(vlm::kShownNameChars));
+    EXPECT_TRUE(shown.startsWith("Fish & nnn") && shown.endsWith(QChar(0x2026)));
+    ClickRow("lvTOC", 1);
+    EXPECT_EQ(w.Book().State().CurrentSection, 1);
+    EXPECT_TRUE(PageText().contains("word word word"));
+    EXPECT_LE(Text("stHeaderCenter").size(), qsizetype(vlm::kShownNameChars));
+    EXPECT_LE(w.windowTitle().size(), qsizetype(vlm::kShownNameChars) + 20);
+
+    // The library row shows the title short; the library keeps it whole.
+    w.FlushSaves();
+    auto* library = Find<QTreeView>("lvLibrary");
+    ASSERT_EQ(library->model()->rowCount(), 1);
+    const QModelIndex cell = library->model()->index(0, vlm::colTitle);
+    EXPECT_EQ(cell.data(Qt::DisplayRole).toString().size(), qsizetype(vlm::kShownNameChars));
+    EXPECT_EQ(cell.data(Qt::ToolTipRole).toString().size(), qsizetype(vlm::kShownValueChars));
+    EXPECT_TRUE(LibraryValue("Item_" + std::string(w.Library().rows[0].Key()), "Title") == title);
 }

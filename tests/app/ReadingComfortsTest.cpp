@@ -186,7 +186,8 @@ TEST_F(ReadingComforts, AChapterTooCostlyToShowAtOnceIsReadPartByPart) {
     Key(Qt::Key_Space); // past the end of the first part: the second, in the same chapter
     EXPECT_EQ(Section(), 1);
     EXPECT_EQ(ScrollPosition(), 0);
-    EXPECT_TRUE(PageText().contains("Previous part (part 2 of")) << PageText().left(200).toStdString();
+    EXPECT_TRUE(PageText().contains("Previous part (part 2 of"))
+        << PageText().left(200).toStdString();
     Key(Qt::Key_Space, Qt::ShiftModifier); // past its top: the first part's end
     EXPECT_EQ(Section(), 1);
     EXPECT_EQ(ScrollPosition(), MaxScroll());

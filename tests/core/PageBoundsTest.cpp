@@ -96,8 +96,8 @@ TEST(PageBounds, DeepNestingIsFlattenedKeepingTheText) {
              Repeat("</I></P></blockquote>", 300),
          "<I>", "</I>", 2},
         // Rows and cells of a table left out go with it; the text stays.
-        {Repeat("<table><tr><td>cell ", 500) + Repeat("</td></tr></table>", 500), "<tr>",
-         "</tr>", 2},
+        {Repeat("<table><tr><td>cell ", 500) + Repeat("</td></tr></table>", 500), "<tr>", "</tr>",
+         2},
         {Repeat("<table><tr><td>cell ", 500) + Repeat("</td></tr></table>", 500), "<table>",
          "</table>", 2},
         // Unclosed: the end tags never come.
@@ -125,9 +125,9 @@ TEST(PageBounds, ACostlyBodyIsCutIntoPartsThatHoldEveryWordOnce) {
         std::string body;
     } cases[] = {
         {"short paragraphs", Repeat("<P>short line</P>\r\n", 1000)},
-        {"paragraphs inside an open element",
-         "<blockquote><font color=red>" + Repeat("<P>quoted</P>\r\n", 500) +
-             "</font></blockquote>"},
+        {"paragraphs inside an open element", "<blockquote><font color=red>" +
+                                                  Repeat("<P>quoted</P>\r\n", 500) +
+                                                  "</font></blockquote>"},
         {"scene tables", Repeat("<table width=100% border=1><tr><td><B><I>***</I></B></td></tr>"
                                 "</table>\r\n",
                                 300)},
@@ -266,7 +266,8 @@ TEST(PageBounds, NoChapterOfTheKingJamesBibleReachesTheLimits) {
         std::vector<std::string> bounded = chapters[i], free = chapters[i], page, freePage;
         PagePart shown;
         BuildSectionPage(bounded, page, PageContext{state, options, {}, {}}, &shown);
-        BuildSectionPage(free, freePage, PageContext{state, options, {}, {}, 0, PageLimits::None()});
+        BuildSectionPage(free, freePage,
+                         PageContext{state, options, {}, {}, 0, PageLimits::None()});
         ASSERT_EQ(shown.count, 1u) << state.SectionList[i];
         ASSERT_EQ(page, freePage) << state.SectionList[i];
     }

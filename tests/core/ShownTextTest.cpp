@@ -16,8 +16,15 @@ TEST(ShownText, ElideKeepsWholeCharactersAndMarksTheCut) {
         {"longer", 5, "long" + ellipsis},
         {"\xC3\xA9\xC3\xA9\xC3\xA9", 3, "\xC3\xA9\xC3\xA9\xC3\xA9"}, // 6 bytes, 3 characters
         {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 3, "\xC3\xA9\xC3\xA9" + ellipsis},
-        {"ab\xF0\x9F\x98\x80" "cd", 3, "ab" + ellipsis},
-        {"a\x80\x80\x80" "bcd", 3, "a\x80\x80\x80" "b" + ellipsis}, // stray bytes stay put
+        {"ab\xF0\x9F\x98\x80"
+         "cd",
+         3, "ab" + ellipsis},
+        {"a\x80\x80\x80"
+         "bcd",
+         3,
+         "a\x80\x80\x80"
+         "b" +
+             ellipsis}, // stray bytes stay put
         {"abc", 1, ellipsis},
     };
     for (const auto& c : cases)

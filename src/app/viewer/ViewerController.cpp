@@ -66,8 +66,7 @@ ViewerController::ViewerController(OpenBook& book, ReaderSettings& settings, Bus
     connect(&m_barRefresh, &QTimer::timeout, this, &ViewerController::RefreshBars);
     m_barRefresh.start();
     connect(&m_page, &PagePanel::NextSectionWanted, this, &ViewerController::PageOnPastEnd);
-    connect(&m_page, &PagePanel::PreviousSectionWanted, this,
-            &ViewerController::PageBackPastTop);
+    connect(&m_page, &PagePanel::PreviousSectionWanted, this, &ViewerController::PageBackPastTop);
     connect(&m_page, &PagePanel::TextSizeWanted, this, &ViewerController::ChangeTextSize);
     connect(&m_page, &PagePanel::Scrolled, this, &ViewerController::OnScrolled);
 }
@@ -267,7 +266,8 @@ void ViewerController::OnLinkClicked(const QString& target) {
         emit OpenRequested();
     } else if (scheme == "part:") {
         bool ok = false;
-        const qulonglong part = target.mid(target.indexOf(QLatin1Char(':')) + 1).trimmed().toULongLong(&ok);
+        const qulonglong part =
+            target.mid(target.indexOf(QLatin1Char(':')) + 1).trimmed().toULongLong(&ok);
         if (ok) ShowPart(std::size_t(part));
     } else if (scheme == "chapter:") {
         if (m_busy.IsBusy()) return;

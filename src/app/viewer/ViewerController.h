@@ -138,11 +138,11 @@ private:
     const vlm::SystemColorTable& m_colors;
     QTimer m_autoScroll;
     QTimer m_barRefresh;
-    bool m_barsLive = true;    // the bars follow the page (not while a book is opened)
+    bool m_barsLive = true;      // the bars follow the page (not while a book is opened)
     std::size_t m_part = 0;      // the part of the section on show...
     std::size_t m_partCount = 1; // ...and how many it has
     vlm::ReadingSpeed m_speed;   // the reader's pace in the book open now
-    std::string m_speedPath;   // the book m_speed measures
+    std::string m_speedPath;     // the book m_speed measures
 };
 
 } // namespace vlmapp

@@ -15,12 +15,12 @@ PageLimits PageLimits::None() {
 
 namespace {
 
-constexpr std::string_view kVoid[] = {"br",    "hr",   "img",   "meta",  "link",     "input",
-                                      "col",   "area", "base",  "wbr",   "param",    "source",
+constexpr std::string_view kVoid[] = {"br",    "hr",    "img",      "meta",    "link",   "input",
+                                      "col",   "area",  "base",     "wbr",     "param",  "source",
                                       "embed", "frame", "basefont", "isindex", "keygen", "track"};
 constexpr std::string_view kBlocks[] = {
-    "p",  "div", "table", "tr", "td", "th", "ul", "ol", "li", "dl", "dt", "dd", "h1",
-    "h2", "h3",  "h4",    "h5", "h6", "blockquote", "pre", "center", "hr", "address", "form"};
+    "p",  "div", "table", "tr", "td", "th", "ul",         "ol",  "li",     "dl", "dt",      "dd",
+    "h1", "h2",  "h3",    "h4", "h5", "h6", "blockquote", "pre", "center", "hr", "address", "form"};
 // Parts of a table that go wherever their table goes.
 constexpr std::string_view kTableParts[] = {"tr",    "td",    "th",      "tbody",
                                             "thead", "tfoot", "caption", "colgroup"};
@@ -319,8 +319,7 @@ private:
 
 BoundedBody BoundPageBody(std::string_view body, std::size_t wanted, const PageLimits& limits) {
     BoundedBody result = Bounder(body, wanted, limits).Run();
-    if (wanted >= result.parts)
-        result = Bounder(body, result.parts - 1, limits).Run();
+    if (wanted >= result.parts) result = Bounder(body, result.parts - 1, limits).Run();
     return result;
 }
 

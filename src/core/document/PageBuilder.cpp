@@ -158,8 +158,8 @@ bool BuildSectionPage(std::vector<std::string>& sectionLines, std::vector<std::s
     if (!whole) sectionLines = {"<P><B>" + std::string(kTooLargeText) + "</B></P>"};
 
     page.push_back("<HTML><HEAD><TITLE>" + EscapeHtml(ElideText(state.Properties.Title)) +
-                   "</TITLE>" +
-                   std::string(kLineBreak) + StyleBlock(options.FontSize, fore) + "</HEAD>");
+                   "</TITLE>" + std::string(kLineBreak) + StyleBlock(options.FontSize, fore) +
+                   "</HEAD>");
     page.push_back("<body bgcolor=\"" + bg + "\" color=\"" + fore + "\">");
     std::vector<std::string> body;
     for (std::string& line : sectionLines) {
@@ -178,14 +178,14 @@ bool BuildSectionPage(std::vector<std::string>& sectionLines, std::vector<std::s
         body.clear();
         const std::string of = " of " + std::to_string(bounded.parts);
         if (bounded.part > 0)
-            page.push_back("<p align=\"center\"><a href=\"part:" + std::to_string(bounded.part - 1) +
-                           "\">Previous part</a> (part " + std::to_string(bounded.part + 1) + of +
-                           ")</p>");
+            page.push_back(
+                "<p align=\"center\"><a href=\"part:" + std::to_string(bounded.part - 1) +
+                "\">Previous part</a> (part " + std::to_string(bounded.part + 1) + of + ")</p>");
         page.push_back(std::move(bounded.text));
         if (bounded.part + 1 < bounded.parts)
-            page.push_back("<p align=\"center\"><a href=\"part:" + std::to_string(bounded.part + 1) +
-                           "\">Continue: part " + std::to_string(bounded.part + 2) + of +
-                           "</a></p>");
+            page.push_back(
+                "<p align=\"center\"><a href=\"part:" + std::to_string(bounded.part + 1) +
+                "\">Continue: part " + std::to_string(bounded.part + 2) + of + "</a></p>");
     }
     if (shown) *shown = PagePart{bounded.part, bounded.parts};
     // The name goes in as text, however it is written, and shortened as everywhere else.
