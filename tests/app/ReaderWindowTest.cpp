@@ -419,3 +419,34 @@ TEST_F(ReaderFixture, LongNamesAreShownShortAndActOnTheWholeName) {
     EXPECT_EQ(cell.data(Qt::ToolTipRole).toString().size(), qsizetype(vlm::kShownValueChars));
     EXPECT_TRUE(LibraryValue("Item_" + std::string(w.Library().rows[0].Key()), "Title") == title);
 }
+
+TEST_F(ReaderFixture, AChapterWhosePageEndedTheLastRunIsNotOpenedAgain) {
+    const std::string book = Book("Saga.stxt", BookText("Saga", 4));
+    const std::string marker = dir.File("runtime/vlmreader/showing");
+    const struct {
+        const char* marked;
+        int opened; // the chapter before it, or the first
+        const char* openedName;
+    } cases[] = {{"Three", 1, "Two"}, {"One", 0, "One"}};
+    for (const auto& c : cases) {
+        auto& w = StartWindow({QString::fromStdString(book)});
+        WaitUntilOpened();
+        ClickRow("lvTOC", 2);
+        ASSERT_EQ(w.Book().State().CurrentSection, 2);
+        EXPECT_FALSE(std::filesystem::exists(marker)) << "removed once the page is shown";
+        CloseWindow();
+        // What a run that ended inside the page view leaves behind.
+        WriteFile(marker, book + '\0' + c.marked + '\0');
+        dialogs.record.statuses.clear();
+        auto& again = StartWindow({QString::fromStdString(book)});
+        WaitUntilOpened();
+        EXPECT_EQ(again.Book().State().CurrentSection, c.opened) << c.marked;
+        const std::string said = std::string("VLMReader ended while showing \"") + c.marked +
+                                 "\" last time: opened at \"" + c.openedName + "\" instead.";
+        EXPECT_NE(std::find(dialogs.record.statuses.begin(), dialogs.record.statuses.end(), said),
+                  dialogs.record.statuses.end())
+            << c.marked;
+        EXPECT_FALSE(std::filesystem::exists(marker));
+        CloseWindow();
+    }
+}

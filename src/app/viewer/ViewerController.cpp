@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <utility>
 
 #include "app/common/Busy.h"
 #include "app/contents/ContentsPanel.h"
@@ -52,7 +53,8 @@ ViewerController::ViewerController(OpenBook& book, ReaderSettings& settings, Bus
                                    NavigationControls& navigation, vlm::UserDialogs& dialogs,
                                    const vlm::SystemColorTable& colors)
     : m_book(book), m_settings(settings), m_busy(busy), m_page(page), m_contents(contents),
-      m_navigation(navigation), m_dialogs(dialogs), m_colors(colors) {
+      m_navigation(navigation), m_dialogs(dialogs), m_colors(colors),
+      m_marker(vlm::DefaultShowingMarkerFile()), m_leftOver(m_marker.TakeLeftOver()) {
     m_page.SetImageResolver(
         [this](const QString& source) { return PageImagePath(source, m_book.Path()); });
     m_autoScroll.setInterval(1000);
@@ -150,8 +152,8 @@ void ViewerController::ShowSectionPart(const std::string& requested, std::size_t
         vlm::BuildSectionPage(lines, page, context, &shown);
         m_part = shown.index;
         m_partCount = shown.count;
-        session.Change([&](vlm::IniFile& ini) { ini.WriteString("Options", "LastChapter", name); });
         ApplyViewerSettings(document.Properties.CanSelect);
+        m_marker.Begin(document.DocumentPath, name);
         m_page.ShowPage(Q(vlm::JoinPage(page)));
         switch (target.kind) {
         case ScrollTarget::Kind::Top:
@@ -166,12 +168,22 @@ void ViewerController::ShowSectionPart(const std::string& requested, std::size_t
             m_page.ScrollToEnd();
             break;
         }
+        m_marker.End();
+        // Recorded only now: a chapter whose page ends the program is not where the next
+        // start opens the book.
+        session.Change([&](vlm::IniFile& ini) { ini.WriteString("Options", "LastChapter", name); });
         UpdateHeaderFooter();
         m_navigation.SetNavigationEnabled(true);
         emit SectionShown(Q(name), m_page.ScrollPosition());
     }();
     ApplyAutoScroll();
     if (m_barsLive) m_barRefresh.start();
+}
+
+std::optional<std::string>
+ViewerController::TakeChapterNotSurvived(const std::string& documentPath) {
+    if (!m_leftOver || m_leftOver->documentPath != documentPath) return std::nullopt;
+    return std::exchange(m_leftOver, std::nullopt)->section;
 }
 
 int ViewerController::ScrollPosition() const {

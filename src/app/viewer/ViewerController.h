@@ -15,6 +15,7 @@
 #include "app/common/ReaderSettings.h"
 #include "app/common/SectionView.h"
 #include "core/document/ReadingProgress.h"
+#include "core/document/ShowingMarker.h"
 #include "core/platform/UserDialogs.h"
 #include "core/text/Color.h"
 
@@ -51,12 +52,16 @@ public:
                      ContentsPanel& contents, NavigationControls& navigation,
                      vlm::UserDialogs& dialogs, const vlm::SystemColorTable& colors);
 
-    // Shows the section called `name` from the open document's session and records it
-    // there as the document's last chapter (saved behind the window's back). The page
-    // is scrolled to `target` before the section is reported shown, so the position
-    // recorded is the one the reader sees.
+    // Shows the section called `name` from the open document's session and, once the
+    // page is on screen, records it there as the document's last chapter (saved behind
+    // the window's back). The page is scrolled to `target` before the section is reported
+    // shown, so the position recorded is the one the reader sees. While the page is laid
+    // out a mark names the chapter (core/document/ShowingMarker.h).
     void ShowSection(const std::string& name, ScrollTarget target = {},
                      Counting counting = Counting::Yes) override;
+    // The chapter of `documentPath` whose page a previous run did not survive, if any;
+    // told once.
+    std::optional<std::string> TakeChapterNotSurvived(const std::string& documentPath);
     int ScrollPosition() const override;
     void SetScrollPosition(int position) override;
     // `atEnd`: the previous chapter comes up at its end (paging back past a chapter's top).
@@ -138,11 +143,13 @@ private:
     const vlm::SystemColorTable& m_colors;
     QTimer m_autoScroll;
     QTimer m_barRefresh;
-    bool m_barsLive = true;      // the bars follow the page (not while a book is opened)
-    std::size_t m_part = 0;      // the part of the section on show...
-    std::size_t m_partCount = 1; // ...and how many it has
-    vlm::ReadingSpeed m_speed;   // the reader's pace in the book open now
-    std::string m_speedPath;     // the book m_speed measures
+    bool m_barsLive = true; // the bars follow the page (not while a book is opened)
+    vlm::ShowingMarker m_marker;
+    std::optional<vlm::ShowingMarker::Chapter> m_leftOver; // from a run that did not survive
+    std::size_t m_part = 0;                                // the part of the section on show...
+    std::size_t m_partCount = 1;                           // ...and how many it has
+    vlm::ReadingSpeed m_speed;                             // the reader's pace in the book open now
+    std::string m_speedPath;                               // the book m_speed measures
 };
 
 } // namespace vlmapp
