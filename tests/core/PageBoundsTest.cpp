@@ -67,10 +67,10 @@ TEST(PageBounds, OrdinaryMarkupGoesThroughUntouched) {
         "<ul><li>one<li>two<li>three</ul>" + Repeat("<li>stray item", 100),
         "<table><tr><td>a<td>b<tr><td>c</table>",
         Repeat("<table><tr><td>", 4) + "deep enough" + Repeat("</td></tr></table>", 4),
-        "a < b and c > d, </div> closing nothing, <!-- a <b> comment --> <3",
+        "a < b and c > d, </div> closing nothing, <!-- a <b> comment -->",
         "<p title=\"x > y\" class='z'>quoted</p><br/><img src=a.png><hr>",
         "<b>never closed <i>either",
-        "< not a tag <<<<",
+        "<P>unended <font color=\"a>b\" face='x'>quoted</P> < /P> <",
     };
     for (const std::string& body : cases) {
         const BoundedBody bounded = BoundPageBody(body, 0, PageLimits());
@@ -102,6 +102,9 @@ TEST(PageBounds, DeepNestingIsFlattenedKeepingTheText) {
          "</table>", 2},
         // Unclosed: the end tags never come.
         {Repeat("<b>x ", 2000), "<b>", "</b>", 8},
+        // Whatever follows a '<' makes an element to the parser, a made-up name too.
+        {Repeat("<\xA2iv>w ", 2000), "<\xA2iv>", "</\xA2iv>", 8},
+        {Repeat("< x>w ", 2000), "< x>", "</x>", 8},
     };
     for (const auto& c : cases) {
         const BoundedBody bounded = BoundPageBody(c.body, 0, limits);

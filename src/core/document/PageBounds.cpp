@@ -61,21 +61,18 @@ std::size_t CutPoint(std::string_view text, std::size_t room) {
 class Bounder {
 public:
     Bounder(std::string_view body, std::size_t wanted, const PageLimits& limits)
-        : m_body(body), m_wanted(wanted), m_limits(limits), m_lastClose(body.rfind('>')),
-          m_lastCommentEnd(body.rfind("-->")) {}
+        : m_body(body), m_wanted(wanted), m_limits(limits) {}
 
     BoundedBody Run() {
         std::size_t pos = 0;
         while (pos < m_body.size()) {
-            const std::size_t end = TagEnd(pos);
-            if (end != 0) {
+            if (m_body[pos] == '<') {
+                const std::size_t end = TagEnd(pos);
                 Tag(m_body.substr(pos, end - pos));
                 pos = end;
                 continue;
             }
-            std::size_t next = m_body.find('<', pos + 1);
-            while (next != std::string_view::npos && TagEnd(next) == 0)
-                next = m_body.find('<', next + 1);
+            std::size_t next = m_body.find('<', pos);
             if (next == std::string_view::npos) next = m_body.size();
             Text(m_body.substr(pos, next - pos));
             pos = next;
@@ -95,33 +92,30 @@ private:
         bool dropped = false;
     };
 
-    // The end of the tag that starts at `pos`, or 0 when no tag starts there (a '<' in
-    // text, or one never closed).
+    // The end of the tag that starts at `pos` (a '<'), read as the page view's parser
+    // reads it: every '<' starts a tag, whatever follows, and the tag runs to the next
+    // '>' outside a quoted attribute value, or to the end of the body. Each byte is
+    // looked at once.
     std::size_t TagEnd(std::size_t pos) const {
-        if (m_body[pos] != '<' || pos + 1 >= m_body.size() || pos > m_lastClose) return 0;
-        const char first = m_body[pos + 1];
         if (m_body.substr(pos, 4) == "<!--") {
-            if (m_lastCommentEnd == std::string_view::npos || m_lastCommentEnd < pos + 4) return 0;
-            return m_body.find("-->", pos + 4) + 3;
+            const std::size_t close = m_body.find("-->", pos + 4);
+            return close == std::string_view::npos ? m_body.size() : close + 3;
         }
-        const bool letter = (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z');
-        if (!letter && first != '/' && first != '!') return 0;
-        // A longer "tag" is text to the parser's eye as to ours; the bound keeps a text
-        // full of '<' linear.
-        constexpr std::size_t kLongestTag = std::size_t(8) << 10;
-        const std::size_t last = std::min(m_body.size(), pos + kLongestTag);
         char quote = 0;
-        for (std::size_t i = pos + 1; i < last; ++i) {
+        char lastSeen = 0; // the last character outside quotes that is not a space
+        for (std::size_t i = pos + 1; i < m_body.size(); ++i) {
             const char c = m_body[i];
             if (quote) {
                 if (c == quote) quote = 0;
             } else if (c == '>') {
                 return i + 1;
-            } else if ((c == '"' || c == '\'') && m_body[i - 1] == '=') {
+            } else if ((c == '"' || c == '\'') && lastSeen == '=') {
                 quote = c;
+            } else if (!IsSpace(c)) {
+                lastSeen = c;
             }
         }
-        return 0;
+        return m_body.size();
     }
 
     void Emit(std::string_view text) {
@@ -221,17 +215,33 @@ private:
     void Tag(std::string_view tag) {
         if (m_tokens > 0 && PartFull()) CutPart();
         ++m_tokens;
-        if (tag[1] == '!') {
+        // The name as the parser reads it: after any spaces (and the '/' of an end tag),
+        // up to a space or one of > / = <. Any name counts, a made-up one included: the
+        // parser makes an element of it all the same.
+        std::size_t at = 1;
+        const auto skipSpaces = [&] {
+            while (at < tag.size() && IsSpace(tag[at]))
+                ++at;
+        };
+        skipSpaces();
+        if (at < tag.size() && tag[at] == '!') {
             Emit(tag);
             return;
         }
-        const bool closing = tag[1] == '/';
+        const bool closing = at < tag.size() && tag[at] == '/';
+        if (closing) {
+            ++at;
+            skipSpaces();
+        }
         std::string name;
-        for (std::size_t i = closing ? 2 : 1; i < tag.size(); ++i) {
-            const char c = tag[i];
-            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
-                break;
+        for (; at < tag.size(); ++at) {
+            const char c = tag[at];
+            if (IsSpace(c) || c == '>' || c == '/' || c == '=' || c == '<') break;
             name += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        }
+        if (name.empty()) {
+            Emit(tag);
+            return;
         }
         if (IsOneOf(name, kBlocks)) m_blockText = 0;
         if (closing) {
@@ -299,8 +309,6 @@ private:
     std::string_view m_body;
     std::size_t m_wanted;
     const PageLimits& m_limits;
-    std::size_t m_lastClose;      // no tag starts after the last '>'
-    std::size_t m_lastCommentEnd; // nor a comment after the last "-->"
     std::string m_out;
     std::vector<Element> m_stack;
     std::unordered_map<std::string, std::size_t> m_counts; // open elements by name
