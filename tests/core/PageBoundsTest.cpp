@@ -275,3 +275,19 @@ TEST(PageBounds, NoChapterOfTheKingJamesBibleReachesTheLimits) {
         ASSERT_EQ(page, freePage) << state.SectionList[i];
     }
 }
+
+TEST(PageBounds, ALongWordGetsPlacesToBreak) {
+    const std::string zeroWidthSpace = "\xE2\x80\x8B";
+    const std::string shortWord =
+        "<P>" + std::string(500, 'w') + " " + std::string(500, 'v') + "</P>";
+    EXPECT_FALSE(BoundPageBody(shortWord, 0, PageLimits()).changed);
+    // Carried across an inline tag, never into an entity or a character.
+    const std::string word = "<P>" + Repeat("ab<b>&amp;</b>\xC3\xA9", 300) + "</P>";
+    const BoundedBody bounded = BoundPageBody(word, 0, PageLimits());
+    EXPECT_TRUE(bounded.changed);
+    EXPECT_EQ(Count(bounded.text, zeroWidthSpace), 2700u / 512);
+    std::string back = bounded.text;
+    for (std::size_t at; (at = back.find(zeroWidthSpace)) != std::string::npos;)
+        back.erase(at, zeroWidthSpace.size());
+    EXPECT_EQ(back, word);
+}

@@ -149,7 +149,7 @@ private:
     void CutPart() {
         CloseOpen();
         ++m_part;
-        m_partBytes = m_partCost = m_blockText = m_tokens = 0;
+        m_partBytes = m_partCost = m_blockText = m_wordRun = m_tokens = 0;
         m_changed = true;
         ReopenOpen();
     }
@@ -157,7 +157,7 @@ private:
     void BreakBlock() {
         CloseOpen();
         ReopenOpen();
-        m_blockText = 0;
+        m_blockText = m_wordRun = 0;
         m_changed = true;
     }
 
@@ -243,7 +243,11 @@ private:
             Emit(tag);
             return;
         }
-        if (IsOneOf(name, kBlocks)) m_blockText = 0;
+        // A block shown (not left out) starts the text's measures afresh.
+        const bool block = IsOneOf(name, kBlocks);
+        const auto newBlock = [&] {
+            if (block) m_blockText = m_wordRun = 0;
+        };
         if (closing) {
             auto count = m_counts.find(name);
             if (count == m_counts.end() || count->second == 0) {
@@ -253,16 +257,19 @@ private:
             for (;;) {
                 Element top = Pop();
                 if (top.name != name) continue;
-                if (top.dropped)
+                if (top.dropped) {
                     m_changed = true;
-                else
+                } else {
                     Emit(tag);
+                    newBlock();
+                }
                 return;
             }
         }
         CloseImplicitly(name);
         if (IsOneOf(name, kVoid) || tag.ends_with("/>")) {
             Emit(tag);
+            newBlock();
             m_partCost += Cost(name, m_tableDepth);
             return;
         }
@@ -276,10 +283,45 @@ private:
             return;
         }
         Emit(tag);
+        newBlock();
         m_partCost += Cost(name, m_tableDepth - (name == "table"));
     }
 
-    void Text(std::string_view text) {
+    // `text` with a zero-width space after every kLongestWord bytes that hold no space
+    // (the run carried on from the text before counts), at a character's start and
+    // outside an entity: the page view lays out a long word that it cannot break far
+    // slower than linearly (16 KB of one word took seconds).
+    std::string BreakLongWords(std::string_view text) {
+        constexpr std::size_t kLongestWord = 512;
+        constexpr std::string_view kZeroWidthSpace = "\xE2\x80\x8B";
+        std::string out;
+        out.reserve(text.size() + text.size() / kLongestWord * kZeroWidthSpace.size());
+        std::size_t entity = 0; // bytes since an '&' that no ';' ended yet
+        for (const char c : text) {
+            if (IsSpace(c)) {
+                m_wordRun = 0;
+                entity = 0;
+            } else {
+                if (m_wordRun >= kLongestWord && entity == 0 &&
+                    (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+                    out += kZeroWidthSpace;
+                    m_wordRun = 0;
+                    m_changed = true;
+                }
+                ++m_wordRun;
+                if (c == '&')
+                    entity = 1;
+                else if (entity > 0)
+                    entity = c == ';' || entity > 10 ? 0 : entity + 1;
+            }
+            out += c;
+        }
+        return out;
+    }
+
+    void Text(std::string_view given) {
+        const std::string broken = BreakLongWords(given);
+        std::string_view text = broken;
         const bool blank = std::all_of(text.begin(), text.end(), IsSpace);
         if (m_tokens > 0 && PartFull() && !blank) CutPart();
         while (!text.empty()) {
@@ -319,6 +361,7 @@ private:
     std::size_t m_partBytes = 0;
     std::size_t m_partCost = 0;
     std::size_t m_blockText = 0; // text since the last block began or ended
+    std::size_t m_wordRun = 0;   // text since the last space in the block
     std::size_t m_tokens = 0;    // tags and texts in the part so far
     bool m_changed = false;
 };

@@ -13,7 +13,9 @@
 //   open at its end and the next one opens them again, so every word is in exactly one
 //   part, in order;
 // - a block whose text passes `maxBlockText` bytes is broken into blocks of that size
-//   (at a space when there is one), since one huge block is laid out slowly.
+//   (at a space when there is one), since one huge block is laid out slowly;
+// - a word of more than 512 bytes gets a zero-width space every 512 bytes: a long word
+//   that cannot be broken is laid out slower still.
 //
 // The limits were measured with QTextBrowser offscreen: the worst body that passes them
 // is laid out within 100 ms on a 2-core build machine (bench/app_bench_page_bounds.cpp).
