@@ -150,6 +150,7 @@ void ViewerController::ShowSectionPart(const std::string& requested, std::size_t
                                        vlm::CurrentPlaceholderFacts(), m_colors, part};
         vlm::PagePart shown;
         vlm::BuildSectionPage(lines, page, context, &shown);
+        std::vector<std::string>().swap(lines); // a chapter of millions of lines: not kept
         m_part = shown.index;
         m_partCount = shown.count;
         ApplyViewerSettings(document.Properties.CanSelect);

@@ -161,21 +161,32 @@ bool BuildSectionPage(std::vector<std::string>& sectionLines, std::vector<std::s
                    "</TITLE>" + std::string(kLineBreak) + StyleBlock(options.FontSize, fore) +
                    "</HEAD>");
     page.push_back("<body bgcolor=\"" + bg + "\" color=\"" + fore + "\">");
-    std::vector<std::string> body;
+    // The body joined as the viewer gets it, and where each entry ends in it: a chapter of
+    // millions of short lines is held once here, not a second time as strings.
+    std::string body;
+    std::vector<std::size_t> entryEnds;
     for (std::string& line : sectionLines) {
         line = Trim(line);
         if (line.empty()) continue;
-        if (HasBlockMarker(line))
-            body.push_back(line);
-        else
-            body.push_back("<P>" + line + "</P>");
+        if (!body.empty()) body += "\r\n";
+        if (HasBlockMarker(line)) {
+            body += line;
+        } else {
+            body += "<P>";
+            body += line;
+            body += "</P>";
+        }
+        entryEnds.push_back(body.size());
     }
-    const bool anyLine = !body.empty();
-    BoundedBody bounded = BoundPageBody(JoinPage(body), context.part, context.limits);
+    const bool anyLine = !entryEnds.empty();
+    BoundedBody bounded = BoundPageBody(body, context.part, context.limits);
     if (!bounded.changed) {
-        std::move(body.begin(), body.end(), std::back_inserter(page));
+        std::size_t start = 0;
+        for (const std::size_t end : entryEnds) {
+            page.push_back(body.substr(start, end - start));
+            start = end + 2;
+        }
     } else {
-        body.clear();
         const std::string of = " of " + std::to_string(bounded.parts);
         if (bounded.part > 0)
             page.push_back(
