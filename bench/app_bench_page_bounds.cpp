@@ -52,6 +52,8 @@ int main(int argc, char** argv) {
         {"divs 47 deep, repeated",
          std::vector<std::string>(5000, Repeat("<div>", 47) + "w" + Repeat("</div>", 47))},
         {"inline spans", {Repeat("[B]b[/B][I]i[/I] ", 50000)}},
+        {"paragraphs in tables 4 deep",
+         {Repeat("<table><tr><td>", 4) + Repeat("It was [B]dark[/B] and [I]cold[/I].\n", 5000)}},
         {"one line of 1 MB", {words}},
         {"line breaks", {Repeat("word[BR]", 100000)}},
         {"5,000,000 short lines", std::vector<std::string>(5000000, "a")},

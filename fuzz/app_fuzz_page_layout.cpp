@@ -78,6 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      static_cast<long long>(spent), static_cast<long long>(kLimitMs),
                      static_cast<long long>(html.size()), times, oneLine ? " in one line" : "",
                      unit.c_str());
+        // The input whole, to be run again: fuzz_page_layout 0 slow-page-input
+        if (FILE* out = std::fopen("slow-page-input", "wb")) {
+            std::fwrite(data, 1, size, out);
+            std::fclose(out);
+        }
         std::abort();
     }
     return 0;

@@ -29,13 +29,22 @@ bool IsOneOf(std::string_view name, std::span<const std::string_view> names) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// How many times the layout goes over what lies inside `tableDepth` tables: each table
+// lays its cells out more than once (measured: content inside nested tables costs about
+// twice as much a level).
+std::size_t TableWeight(std::size_t tableDepth) {
+    return std::size_t(1) << std::min<std::size_t>(tableDepth, 10);
+}
+
 // What an element costs the layout, in units of a plain paragraph: measured, a table
-// with its row and cell costs about as much as a dozen paragraphs, and a table inside
-// tables more the deeper it is.
+// with its row and cell costs about as much as a dozen paragraphs, more inside tables.
 std::size_t Cost(std::string_view name, std::size_t tableDepth) {
-    if (name == "table") return 6 * (tableDepth + 1);
-    if (name == "tr" || name == "td" || name == "th") return 2;
-    return 1;
+    std::size_t base = 1;
+    if (name == "table")
+        base = 6;
+    else if (name == "tr" || name == "td" || name == "th")
+        base = 2;
+    return base * TableWeight(tableDepth);
 }
 
 bool IsSpace(char c) {
@@ -327,18 +336,27 @@ private:
         while (!text.empty()) {
             if (m_blockText >= m_limits.maxBlockText) BreakBlock();
             const std::size_t blockRoom = m_limits.maxBlockText - m_blockText;
-            const std::size_t partRoom =
-                m_partBytes < m_limits.maxPartBytes ? m_limits.maxPartBytes - m_partBytes : 0;
+            // Text inside tables counts as often as it is laid out.
+            const std::size_t weight = TableWeight(m_tableDepth);
+            const std::size_t partRoom = m_partBytes < m_limits.maxPartBytes
+                                             ? (m_limits.maxPartBytes - m_partBytes) / weight
+                                             : 0;
+            if (partRoom == 0 && m_tokens > 0) {
+                CutPart();
+                continue;
+            }
             const bool byPart = partRoom > 0 && partRoom < blockRoom;
             const std::size_t room = byPart ? partRoom : blockRoom;
             ++m_tokens;
             if (text.size() <= room) {
                 Emit(text);
+                m_partBytes += text.size() * (weight - 1);
                 m_blockText += text.size();
                 return;
             }
             const std::size_t cut = CutPoint(text, room);
             Emit(text.substr(0, cut));
+            m_partBytes += cut * (weight - 1);
             m_blockText += cut;
             text.remove_prefix(cut);
             if (byPart)
