@@ -5,12 +5,15 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTextDocument>
+#include <QTreeView>
 #include <sys/stat.h>
 
 #include "LibraryFileEdit.h"
 #include "ReaderFixture.h"
 #include "RunProcess.h"
 #include "app/viewer/ViewerController.h"
+#include "core/library/LibraryRows.h"
+#include "core/text/ShownText.h"
 
 using namespace vlmtest;
 
@@ -383,4 +386,67 @@ TEST_F(ReaderFixture, ChapterLinksShowTheChapterAtTheAnchor) {
     ClickLink("chapter:Notes%20%26%20More#n1");
     EXPECT_EQ(w.Book().State().CurrentSection, 1);
     EXPECT_GT(ScrollPosition(), 1000) << "scrolled down to the note";
+}
+
+TEST_F(ReaderFixture, LongNamesAreShownShortAndActOnTheWholeName) {
+    // A title and a chapter name of a megabyte each: stored whole, shown shortened.
+    const std::string title(1 << 20, 'T');
+    const std::string chapter = "Fish & " + std::string(1 << 20, 'n');
+    std::string text = BookText(title);
+    text.replace(text.find("Author="), 0, "Title=" + title + "\r\n");
+    text.replace(text.find("2=Two"), 5, "2=" + chapter);
+    text.replace(text.find("[Section_Two]"), 13, "[Section_" + chapter + "]");
+    const std::string book = Book("Long Names.stxt", text);
+    auto& w = StartWindow({QString::fromStdString(book)});
+    WaitUntilOpened();
+    auto* contents = Find<QListWidget>("lvTOC");
+    ASSERT_EQ(contents->count(), 3);
+    const QString shown = contents->item(1)->text();
+    EXPECT_EQ(shown.size(), qsizetype(vlm::kShownNameChars));
+    EXPECT_TRUE(shown.startsWith("Fish & nnn") && shown.endsWith(QChar(0x2026)));
+    ClickRow("lvTOC", 1);
+    EXPECT_EQ(w.Book().State().CurrentSection, 1);
+    EXPECT_TRUE(PageText().contains("word word word"));
+    EXPECT_LE(Text("stHeaderCenter").size(), qsizetype(vlm::kShownNameChars));
+    EXPECT_LE(w.windowTitle().size(), qsizetype(vlm::kShownNameChars) + 20);
+
+    // The library row shows the title short; the library keeps it whole.
+    w.FlushSaves();
+    auto* library = Find<QTreeView>("lvLibrary");
+    ASSERT_EQ(library->model()->rowCount(), 1);
+    const QModelIndex cell = library->model()->index(0, vlm::colTitle);
+    EXPECT_EQ(cell.data(Qt::DisplayRole).toString().size(), qsizetype(vlm::kShownNameChars));
+    EXPECT_EQ(cell.data(Qt::ToolTipRole).toString().size(), qsizetype(vlm::kShownValueChars));
+    EXPECT_TRUE(LibraryValue("Item_" + std::string(w.Library().rows[0].Key()), "Title") == title);
+}
+
+TEST_F(ReaderFixture, AChapterWhosePageEndedTheLastRunIsNotOpenedAgain) {
+    const std::string book = Book("Saga.stxt", BookText("Saga", 4));
+    const std::string marker = dir.File("runtime/vlmreader/showing");
+    const struct {
+        const char* marked;
+        int opened; // the chapter before it, or the first
+        const char* openedName;
+    } cases[] = {{"Three", 1, "Two"}, {"One", 0, "One"}};
+    for (const auto& c : cases) {
+        auto& w = StartWindow({QString::fromStdString(book)});
+        WaitUntilOpened();
+        ClickRow("lvTOC", 2);
+        ASSERT_EQ(w.Book().State().CurrentSection, 2);
+        EXPECT_FALSE(std::filesystem::exists(marker)) << "removed once the page is shown";
+        CloseWindow();
+        // What a run that ended inside the page view leaves behind.
+        WriteFile(marker, book + '\0' + c.marked + '\0');
+        dialogs.record.statuses.clear();
+        auto& again = StartWindow({QString::fromStdString(book)});
+        WaitUntilOpened();
+        EXPECT_EQ(again.Book().State().CurrentSection, c.opened) << c.marked;
+        const std::string said = std::string("VLMReader ended while showing \"") + c.marked +
+                                 "\" last time: opened at \"" + c.openedName + "\" instead.";
+        EXPECT_NE(std::find(dialogs.record.statuses.begin(), dialogs.record.statuses.end(), said),
+                  dialogs.record.statuses.end())
+            << c.marked;
+        EXPECT_FALSE(std::filesystem::exists(marker));
+        CloseWindow();
+    }
 }

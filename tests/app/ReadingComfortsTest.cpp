@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QWheelEvent>
@@ -180,6 +181,50 @@ TEST_F(ReadingComforts, AChosenChapterTakesTheReadingKeys) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         EXPECT_GT(ScrollPosition(), before) << list;
     }
+}
+
+TEST_F(ReadingComforts, AChapterTooCostlyToShowAtOnceIsReadPartByPart) {
+    // 5,000 lines are more blocks than the page view lays out in a frame: the chapter
+    // comes in parts, each reached by its links and by paging on, every line in one.
+    const std::string book = Book("Long.stxt", LongBook(3, 5000, 2));
+    auto& w = StartWindow({QString::fromStdString(book)});
+    w.resize(780, 560);
+    WaitUntilOpened();
+    View()->setFocus();
+    Trigger("actNavForward");
+    ASSERT_EQ(Section(), 1);
+    const QRegularExpression count("Continue: part 2 of (\\d+)");
+    const auto match = count.match(PageText());
+    ASSERT_TRUE(match.hasMatch()) << PageText().left(200).toStdString();
+    const int parts = match.captured(1).toInt();
+    EXPECT_GT(parts, 1);
+    EXPECT_FALSE(PageText().contains("Previous part"));
+
+    Key(Qt::Key_End);
+    Key(Qt::Key_Space); // past the end of the first part: the second, in the same chapter
+    EXPECT_EQ(Section(), 1);
+    EXPECT_EQ(ScrollPosition(), 0);
+    EXPECT_TRUE(PageText().contains("Previous part (part 2 of"))
+        << PageText().left(200).toStdString();
+    Key(Qt::Key_Space, Qt::ShiftModifier); // past its top: the first part's end
+    EXPECT_EQ(Section(), 1);
+    EXPECT_EQ(ScrollPosition(), MaxScroll());
+    EXPECT_TRUE(PageText().contains("Line1of2 "));
+
+    QString all;
+    for (int part = 0; part < parts; ++part) {
+        ClickLink("part:" + QString::number(part));
+        all += PageText();
+    }
+    for (int line = 1; line <= 5000; ++line)
+        ASSERT_EQ(all.count("Line" + QString::number(line) + "of2 "), 1) << line;
+    // A text size change keeps the part on show.
+    Trigger("actTextBigger");
+    EXPECT_TRUE(PageText().contains("Line5000of2 "));
+    // The last part's end goes on to the next chapter.
+    Key(Qt::Key_End);
+    Key(Qt::Key_Space);
+    EXPECT_EQ(Section(), 2);
 }
 
 TEST_F(ReadingComforts, TextSizeKeepsTheFaceTheLineAndIsSaved) {

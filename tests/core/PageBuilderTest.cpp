@@ -7,6 +7,7 @@
 #include "core/document/StripMarkup.h"
 #include "core/ini/IniFile.h"
 #include "core/platform/UserDialogs.h"
+#include "core/text/ShownText.h"
 
 using namespace vlm;
 
@@ -179,4 +180,49 @@ TEST(PageBuilder, ChapterWordsCountTheSectionTextNotThePage) {
     // The words of a section on show are counted as the document total counts them.
     const std::vector<std::string> lines = {"[H1]Chapter One[/H1]", "It was [B]dark[/B]."};
     EXPECT_EQ(CountSectionWords(lines), 5);
+}
+
+TEST(PageBuilder, SampleBookPagesStayByteForByte) {
+    // The bundled book, every chapter as the reader shows it: a change to the builder that
+    // alters an ordinary page shows up here as a diff.
+    IniFile ini;
+    ini.LoadText(vlmtest::ReadFile(std::string(VLM_TEST_DATA) +
+                                   "/../../../resources/sample/The Lantern Road.stxt"));
+    OpenedDocument doc = *ReadOpenedDocument(ini, "/books/Lantern.stxt", std::nullopt);
+    DocumentState state;
+    state.DocumentPath = "/books/Lantern.stxt";
+    state.Properties = doc.properties;
+    state.SectionList = doc.sectionList;
+    ASSERT_FALSE(state.SectionList.empty());
+    for (std::size_t i = 0; i < state.SectionList.size(); ++i) {
+        std::vector<std::string> lines;
+        ini.ReadList("Section_" + state.SectionList[i], lines, "");
+        ExpectGolden("sample-" + std::to_string(i + 1) + ".html",
+                     BuildPage(state, std::int32_t(i), lines));
+    }
+}
+
+TEST(PageBuilder, TitleAndSectionNameGoInAsShortText) {
+    DocumentState state;
+    state.DocumentPath = "/b.vlm";
+    state.Properties.Title = "Salt & <Pepper>";
+    state.SectionList = {"Fish & Chips", std::string(1 << 20, 'n')};
+    for (std::int32_t current : {0, 1}) {
+        state.CurrentSection = current;
+        // An empty section shows its name in place of the text too.
+        for (const std::vector<std::string>& lines :
+             {std::vector<std::string>{"text"}, std::vector<std::string>{}}) {
+            const std::string html = BuildPage(state, current, lines);
+            EXPECT_NE(html.find("<TITLE>Salt &amp; &lt;Pepper&gt;</TITLE>"), std::string::npos);
+            EXPECT_EQ(html.find("<Pepper>"), std::string::npos);
+            EXPECT_LT(html.size(), 4000u);
+            if (current == 0) {
+                EXPECT_EQ(html.find("Fish & Chips"), std::string::npos) << html;
+                EXPECT_NE(html.find("Fish &amp; Chips"), std::string::npos) << html;
+            } else {
+                EXPECT_NE(html.find(std::string(kShownNameChars - 1, 'n') + "\xE2\x80\xA6"),
+                          std::string::npos);
+            }
+        }
+    }
 }

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/common/Elided.h"
 #include "app/common/Icons.h"
 
 namespace vlmapp {
@@ -33,15 +34,22 @@ void Fill(QListWidget* list, const std::vector<std::string>& names, int icon) {
     // One icon for every entry: made per entry, a book of a thousand chapters would hold
     // a thousand drawings of it.
     const QIcon shared = TabIcon(icon);
-    for (const auto& name : names)
-        new QListWidgetItem(shared, QString::fromStdString(name), list);
+    for (const auto& name : names) {
+        // Shown shortened; the whole name is what a click acts on.
+        auto* item = new QListWidgetItem(shared, Elided(name), list);
+        item->setData(Qt::UserRole, QString::fromStdString(name));
+    }
+}
+
+QString FullName(const QListWidgetItem* item) {
+    return item->data(Qt::UserRole).toString();
 }
 
 // The text of a clicked row, when the click left it selected.
 void ForwardClicks(QListWidget* list, QObject* context,
                    const std::function<void(const QString&)>& to) {
     QObject::connect(list, &QListWidget::itemClicked, context, [list, to](QListWidgetItem* item) {
-        if (item && item->isSelected() && item == list->currentItem()) to(item->text());
+        if (item && item->isSelected() && item == list->currentItem()) to(FullName(item));
     });
 }
 } // namespace
@@ -118,13 +126,13 @@ void ContentsPanel::SetBookmarks(const std::vector<std::string>& names) {
 QStringList ContentsPanel::Bookmarks() const {
     QStringList names;
     for (int row = 0; row < m_bookmarks->count(); ++row)
-        names << m_bookmarks->item(row)->text();
+        names << FullName(m_bookmarks->item(row));
     return names;
 }
 
 QString ContentsPanel::SelectedBookmark() const {
     const QList<QListWidgetItem*> selected = m_bookmarks->selectedItems();
-    return selected.isEmpty() ? QString() : selected.first()->text();
+    return selected.isEmpty() ? QString() : FullName(selected.first());
 }
 
 void ContentsPanel::ShowContentsPage() {

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/common/Elided.h"
 #include "app/common/Icons.h"
 #include "app/library/LibraryTableModel.h"
 #include "core/library/LibraryLoad.h"
@@ -121,7 +122,8 @@ LibraryPanel::LibraryPanel(vlm::LibraryState& library, const std::vector<QAction
             emit IndexValueChosen(-1, QString());
             return;
         }
-        emit IndexValueChosen(item->parent()->data(0, Qt::UserRole).toInt(), item->text(0));
+        emit IndexValueChosen(item->parent()->data(0, Qt::UserRole).toInt(),
+                              item->data(0, Qt::UserRole).toString());
     });
 
     QVBoxLayout* listsLayout = nullptr;
@@ -297,7 +299,8 @@ void LibraryPanel::ShowIndexTree(const std::array<vlm::CloudNode, 5>& nodes) {
         top->setData(0, Qt::UserRole, int(node.kind));
         const QIcon childIcon = TabIcon(node.childImage);
         for (const std::string& child : node.children) {
-            auto* item = new QTreeWidgetItem(top, {QString::fromStdString(child)});
+            auto* item = new QTreeWidgetItem(top, {Elided(child)});
+            item->setData(0, Qt::UserRole, QString::fromStdString(child)); // what a click finds
             item->setIcon(0, childIcon);
         }
     }
@@ -327,8 +330,8 @@ void LibraryPanel::SetSearchHistory(const std::vector<std::string>& terms) {
     m_searchHistory->clear();
     for (const auto& term : terms) {
         const QString text = QString::fromStdString(term);
-        auto* item = m_searchHistory->addAction(MainIcon(38), text);
-        item->setToolTip(text);
+        auto* item = m_searchHistory->addAction(MainIcon(38), Elided(text));
+        item->setToolTip(Elided(text, vlm::kShownValueChars));
         // A remembered term is searched for again at once, as if typed and entered.
         connect(item, &QAction::triggered, this, [this, text] { emit SearchRequested(text); });
     }

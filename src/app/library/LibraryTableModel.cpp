@@ -3,6 +3,7 @@
 #include <QColor>
 #include <algorithm>
 
+#include "app/common/Elided.h"
 #include "app/common/Icons.h"
 
 namespace vlmapp {
@@ -29,7 +30,11 @@ QVariant LibraryTableModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole: {
+        // A value of megabytes is stored whole and shown shortened.
         const std::string_view text = row.Cell(index.column());
+        const std::size_t most =
+            role == Qt::DisplayRole ? vlm::kShownNameChars : vlm::kShownValueChars;
+        if (text.size() > most) return Elided(std::string(text), most);
         return QString::fromUtf8(text.data(), qsizetype(text.size()));
     }
     case Qt::DecorationRole:

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/common/AppDialogs.h"
+#include "app/common/Elided.h"
 #include "app/common/Icons.h"
 #include "core/library/LibrarySearch.h"
 
@@ -209,9 +210,9 @@ void SearchDialog::FillHistoryMenu() {
     const std::vector<std::string> terms = vlm::ReadSimpleSearchHistory(m_library());
     for (const std::string& term : terms) {
         const QString text = Q(term);
-        QAction* item = m_history->addAction(MainIcon(38), QString(text).replace('&', "&&"));
-        item->setToolTip(text);
-        item->setStatusTip(text);
+        QAction* item = m_history->addAction(MainIcon(38), Elided(text).replace('&', "&&"));
+        item->setToolTip(Elided(text, vlm::kShownValueChars));
+        item->setStatusTip(Elided(text));
         connect(item, &QAction::triggered, this, [this, text] { m_term->setText(text); });
     }
     if (terms.empty()) m_history->addAction("No recent searches")->setEnabled(false);

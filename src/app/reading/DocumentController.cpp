@@ -18,6 +18,7 @@
 #include "core/platform/FileIo.h"
 #include "core/platform/OsFacts.h"
 #include "core/settings/FileLists.h"
+#include "core/text/ShownText.h"
 #include "core/text/TextFunctions.h"
 
 namespace vlmapp {
@@ -212,7 +213,21 @@ void DocumentController::InstallOpened(std::shared_ptr<PendingOpen> open) {
 
         const std::string first =
             document.SectionList.empty() ? std::string() : document.SectionList.front();
-        if (library.IndexOf(document.DocumentPath) < 0) {
+        const std::optional<std::string> notSurvived =
+            viewer.TakeChapterNotSurvived(document.DocumentPath);
+        if (notSurvived && !first.empty()) {
+            // The last run ended while this book's chapter was being laid out: open before
+            // it, at the top, and say why rather than end the same way again.
+            const std::int32_t index = vlm::IndexOfText(document.SectionList, *notSurvived);
+            const std::string& before =
+                index > 0 ? document.SectionList[std::size_t(index - 1)] : first;
+            if (library.IndexOf(document.DocumentPath) >= 0)
+                library.RecordLastRead(document.DocumentPath);
+            viewer.ShowSection(before);
+            m_coreDialogs.ShowStatus("VLMReader ended while showing \"" +
+                                     vlm::ElideText(*notSurvived) + "\" last time: opened at \"" +
+                                     vlm::ElideText(before) + "\" instead.");
+        } else if (library.IndexOf(document.DocumentPath) < 0) {
             viewer.ShowSection(first);
         } else {
             library.RecordLastRead(document.DocumentPath);

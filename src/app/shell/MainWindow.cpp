@@ -12,6 +12,7 @@
 
 #include "app/bookmarks/BookmarksController.h"
 #include "app/bookmarks/FavoriteFilesController.h"
+#include "app/common/Elided.h"
 #include "app/common/Icons.h"
 #include "app/contents/ContentsPanel.h"
 #include "app/import/ImportController.h"
@@ -220,7 +221,7 @@ void MainWindow::ConnectPanels() {
             &MainWindow::OpenListedFile);
     connect(m_documents.get(), &DocumentController::DocumentOpened, this,
             [this](const QString& fileName, int contentsWidth) {
-                setWindowTitle("VLM Reader - [" + fileName + "]");
+                setWindowTitle("VLM Reader - [" + Elided(fileName) + "]");
                 const QList<int> sizes = m_contentsBeside->sizes();
                 if (sizes.size() == 2)
                     m_contentsBeside->setSizes(

@@ -78,6 +78,9 @@ public:
     // Waits for an open under way and until every change of the open document and the
     // library is on disk (for tests and for programs that read the file next).
     void FlushSaves();
+    // Writes now what the sessions already handed to their writer; safe on any thread
+    // (the signal watchdog's, while this window's thread is stuck).
+    void FlushWriter() { m_writer.Flush(); }
     // Enables each command as the open document and the library allow.
     void UpdateCommandStates();
     bool IsAutoScrolling() const;

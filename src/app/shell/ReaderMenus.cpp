@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMenu>
 
+#include "app/common/Elided.h"
 #include "app/common/Icons.h"
 #include "app/common/OpenBook.h"
 #include "app/common/ReaderSettings.h"
@@ -158,8 +159,8 @@ void ReaderMenus::RebuildReaderMenu() {
                                               document.CurrentSection, kContentsMenuEntries);
     for (int index = shown.first; index < shown.last; ++index) {
         const QString name = Q(document.SectionList[std::size_t(index)]);
-        auto* item = m_readerContents->addAction(MainIcon(41), name);
-        item->setToolTip(name);
+        auto* item = m_readerContents->addAction(MainIcon(41), Elided(name));
+        item->setToolTip(Elided(name, vlm::kShownValueChars));
         item->setCheckable(true);
         item->setChecked(index == document.CurrentSection);
         connect(item, &QAction::triggered, this, [this, name] { emit SectionChosen(name); });

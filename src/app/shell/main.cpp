@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QTimer>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -87,6 +88,9 @@ int main(int argc, char** argv) {
         }
         QTimer::singleShot(0, &window, &QWidget::close);
     });
+    // A window thread too busy to close in order still ends within seconds, saving what
+    // its sessions had written behind.
+    signalBridge.StartWatchdog(std::chrono::seconds(5), [&window] { window.FlushWriter(); });
     window.ShowAsLastLeft();
     return app.exec();
 }

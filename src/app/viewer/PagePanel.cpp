@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "app/common/Elided.h"
 #include "core/document/ReadingProgress.h"
 
 namespace vlmapp {
@@ -152,7 +153,7 @@ void PagePanel::SetBarTexts(const BarTexts& texts) {
     for (int i = 0; i < 6; ++i) {
         if (!texts[std::size_t(i)]) continue;
         QLabel* label = i < 3 ? m_headerTexts[std::size_t(i)] : m_footerTexts[std::size_t(i - 3)];
-        label->setText(*texts[std::size_t(i)]);
+        label->setText(Elided(*texts[std::size_t(i)]));
     }
 }
 

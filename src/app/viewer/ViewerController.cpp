@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <algorithm>
 #include <chrono>
+#include <limits>
+#include <utility>
 
 #include "app/common/Busy.h"
 #include "app/contents/ContentsPanel.h"
@@ -51,7 +53,8 @@ ViewerController::ViewerController(OpenBook& book, ReaderSettings& settings, Bus
                                    NavigationControls& navigation, vlm::UserDialogs& dialogs,
                                    const vlm::SystemColorTable& colors)
     : m_book(book), m_settings(settings), m_busy(busy), m_page(page), m_contents(contents),
-      m_navigation(navigation), m_dialogs(dialogs), m_colors(colors) {
+      m_navigation(navigation), m_dialogs(dialogs), m_colors(colors),
+      m_marker(vlm::DefaultShowingMarkerFile()), m_leftOver(m_marker.TakeLeftOver()) {
     m_page.SetImageResolver(
         [this](const QString& source) { return PageImagePath(source, m_book.Path()); });
     m_autoScroll.setInterval(1000);
@@ -64,9 +67,8 @@ ViewerController::ViewerController(OpenBook& book, ReaderSettings& settings, Bus
     m_barRefresh.setInterval(4000);
     connect(&m_barRefresh, &QTimer::timeout, this, &ViewerController::RefreshBars);
     m_barRefresh.start();
-    connect(&m_page, &PagePanel::NextSectionWanted, this, &ViewerController::GoToNextSection);
-    connect(&m_page, &PagePanel::PreviousSectionWanted, this,
-            [this](bool atEnd) { GoToPreviousSection(atEnd); });
+    connect(&m_page, &PagePanel::NextSectionWanted, this, &ViewerController::PageOnPastEnd);
+    connect(&m_page, &PagePanel::PreviousSectionWanted, this, &ViewerController::PageBackPastTop);
     connect(&m_page, &PagePanel::TextSizeWanted, this, &ViewerController::ChangeTextSize);
     connect(&m_page, &PagePanel::Scrolled, this, &ViewerController::OnScrolled);
 }
@@ -77,8 +79,39 @@ void ViewerController::OnScrolled() {
     RefreshBars();
 }
 
-void ViewerController::ShowSection(const std::string& requested, ScrollTarget target,
+void ViewerController::ShowSection(const std::string& name, ScrollTarget target,
                                    Counting counting) {
+    // A chapter is entered at its first part, or at its last when it comes up at its end.
+    const std::size_t part =
+        target.kind == ScrollTarget::Kind::End ? std::numeric_limits<std::size_t>::max() : 0;
+    ShowSectionPart(name, part, target, counting);
+}
+
+void ViewerController::ShowPart(std::size_t part, ScrollTarget target) {
+    const auto& document = m_book.State();
+    if (m_busy.IsBusy() || document.CurrentSection < 0 ||
+        document.CurrentSection >= int(document.SectionList.size()))
+        return;
+    ShowSectionPart(document.SectionList[std::size_t(document.CurrentSection)], part, target,
+                    Counting::No);
+}
+
+void ViewerController::PageOnPastEnd() {
+    if (m_part + 1 < m_partCount)
+        ShowPart(m_part + 1);
+    else
+        GoToNextSection();
+}
+
+void ViewerController::PageBackPastTop(bool atEnd) {
+    if (m_part > 0)
+        ShowPart(m_part - 1, atEnd ? ScrollTarget::End() : ScrollTarget{});
+    else
+        GoToPreviousSection(atEnd);
+}
+
+void ViewerController::ShowSectionPart(const std::string& requested, std::size_t part,
+                                       ScrollTarget target, Counting counting) {
     // A copy: the name may be an entry of the section list, which a book changed on disk
     // replaces below.
     const std::string name = requested;
@@ -114,10 +147,14 @@ void ViewerController::ShowSection(const std::string& requested, ScrollTarget ta
         m_contents.SelectSection(index);
         std::vector<std::string> page;
         const vlm::PageContext context{document, m_settings.Options(),
-                                       vlm::CurrentPlaceholderFacts(), m_colors};
-        vlm::BuildSectionPage(lines, page, context);
-        session.Change([&](vlm::IniFile& ini) { ini.WriteString("Options", "LastChapter", name); });
+                                       vlm::CurrentPlaceholderFacts(), m_colors, part};
+        vlm::PagePart shown;
+        vlm::BuildSectionPage(lines, page, context, &shown);
+        std::vector<std::string>().swap(lines); // a chapter of millions of lines: not kept
+        m_part = shown.index;
+        m_partCount = shown.count;
         ApplyViewerSettings(document.Properties.CanSelect);
+        m_marker.Begin(document.DocumentPath, name);
         m_page.ShowPage(Q(vlm::JoinPage(page)));
         switch (target.kind) {
         case ScrollTarget::Kind::Top:
@@ -132,12 +169,22 @@ void ViewerController::ShowSection(const std::string& requested, ScrollTarget ta
             m_page.ScrollToEnd();
             break;
         }
+        m_marker.End();
+        // Recorded only now: a chapter whose page ends the program is not where the next
+        // start opens the book.
+        session.Change([&](vlm::IniFile& ini) { ini.WriteString("Options", "LastChapter", name); });
         UpdateHeaderFooter();
         m_navigation.SetNavigationEnabled(true);
         emit SectionShown(Q(name), m_page.ScrollPosition());
     }();
     ApplyAutoScroll();
     if (m_barsLive) m_barRefresh.start();
+}
+
+std::optional<std::string>
+ViewerController::TakeChapterNotSurvived(const std::string& documentPath) {
+    if (!m_leftOver || m_leftOver->documentPath != documentPath) return std::nullopt;
+    return std::exchange(m_leftOver, std::nullopt)->section;
 }
 
 int ViewerController::ScrollPosition() const {
@@ -167,8 +214,8 @@ void ViewerController::ReshowSection() {
         return;
     }
     const int top = m_page.TopTextPosition();
-    ShowSection(document.SectionList[std::size_t(document.CurrentSection)], ScrollTarget::Text(top),
-                Counting::No);
+    ShowSectionPart(document.SectionList[std::size_t(document.CurrentSection)], m_part,
+                    ScrollTarget::Text(top), Counting::No);
 }
 
 void ViewerController::ApplyTextSize(int size) {
@@ -230,6 +277,11 @@ void ViewerController::OnLinkClicked(const QString& target) {
         emit AboutRequested();
     } else if (scheme == "open:") {
         emit OpenRequested();
+    } else if (scheme == "part:") {
+        bool ok = false;
+        const qulonglong part =
+            target.mid(target.indexOf(QLatin1Char(':')) + 1).trimmed().toULongLong(&ok);
+        if (ok) ShowPart(std::size_t(part));
     } else if (scheme == "chapter:") {
         if (m_busy.IsBusy()) return;
         const QUrl url(target, QUrl::TolerantMode);
@@ -296,8 +348,8 @@ void ViewerController::ReshowWithOptions() {
         document.CurrentSection < int(document.SectionList.size())) {
         // The same line stays at the top, whatever the new font does to the page's height.
         const int top = m_page.TopTextPosition();
-        ShowSection(document.SectionList[std::size_t(document.CurrentSection)],
-                    ScrollTarget::Text(top), Counting::No);
+        ShowSectionPart(document.SectionList[std::size_t(document.CurrentSection)], m_part,
+                        ScrollTarget::Text(top), Counting::No);
     } else if (document.HasDocument()) {
         ApplyViewerSettings(document.Properties.CanSelect);
     } else {

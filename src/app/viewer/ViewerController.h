@@ -15,6 +15,7 @@
 #include "app/common/ReaderSettings.h"
 #include "app/common/SectionView.h"
 #include "core/document/ReadingProgress.h"
+#include "core/document/ShowingMarker.h"
 #include "core/platform/UserDialogs.h"
 #include "core/text/Color.h"
 
@@ -51,12 +52,16 @@ public:
                      ContentsPanel& contents, NavigationControls& navigation,
                      vlm::UserDialogs& dialogs, const vlm::SystemColorTable& colors);
 
-    // Shows the section called `name` from the open document's session and records it
-    // there as the document's last chapter (saved behind the window's back). The page
-    // is scrolled to `target` before the section is reported shown, so the position
-    // recorded is the one the reader sees.
+    // Shows the section called `name` from the open document's session and, once the
+    // page is on screen, records it there as the document's last chapter (saved behind
+    // the window's back). The page is scrolled to `target` before the section is reported
+    // shown, so the position recorded is the one the reader sees. While the page is laid
+    // out a mark names the chapter (core/document/ShowingMarker.h).
     void ShowSection(const std::string& name, ScrollTarget target = {},
                      Counting counting = Counting::Yes) override;
+    // The chapter of `documentPath` whose page a previous run did not survive, if any;
+    // told once.
+    std::optional<std::string> TakeChapterNotSurvived(const std::string& documentPath);
     int ScrollPosition() const override;
     void SetScrollPosition(int position) override;
     // `atEnd`: the previous chapter comes up at its end (paging back past a chapter's top).
@@ -78,7 +83,8 @@ public:
     // A link clicked on the page: back:, next:, web and mail addresses, the window's own
     // (toc:, fav:, about:, open:), and "chapter:NAME#ANCHOR" (the name percent-encoded),
     // which shows that chapter scrolled to the anchor; imported books link their notes
-    // and cross-references so.
+    // and cross-references so. "part:N" shows part N of a chapter too costly to be shown
+    // at once (core/document/PageBuilder.h).
     void OnLinkClicked(const QString& target);
 
     // The viewer options applied to the page; `canSelect` comes from the document.
@@ -114,6 +120,15 @@ signals:
     void OpenRequested();
 
 private:
+    // ShowSection for one part of the section (past the last: the last one).
+    void ShowSectionPart(const std::string& name, std::size_t part, ScrollTarget target,
+                         Counting counting);
+    // Another part of the section on show; not counted as reading.
+    void ShowPart(std::size_t part, ScrollTarget target = {});
+    // Paging past the end or the top of the page: the next or previous part of the
+    // section when it has one, else the next or previous section.
+    void PageOnPastEnd();
+    void PageBackPastTop(bool atEnd);
     std::vector<std::string> WelcomePage() const;
     void ApplyTextSize(int size);
     void OnScrolled();
@@ -128,9 +143,13 @@ private:
     const vlm::SystemColorTable& m_colors;
     QTimer m_autoScroll;
     QTimer m_barRefresh;
-    bool m_barsLive = true;    // the bars follow the page (not while a book is opened)
-    vlm::ReadingSpeed m_speed; // the reader's pace in the book open now
-    std::string m_speedPath;   // the book m_speed measures
+    bool m_barsLive = true; // the bars follow the page (not while a book is opened)
+    vlm::ShowingMarker m_marker;
+    std::optional<vlm::ShowingMarker::Chapter> m_leftOver; // from a run that did not survive
+    std::size_t m_part = 0;                                // the part of the section on show...
+    std::size_t m_partCount = 1;                           // ...and how many it has
+    vlm::ReadingSpeed m_speed;                             // the reader's pace in the book open now
+    std::string m_speedPath;                               // the book m_speed measures
 };
 
 } // namespace vlmapp

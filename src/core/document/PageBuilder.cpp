@@ -1,6 +1,9 @@
 #include "core/document/PageBuilder.h"
 
+#include <iterator>
+
 #include "core/document/TextReplace.h"
+#include "core/text/ShownText.h"
 #include "core/text/TextFunctions.h"
 
 namespace vlm {
@@ -129,7 +132,7 @@ std::string JoinPage(const std::vector<std::string>& page) {
 }
 
 bool BuildSectionPage(std::vector<std::string>& sectionLines, std::vector<std::string>& page,
-                      const PageContext& context) {
+                      const PageContext& context, PagePart* shown) {
     const DocumentState& state = context.state;
     const ReaderOptions& options = context.options;
     const std::string fore = ColorToHtml(options.Fore, context.colors);
@@ -154,20 +157,50 @@ bool BuildSectionPage(std::vector<std::string>& sectionLines, std::vector<std::s
     }
     if (!whole) sectionLines = {"<P><B>" + std::string(kTooLargeText) + "</B></P>"};
 
-    page.push_back("<HTML><HEAD><TITLE>" + state.Properties.Title + "</TITLE>" +
-                   std::string(kLineBreak) + StyleBlock(options.FontSize, fore) + "</HEAD>");
+    page.push_back("<HTML><HEAD><TITLE>" + EscapeHtml(ElideText(state.Properties.Title)) +
+                   "</TITLE>" + std::string(kLineBreak) + StyleBlock(options.FontSize, fore) +
+                   "</HEAD>");
     page.push_back("<body bgcolor=\"" + bg + "\" color=\"" + fore + "\">");
-    bool anyLine = false;
+    // The body joined as the viewer gets it, and where each entry ends in it: a chapter of
+    // millions of short lines is held once here, not a second time as strings.
+    std::string body;
+    std::vector<std::size_t> entryEnds;
     for (std::string& line : sectionLines) {
         line = Trim(line);
         if (line.empty()) continue;
-        anyLine = true;
-        if (HasBlockMarker(line))
-            page.push_back(line);
-        else
-            page.push_back("<P>" + line + "</P>");
+        if (!body.empty()) body += "\r\n";
+        if (HasBlockMarker(line)) {
+            body += line;
+        } else {
+            body += "<P>";
+            body += line;
+            body += "</P>";
+        }
+        entryEnds.push_back(body.size());
     }
-    const std::string current = state.CurrentSectionName();
+    const bool anyLine = !entryEnds.empty();
+    BoundedBody bounded = BoundPageBody(body, context.part, context.limits);
+    if (!bounded.changed) {
+        std::size_t start = 0;
+        for (const std::size_t end : entryEnds) {
+            page.push_back(body.substr(start, end - start));
+            start = end + 2;
+        }
+    } else {
+        const std::string of = " of " + std::to_string(bounded.parts);
+        if (bounded.part > 0)
+            page.push_back(
+                "<p align=\"center\"><a href=\"part:" + std::to_string(bounded.part - 1) +
+                "\">Previous part</a> (part " + std::to_string(bounded.part + 1) + of + ")</p>");
+        page.push_back(std::move(bounded.text));
+        if (bounded.part + 1 < bounded.parts)
+            page.push_back(
+                "<p align=\"center\"><a href=\"part:" + std::to_string(bounded.part + 1) +
+                "\">Continue: part " + std::to_string(bounded.part + 2) + of + "</a></p>");
+    }
+    if (shown) *shown = PagePart{bounded.part, bounded.parts};
+    // The name goes in as text, however it is written, and shortened as everywhere else.
+    const std::string current = EscapeHtml(ElideText(state.CurrentSectionName()));
     const bool hasCurrent =
         state.CurrentSection >= 0 &&
         static_cast<std::size_t>(state.CurrentSection) < state.SectionList.size();

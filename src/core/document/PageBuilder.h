@@ -6,7 +6,8 @@
 // placeholders are expanded, and every line that is not already a block of its own is
 // wrapped into a paragraph. The page is framed by a head (the document title and a style
 // block from the user's font size and colours) and closed by a rule and a navigation
-// row with Back and Next links around the section's name.
+// row with Back and Next links around the section's name. The title and the name go in
+// as text (escaped) and shortened to kShownNameChars (core/text/ShownText.h).
 //
 // The words of the section on show (ChapterWords) are those of its text with the markup
 // stripped, CountSectionWords (document/StripMarkup.h) on the lines read, the same
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "core/document/DocumentModel.h"
+#include "core/document/PageBounds.h"
 #include "core/document/Placeholders.h"
 #include "core/options/ReaderOptions.h"
 #include "core/text/Color.h"
@@ -29,6 +31,18 @@ struct PageContext {
     const ReaderOptions& options; // FontSize, TypeFace, Fore and BG
     PlaceholderFacts facts;
     SystemColorTable colors;
+    // A section too costly for the page view to lay out at once is shown in parts
+    // (core/document/PageBounds.h): which one to build (past the last: the last one).
+    std::size_t part = 0;
+    PageLimits limits = {};
+};
+
+// Which part of its section a page shows. A section of one part shows no part links; a
+// part of several has a link to the one before ("part:N", counted from 0) at its top
+// and to the one after at its bottom, so every word of the section can be reached.
+struct PagePart {
+    std::size_t index = 0;
+    std::size_t count = 1;
 };
 
 // The most text a section's page body may grow to with its markup replaced and its
@@ -43,9 +57,10 @@ inline constexpr std::string_view kTooLargeText =
 // Appends the page's entries to `page`. `sectionLines` is replaced by the converted
 // lines (markup replaced, placeholders expanded, trimmed), as they were before empty
 // lines were skipped. False when the section was too large (see kMaxPageBytes): the
-// page then says so in place of the text, and `sectionLines` is emptied.
+// page then says so in place of the text, and `sectionLines` is emptied. `shown`, when
+// given, receives the part built.
 bool BuildSectionPage(std::vector<std::string>& sectionLines, std::vector<std::string>& page,
-                      const PageContext& context);
+                      const PageContext& context, PagePart* shown = nullptr);
 
 // The markup and character repairs alone, applied to a text whose lines end in CR LF.
 // False, with `text` partly converted, when the result would pass `maxSize` bytes.
