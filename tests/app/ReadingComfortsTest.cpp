@@ -225,6 +225,26 @@ TEST_F(ReadingComforts, AChapterTooCostlyToShowAtOnceIsReadPartByPart) {
     Key(Qt::Key_End);
     Key(Qt::Key_Space);
     EXPECT_EQ(Section(), 2);
+
+    // A find hit in a later part: that part comes up with the hit marked.
+    WindowKey(QKeySequence("Ctrl+Shift+F"));
+    QTest::keyClicks(Find<QLineEdit>("findText"), "Line4999of2");
+    QTRY_COMPARE(Text("findCount"), QString("1 hit"));
+    QTest::keyClick(Find<QLineEdit>("findText"), Qt::Key_Return);
+    EXPECT_EQ(Section(), 1);
+    EXPECT_EQ(View()->HighlightedText(), "Line4999of2");
+    EXPECT_TRUE(PageText().contains("Previous part"));
+}
+
+TEST_F(ReadingComforts, ALinkToAnAnchorInALaterPartShowsThatPart) {
+    const std::string book =
+        Book("Long.stxt", LongBook(3, 5000, 2, "<a name=\"deep\"></a>The deep end."));
+    StartWindow({QString::fromStdString(book)}).resize(780, 560);
+    WaitUntilOpened();
+    ClickLink("chapter:C2#deep");
+    EXPECT_EQ(Section(), 1);
+    EXPECT_TRUE(PageText().contains("The deep end.")) << PageText().left(200).toStdString();
+    EXPECT_GT(ScrollPosition(), 0);
 }
 
 TEST_F(ReadingComforts, TextSizeKeepsTheFaceTheLineAndIsSaved) {

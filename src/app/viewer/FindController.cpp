@@ -137,7 +137,7 @@ void FindController::GoToHit(int index) {
         m_viewer.ShowSection(sections[std::size_t(hit.section)].name, {}, Counting::No);
     }
     m_current = index;
-    m_page.HighlightMatch(m_bar.Query(), hit.occurrence, m_bar.MatchCase(), m_bar.WholeWords());
+    m_viewer.ShowMatch(m_bar.Query(), hit.occurrence, m_bar.MatchCase(), m_bar.WholeWords());
     emit PositionChanged();
 }
 

@@ -3,9 +3,11 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QTextDocument>
 #include <QUrl>
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -181,6 +183,59 @@ void ViewerController::ShowSectionPart(const std::string& requested, std::size_t
     if (m_barsLive) m_barRefresh.start();
 }
 
+void ViewerController::ForEachPartPage(
+    const std::function<bool(std::size_t part, const QString& page)>& visit) {
+    const auto& document = m_book.State();
+    if (m_partCount < 2 || !m_book.Session() || document.CurrentSection < 0 ||
+        document.CurrentSection >= int(document.SectionList.size()))
+        return;
+    const std::string section =
+        "Section_" + document.SectionList[std::size_t(document.CurrentSection)];
+    for (std::size_t part = 0; part < m_partCount; ++part) {
+        std::vector<std::string> lines; // the build converts them: read anew for each
+        m_book.Session()->Store().ReadList(section, lines, "");
+        std::vector<std::string> page;
+        const vlm::PageContext context{document, m_settings.Options(),
+                                       vlm::CurrentPlaceholderFacts(), m_colors, part};
+        vlm::BuildSectionPage(lines, page, context);
+        if (visit(part, Q(vlm::JoinPage(page)))) return;
+    }
+}
+
+bool ViewerController::ShowMatch(const QString& text, int occurrence, bool matchCase,
+                                 bool wholeWords) {
+    // Which part holds it: each part's page is parsed, not laid out, and its occurrences
+    // counted as the page view's find counts them.
+    QTextDocument::FindFlags flags;
+    if (matchCase) flags |= QTextDocument::FindCaseSensitively;
+    if (wholeWords) flags |= QTextDocument::FindWholeWords;
+    ForEachPartPage([&](std::size_t part, const QString& page) {
+        QTextDocument parsed;
+        parsed.setHtml(page);
+        int found = 0;
+        for (QTextCursor at = parsed.find(text, 0, flags); !at.isNull() && found <= occurrence;
+             at = parsed.find(text, at, flags))
+            ++found;
+        if (occurrence >= found && part + 1 < m_partCount) {
+            occurrence -= found;
+            return false;
+        }
+        if (part != m_part) ShowPart(part);
+        return true;
+    });
+    return m_page.HighlightMatch(text, occurrence, matchCase, wholeWords);
+}
+
+void ViewerController::ScrollToAnchor(const QString& anchor) {
+    const QString mark = "name=\"" + anchor.toHtmlEscaped() + "\"";
+    ForEachPartPage([&](std::size_t part, const QString& page) {
+        if (!page.contains(mark)) return false;
+        if (part != m_part) ShowPart(part);
+        return true;
+    });
+    m_page.ScrollToAnchorName(anchor);
+}
+
 std::optional<std::string>
 ViewerController::TakeChapterNotSurvived(const std::string& documentPath) {
     if (!m_leftOver || m_leftOver->documentPath != documentPath) return std::nullopt;
@@ -288,7 +343,7 @@ void ViewerController::OnLinkClicked(const QString& target) {
         const std::string name = url.path(QUrl::FullyDecoded).toStdString();
         if (vlm::IndexOfText(m_book.State().SectionList, name) == -1) return;
         ShowSection(name);
-        if (url.hasFragment()) m_page.ScrollToAnchorName(url.fragment(QUrl::FullyDecoded));
+        if (url.hasFragment()) ScrollToAnchor(url.fragment(QUrl::FullyDecoded));
     }
 }
 

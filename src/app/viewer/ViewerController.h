@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,6 +87,9 @@ public:
     // and cross-references so. "part:N" shows part N of a chapter too costly to be shown
     // at once (core/document/PageBuilder.h).
     void OnLinkClicked(const QString& target);
+    // Marks occurrence `occurrence` (counted over the whole section on show) of `text`; a
+    // section shown in parts first shows the part that holds it.
+    bool ShowMatch(const QString& text, int occurrence, bool matchCase, bool wholeWords);
 
     // The viewer options applied to the page; `canSelect` comes from the document.
     void ApplyViewerSettings(bool canSelect);
@@ -125,6 +129,11 @@ private:
                          Counting counting);
     // Another part of the section on show; not counted as reading.
     void ShowPart(std::size_t part, ScrollTarget target = {});
+    // The pages of the parts of the section on show, built but not shown, in order until
+    // `visit` says stop (true); nothing for a section of one part.
+    void ForEachPartPage(const std::function<bool(std::size_t part, const QString& page)>& visit);
+    // The anchor `anchor` scrolled to, in whichever part of the section holds it.
+    void ScrollToAnchor(const QString& anchor);
     // Paging past the end or the top of the page: the next or previous part of the
     // section when it has one, else the next or previous section.
     void PageOnPastEnd();
