@@ -273,6 +273,17 @@ TEST_F(ReaderFixture, HandedOverFilesOpenOrGoToTheLibrary) {
                         "Added \"2\" Files to Library. Failed to Add \"0\" files!"),
               dialogs.record.statuses.end());
     EXPECT_EQ(w.Settings().Options().CurrentDir, dir.File("books/"));
+
+    // A library handed over becomes the library in use; the book stays open.
+    const std::string other = dir.File("books/Other.vlmLIB");
+    WriteFile(other, "[Contents]\r\nCount=1\r\n1=A.vlm\r\n\r\n[Item_A.vlm]\r\nTitle=Listed\r\n");
+    w.OnFilesHandedOver(1, {QString::fromStdString(other)});
+    QTRY_COMPARE(QString::fromStdString(w.Library().libraryFile), QString::fromStdString(other));
+    w.FlushSaves();
+    ASSERT_EQ(w.Library().rows.size(), 1u);
+    EXPECT_EQ(w.Library().rows[0].Cell(vlm::colTitle), "Listed");
+    EXPECT_EQ(w.windowTitle(), "VLM Reader - [C.vlm]");
+    EXPECT_FALSE(dialogs.Warned("Unsupported file!"));
 }
 
 TEST_F(ReaderFixture, StatusLineShowsAndClears) {

@@ -362,7 +362,12 @@ void MainWindow::OnFilesHandedOver(int count, const QStringList& parameters) {
             if (isMinimized()) showNormal();
             raise();
             activateWindow();
-            LoadDocument(parameters.first());
+            // A library is used as the library, as it is when given to the first start;
+            // the book being read stays open.
+            if (parameters.first().toLower().endsWith(".vlmlib"))
+                m_libraryController->LoadLibrary(parameters.first().toStdString());
+            else
+                LoadDocument(parameters.first());
             return;
         }
         m_libraryController->AddHandedOverFiles(parameters);
