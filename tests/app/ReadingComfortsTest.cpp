@@ -63,6 +63,13 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         QTest::keySequence(window.get(), keys);
     }
+    // Ctrl++ or Ctrl+- until the text is `size` pixels.
+    void SetTextSize(int size) {
+        const auto& options = window->Settings().Options();
+        for (int guard = 0; guard < 60 && options.FontSize != size; ++guard)
+            WindowKey(QKeySequence(options.FontSize < size ? "Ctrl++" : "Ctrl+-"));
+        ASSERT_EQ(options.FontSize, size);
+    }
     void WriteConfig(const std::string& options) {
         std::filesystem::create_directories(folders.dataFolder);
         WriteFile(folders.configFile, "[Options]\r\n" + options);
@@ -433,4 +440,80 @@ TEST_F(ReadingComforts, TheTextColumnHasAMaximumWidth) {
         }
         CloseWindow();
     }
+}
+
+TEST_F(ReadingComforts, ABookmarkKeepsItsParagraphAtTheTopAtEveryTextSize) {
+    // Paragraphs that wrap: a new text size moves every line by a different amount.
+    const std::string book = Book("Long.stxt", LongBook(3, 120, 40));
+    auto& w = StartWindow({QString::fromStdString(book)});
+    w.resize(780, 560);
+    WaitUntilOpened();
+    const int sizes[] = {20, 26, 32, 44};
+    for (const int made : sizes) {
+        SetTextSize(made);
+        Trigger("actNavForward");
+        ASSERT_EQ(Section(), 1);
+        View()->SetScrollPosition(MaxScroll() * 2 / 5);
+        const QString top = TopLine();
+        ASSERT_TRUE(top.startsWith("Line")) << top.toStdString();
+        Trigger("actFavAdd"); // one bookmark for the chapter, made anew at each size
+        EXPECT_FALSE(DocumentValue(book, "Favorite_C2", "Place").empty());
+        EXPECT_EQ(DocumentValue(book, "Favorite_C2", "FontSize"), std::to_string(made));
+        for (const int opened : sizes) {
+            Trigger("actNavBack");
+            SetTextSize(opened);
+            ClickRow("lvFav", 0);
+            EXPECT_EQ(Section(), 1);
+            EXPECT_EQ(TopLine(), top) << "made at " << made << " px, opened at " << opened;
+        }
+        Trigger("actNavBack");
+    }
+}
+
+// Bookmarks made before places in the text were kept, or whose pixels a reader that
+// knows only pixels changed since, open at their pixels.
+TEST_F(ReadingComforts, ABookmarkWithoutAPlaceInTheTextOpensAtItsPixels) {
+    const std::string book =
+        Book("Long.stxt", LongBook(3, 300) +
+                              "\r\n[Favorites]\r\nCount=2\r\n1=C2\r\n2=C3\r\n"
+                              "\r\n[Favorite_C2]\r\nPos=1500\r\nFontSize=20\r\n"
+                              "\r\n[Favorite_C3]\r\nPos=1700\r\nFontSize=32\r\nPlace=0,5,900\r\n");
+    auto& w = StartWindow({QString::fromStdString(book)});
+    w.resize(780, 560);
+    WaitUntilOpened();
+    ClickRow("lvFav", 0);
+    EXPECT_EQ(Section(), 1);
+    EXPECT_EQ(ScrollPosition(), 1500);
+    ClickRow("lvFav", 1);
+    EXPECT_EQ(Section(), 2);
+    EXPECT_EQ(ScrollPosition(), 1700) << "a stale place is not taken";
+}
+
+TEST_F(ReadingComforts, TheLastPlaceComesBackAtAnotherTextSizeInItsPart) {
+    // A chapter shown in parts: the place is in its second part.
+    const std::string book = Book("Long.stxt", LongBook(3, 5000, 2));
+    auto& w = StartWindow({QString::fromStdString(book)});
+    w.resize(780, 560);
+    WaitUntilOpened();
+    Trigger("actNavForward");
+    ASSERT_EQ(Section(), 1);
+    ClickLink("part:1");
+    ASSERT_TRUE(PageText().contains("Previous part"));
+    View()->SetScrollPosition(MaxScroll() / 2);
+    const QString top = TopLine();
+    ASSERT_TRUE(top.startsWith("Line")) << top.toStdString();
+    CloseWindow();
+
+    {
+        vlm::IniFile config(folders.configFile);
+        config.WriteString("Options", "FontSize", "22");
+        ASSERT_TRUE(config.UpdateFile());
+    }
+    dialogs.record.answers.push_back(true); // "reload last file?"
+    auto& again = StartWindow();
+    WaitUntilOpened();
+    ASSERT_EQ(again.Settings().Options().FontSize, 22);
+    EXPECT_EQ(Section(), 1);
+    EXPECT_TRUE(PageText().contains("Previous part")) << "the part holding the place";
+    EXPECT_EQ(TopLine(), top);
 }

@@ -81,6 +81,22 @@ TEST_P(BookmarksTest, AddTwiceKeepsOneEntryAndRefreshesThePosition) {
     EXPECT_TRUE(vlmtest::Leftovers(*PrivateRuntimeFolder()).empty());
 }
 
+TEST_P(BookmarksTest, ThePlaceInTheTextIsKeptBesideThePixels) {
+    vlmtest::WriteDocument(path, kBook);
+    DocumentState state = Open(1);
+    ASSERT_TRUE(AddBookmark(state, Change(), 120, 32, dialogs, {1, 345}));
+    EXPECT_EQ(Stored().ReadInteger("Favorite_Two", "Pos", -1), 120) << "still read by all";
+    EXPECT_EQ(BookmarkTextPlace(Stored(), "Two").part, 1);
+    EXPECT_EQ(BookmarkTextPlace(Stored(), "Two").character, 345);
+
+    // Pixels written by a reader that knows only them: the place no longer belongs.
+    session->Change([](IniFile& ini) { ini.WriteInteger("Favorite_Two", "Pos", 480); });
+    EXPECT_FALSE(BookmarkTextPlace(Stored(), "Two").Known());
+    // Refreshed without a place: none is left behind.
+    ASSERT_TRUE(AddBookmark(state, Change(), 120, 32, dialogs));
+    EXPECT_EQ(Stored().ReadString("Favorite_Two", "Place", "none"), "none");
+}
+
 TEST_P(BookmarksTest, RemoveKeepsTheSectionForALaterAdd) {
     vlmtest::WriteDocument(path, kBook);
     DocumentState state = Open(0);

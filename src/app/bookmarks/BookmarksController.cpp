@@ -26,8 +26,10 @@ void BookmarksController::AddBookmark() {
     if (m_busy.IsBusy() || !m_book.Session()) return;
     BusyGuard busy(m_busy);
     (void)m_book.ChangeBookmarks([&](vlm::DocumentState& document) {
+        const ScrollTarget top = m_view.TextPlace();
         return vlm::AddBookmark(document, SessionChanger(), m_view.ScrollPosition(),
-                                m_settings.Options().FontSize, m_dialogs);
+                                m_settings.Options().FontSize, m_dialogs,
+                                {std::int32_t(top.part), top.value});
     });
 }
 
@@ -56,20 +58,31 @@ void BookmarksController::CheckBookmarks() {
         m_dialogs.ShowStatus("Bookmarks not checked: " + checked.error().message);
 }
 
-void BookmarksController::ScrollToStored(const std::string& name, bool announce) {
+void BookmarksController::ShowStored(const std::string& name, bool announce) {
+    // Read before the section is shown: the session may read the book again from disk.
+    const vlm::TextPlace place = m_book.Session()
+                                     ? vlm::BookmarkTextPlace(m_book.Session()->Store(), name)
+                                     : vlm::TextPlace{};
     const std::int32_t pos =
         m_book.Session() ? vlm::BookmarkPosition(m_book.Session()->Store(), name) : -1;
-    if (pos != -1) m_view.SetScrollPosition(pos);
+    // The place in the text where one is stored; the pixels of older files otherwise.
+    m_view.ShowSection(name,
+                       place.Known()
+                           ? ScrollTarget::Text(place.character, std::size_t(place.part), pos)
+                           : ScrollTarget{},
+                       Counting::No);
+    if (!place.Known() && pos != -1) m_view.SetScrollPosition(pos);
     if (announce) m_dialogs.ShowStatus(vlm::BookmarkLoadedMessage(name, pos));
 }
 
 void BookmarksController::GoToChosenBookmark(const QString& caption) {
     const std::string name = caption.toStdString();
-    m_view.ShowSection(name, {}, Counting::No);
-    if (vlm::IndexOfText(m_book.State().SectionList, name) == -1)
+    if (vlm::IndexOfText(m_book.State().SectionList, name) == -1) {
+        m_view.ShowSection(name, {}, Counting::No);
         m_dialogs.ShowWarning("VLMReader", "Error selecting section from favorite!");
-    else
-        ScrollToStored(name, true);
+    } else {
+        ShowStored(name, true);
+    }
     emit PositionChanged(); // the library keeps the place the bookmark led to
 }
 
@@ -77,10 +90,8 @@ void BookmarksController::GoToBookmarkFromMenu(const QString& caption) {
     const auto& document = m_book.State();
     if (!document.HasDocument()) return;
     const std::string name = caption.toStdString();
-    if (const std::int32_t index = vlm::IndexOfText(document.SectionList, name); index != -1) {
-        m_view.ShowSection(document.SectionList[std::size_t(index)], {}, Counting::No);
-        ScrollToStored(name, false);
-    }
+    if (const std::int32_t index = vlm::IndexOfText(document.SectionList, name); index != -1)
+        ShowStored(document.SectionList[std::size_t(index)], false);
     emit PositionChanged();
 }
 

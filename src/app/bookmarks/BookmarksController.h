@@ -42,7 +42,8 @@ signals:
     void PositionChanged();
 
 private:
-    void ScrollToStored(const std::string& name, bool announce);
+    // Shows section `name` at its bookmark's stored place.
+    void ShowStored(const std::string& name, bool announce);
 
     vlm::DocumentChanger SessionChanger();
 

@@ -47,6 +47,7 @@ DocumentController::DocumentController(OpenBook& book, ReaderSettings& settings,
                 // A section shown while reading (not while opening) starts the 20 s over.
                 if (!IsOpening()) m_periodicSave.start();
                 m_parts.library.RecordSectionShown(m_book.Path(), name, position);
+                RecordTextPlace(name.toStdString(), position);
             });
     connect(&m_parts.bookmarks, &BookmarksController::PositionChanged, this,
             [this] { SaveReadingPosition(false, true); });
@@ -68,11 +69,28 @@ void DocumentController::SaveReadingPosition(bool always, bool needSection) {
     LibraryController& library = m_parts.library;
     if (!always && library.IndexOf(document.DocumentPath) < 0) return;
     const int position = m_parts.page.ScrollPosition();
-    library.SetItemValues(
-        document.DocumentPath,
-        vlm::ReadingStateForLibrary(document, position, m_settings.Options().FontSize));
+    library.SetItemValues(document.DocumentPath,
+                          vlm::ReadingStateForLibrary(document, position,
+                                                      m_settings.Options().FontSize,
+                                                      CurrentTextPlace()));
     library.UpdateReadingColumns(document.DocumentPath, document.CurrentSectionName(), position,
                                  document.CurrentSection >= 0);
+}
+
+vlm::TextPlace DocumentController::CurrentTextPlace() const {
+    const ScrollTarget top = m_parts.viewer.TextPlace();
+    return {std::int32_t(top.part), top.value};
+}
+
+void DocumentController::RecordTextPlace(const std::string& section, int position) {
+    // Kept in step with the pixels each section shown records, so that a later start
+    // never takes a place from a chapter left before.
+    const auto& document = m_book.State();
+    if (!document.HasDocument() || m_parts.library.IndexOf(document.DocumentPath) < 0) return;
+    const vlm::TextPlace place = CurrentTextPlace();
+    if (!place.Known()) return;
+    m_parts.library.SetItemValues(document.DocumentPath,
+                                  {{"LastPlace", vlm::FormatTextPlace(place, position, section)}});
 }
 
 void DocumentController::OpenChosenFile() {
@@ -238,7 +256,14 @@ void DocumentController::InstallOpened(std::shared_ptr<PendingOpen> open) {
                 // Read before the section is shown: showing it records the page's position,
                 // which is still the top.
                 const std::int32_t position = library.ItemInteger(document.DocumentPath, "LastPos");
-                viewer.ShowSection(last, ScrollTarget::Pixels(position == -1 ? 0 : position));
+                // The place in the text survives a new text size or window width; the
+                // pixels serve files without one, or whose place an older reader left.
+                const vlm::TextPlace place = vlm::ParseTextPlace(
+                    library.ItemValue(document.DocumentPath, "LastPlace", ""), position, last);
+                viewer.ShowSection(last, place.Known()
+                                             ? ScrollTarget::Text(place.character,
+                                                                  std::size_t(place.part), position)
+                                             : ScrollTarget::Pixels(position == -1 ? 0 : position));
             }
         }
         m_parts.page.SetHeaderVisible(options.ShowHeader);

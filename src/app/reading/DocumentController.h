@@ -17,6 +17,7 @@
 #include "app/common/Busy.h"
 
 #include "core/document/FileSession.h"
+#include "core/document/TextPlace.h"
 #include "core/platform/BackgroundWriter.h"
 #include "core/platform/UserDialogs.h"
 
@@ -94,6 +95,10 @@ signals:
     void ImportRequested(const QStringList& books);
 
 private:
+    // The place at the top of the page, in the text.
+    vlm::TextPlace CurrentTextPlace() const;
+    // Records the place in the text of the section just shown at `position` pixels.
+    void RecordTextPlace(const std::string& section, int position);
     struct PendingOpen;
     // The open's read is done (or stopped): its result goes into the window in one step.
     void InstallOpened(std::shared_ptr<PendingOpen> open);

@@ -83,9 +83,12 @@ void ViewerController::OnScrolled() {
 
 void ViewerController::ShowSection(const std::string& name, ScrollTarget target,
                                    Counting counting) {
-    // A chapter is entered at its first part, or at its last when it comes up at its end.
-    const std::size_t part =
-        target.kind == ScrollTarget::Kind::End ? std::numeric_limits<std::size_t>::max() : 0;
+    // A chapter is entered at its first part, at its last when it comes up at its end, or
+    // at the part holding a place in its text.
+    const std::size_t part = target.kind == ScrollTarget::Kind::End
+                                 ? std::numeric_limits<std::size_t>::max()
+                             : target.kind == ScrollTarget::Kind::Text ? target.part
+                                                                       : 0;
     ShowSectionPart(name, part, target, counting);
 }
 
@@ -165,6 +168,12 @@ void ViewerController::ShowSectionPart(const std::string& requested, std::size_t
             m_page.SetScrollPosition(target.value);
             break;
         case ScrollTarget::Kind::Text:
+            // The same layout as when the place was taken: its exact pixels, not the top
+            // of its line.
+            if (target.pixels >= 0) {
+                m_page.SetScrollPosition(target.pixels);
+                if (m_page.TopTextPosition() == target.value) break;
+            }
             m_page.ScrollToTextPosition(target.value);
             break;
         case ScrollTarget::Kind::End:
@@ -248,6 +257,10 @@ int ViewerController::ScrollPosition() const {
 
 void ViewerController::SetScrollPosition(int position) {
     m_page.SetScrollPosition(position);
+}
+
+ScrollTarget ViewerController::TextPlace() const {
+    return ScrollTarget::Text(m_page.TopTextPosition(), m_part);
 }
 
 void ViewerController::GoToPreviousSection(bool atEnd) {

@@ -65,6 +65,7 @@ public:
     std::optional<std::string> TakeChapterNotSurvived(const std::string& documentPath);
     int ScrollPosition() const override;
     void SetScrollPosition(int position) override;
+    ScrollTarget TextPlace() const override;
     // `atEnd`: the previous chapter comes up at its end (paging back past a chapter's top).
     void GoToPreviousSection(bool atEnd = false);
     void GoToNextSection();

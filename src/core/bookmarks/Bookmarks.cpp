@@ -20,7 +20,7 @@ DocumentChanger SessionChanger(FileSession& session) {
 
 Result<BookmarkChange> AddBookmark(DocumentState& state, const DocumentChanger& change,
                                    std::int32_t scrollPosition, std::int32_t fontSize,
-                                   UserDialogs& dialogs) {
+                                   UserDialogs& dialogs, TextPlace place) {
     const std::string name = state.CurrentSectionName();
     if (!state.HasDocument() || state.CurrentSection == -1 || name.empty())
         return BookmarkChange::Nothing;
@@ -30,6 +30,10 @@ Result<BookmarkChange> AddBookmark(DocumentState& state, const DocumentChanger& 
     auto path = change([&](IniFile& ini) {
         ini.WriteInteger(BookmarkSection(name), "Pos", scrollPosition);
         ini.WriteInteger(BookmarkSection(name), "FontSize", fontSize);
+        if (place.Known())
+            ini.WriteString(BookmarkSection(name), "Place", FormatTextPlace(place, scrollPosition));
+        else // a place left from an earlier add would contradict the new pixels
+            ini.DeleteKey(BookmarkSection(name), "Place");
         ini.WriteList(kListSection, bookmarks);
     });
     if (!path) return std::unexpected(path.error());
@@ -92,6 +96,11 @@ Result<BookmarkChange> CheckBookmarks(DocumentState& state, const DocumentChange
 
 std::int32_t BookmarkPosition(const IniFile& document, const std::string& name) {
     return document.ReadInteger(BookmarkSection(name), "Pos", -1);
+}
+
+TextPlace BookmarkTextPlace(const IniFile& document, const std::string& name) {
+    return ParseTextPlace(document.ReadString(BookmarkSection(name), "Place", ""),
+                          BookmarkPosition(document, name));
 }
 
 std::string BookmarkLoadedMessage(const std::string& name, std::int32_t position) {

@@ -3,7 +3,11 @@
 // (and the font size) at which it was set:
 //
 //   [Favorites]            Count=N, 1..N = the bookmarked section names, in added order
-//   [Favorite_<section>]   Pos=<pixels>, FontSize=<size>
+//   [Favorite_<section>]   Pos=<pixels>, FontSize=<size>, Place=<TextPlace with Pos>
+//
+// Pixels drift when the text size, the width or the theme changes, so a bookmark also
+// keeps its place in the text. Files without Place (or whose Place was left stale by a
+// reader that knows only Pos) open at Pos, and readers that know only Pos keep reading it.
 //
 // A section has at most one bookmark. Removing a bookmark keeps its "Favorite_" section
 // (adding it again reuses it); checking erases the sections of bookmarks whose section
@@ -17,6 +21,7 @@
 
 #include "core/document/DocumentModel.h"
 #include "core/document/FileSession.h"
+#include "core/document/TextPlace.h"
 #include "core/ini/IniFile.h"
 #include "core/platform/Error.h"
 #include "core/platform/UserDialogs.h"
@@ -38,11 +43,12 @@ using DocumentChanger =
 // in memory and saved behind the caller; it returns the session's path.
 DocumentChanger SessionChanger(FileSession& session);
 
-// Adds (or refreshes) the bookmark of the section on show at `scrollPosition` and says
-// so in the status line. Nothing happens without a document or a section on show.
+// Adds (or refreshes) the bookmark of the section on show at `scrollPosition` (and at
+// `place`, when known) and says so in the status line. Nothing happens without a
+// document or a section on show.
 Result<BookmarkChange> AddBookmark(DocumentState& state, const DocumentChanger& change,
                                    std::int32_t scrollPosition, std::int32_t fontSize,
-                                   UserDialogs& dialogs);
+                                   UserDialogs& dialogs, TextPlace place = {});
 
 // Removes the bookmark `selected` (the caption of the selected row; empty when no row is
 // selected, in which case the bookmark of the section on show is taken when the list
@@ -58,6 +64,9 @@ Result<BookmarkChange> CheckBookmarks(DocumentState& state, const DocumentChange
 
 // The stored position of the bookmark of section `name`; -1 when none is stored.
 std::int32_t BookmarkPosition(const IniFile& document, const std::string& name);
+// The stored place in the text of the bookmark of section `name`; not Known() when the
+// bookmark has none (made by an older reader), or it is damaged or stale.
+TextPlace BookmarkTextPlace(const IniFile& document, const std::string& name);
 // The status text after jumping to a bookmark.
 std::string BookmarkLoadedMessage(const std::string& name, std::int32_t position);
 

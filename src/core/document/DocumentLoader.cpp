@@ -43,15 +43,18 @@ std::optional<std::int32_t> ParseCachedWordCount(std::string_view text) {
     return number;
 }
 
-std::vector<std::pair<std::string, std::string>> ReadingStateForLibrary(const DocumentState& state,
-                                                                        std::int32_t scrollPosition,
-                                                                        std::int32_t fontSize) {
+std::vector<std::pair<std::string, std::string>>
+ReadingStateForLibrary(const DocumentState& state, std::int32_t scrollPosition,
+                       std::int32_t fontSize, const TextPlace& place) {
     std::vector<std::pair<std::string, std::string>> values;
     if (!state.HasDocument()) return values;
     if (state.CurrentSection != -1 && !state.CurrentSectionName().empty())
         values.emplace_back("LastChapter", state.CurrentSectionName());
     values.emplace_back("LastPos", std::to_string(scrollPosition));
     values.emplace_back("LastFontSize", std::to_string(fontSize));
+    if (state.CurrentSection != -1 && !state.CurrentSectionName().empty() && place.Known())
+        values.emplace_back("LastPlace",
+                            FormatTextPlace(place, scrollPosition, state.CurrentSectionName()));
     return values;
 }
 

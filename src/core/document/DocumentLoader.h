@@ -18,6 +18,7 @@
 
 #include "core/document/DocumentFiles.h"
 #include "core/document/DocumentModel.h"
+#include "core/document/TextPlace.h"
 #include "core/ini/IniFile.h"
 #include "core/platform/Error.h"
 #include "core/platform/Progress.h"
@@ -50,10 +51,11 @@ std::optional<std::int32_t> ParseCachedWordCount(std::string_view text);
 
 // The library item values that keep the reading state of the document open so far:
 // "LastChapter" (only while a section is on show), "LastPos" and "LastFontSize", in
-// that order. Empty when no document is open.
-std::vector<std::pair<std::string, std::string>> ReadingStateForLibrary(const DocumentState& state,
-                                                                        std::int32_t scrollPosition,
-                                                                        std::int32_t fontSize);
+// that order, then "LastPlace" (`place` with the position and the chapter) when a section
+// is on show and `place` is known. Empty when no document is open.
+std::vector<std::pair<std::string, std::string>>
+ReadingStateForLibrary(const DocumentState& state, std::int32_t scrollPosition,
+                       std::int32_t fontSize, const TextPlace& place = {});
 
 // Reads properties, notes, sections, bookmarks and the panel width from a document's
 // store, with their defaults; the title defaults to the file name of `documentPath`
