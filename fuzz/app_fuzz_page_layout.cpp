@@ -20,8 +20,18 @@
 #include "core/text/TextFunctions.h"
 
 namespace {
-// Generous: the bounds aim at 100 ms, and a sanitizer build is several times slower.
-constexpr qint64 kLimitMs = 3000;
+// What counts as a page that freezes the window. The bounds aim at 100 ms; the default
+// only catches what no loaded machine or sanitizer build explains, so that the run in CI
+// is not a timed test. A developer hunting slow pages sets a tighter limit, e.g.
+// VLM_LAYOUT_LIMIT_MS=3000.
+qint64 LimitMs() {
+    static const qint64 limit = [] {
+        bool ok = false;
+        const qint64 given = qEnvironmentVariableIntValue("VLM_LAYOUT_LIMIT_MS", &ok);
+        return ok && given > 0 ? given : qint64(30000);
+    }();
+    return limit;
+}
 constexpr std::size_t kMostBytes = std::size_t(4) << 20;
 
 QTextBrowser& View() {
@@ -71,11 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     view.setHtml(html);
     (void)view.document()->documentLayout()->documentSize();
     const qint64 spent = timer.elapsed();
-    if (spent > kLimitMs) {
+    if (spent > LimitMs()) {
         std::fprintf(stderr,
                      "page laid out in %lld ms (limit %lld), %lld bytes of HTML, from %zu "
                      "times%s: %.200s\n",
-                     static_cast<long long>(spent), static_cast<long long>(kLimitMs),
+                     static_cast<long long>(spent), static_cast<long long>(LimitMs()),
                      static_cast<long long>(html.size()), times, oneLine ? " in one line" : "",
                      unit.c_str());
         // The input whole, to be run again: fuzz_page_layout 0 slow-page-input
