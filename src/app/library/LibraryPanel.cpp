@@ -236,7 +236,9 @@ void LibraryPanel::AppendRows(const std::function<void()>& change) {
 }
 
 void LibraryPanel::AddBesideSearch(QWidget* field, QWidget* results) {
-    static_cast<QHBoxLayout*>(m_searchRow->layout())->addWidget(field, 1);
+    // Narrow beside the library search, which keeps the row.
+    field->setFixedWidth(220);
+    static_cast<QHBoxLayout*>(m_searchRow->layout())->addWidget(field);
     m_listsLayout->insertWidget(m_listsLayout->indexOf(m_searchRow) + 1, results, 1);
 }
 
