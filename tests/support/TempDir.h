@@ -39,6 +39,7 @@ public:
         std::filesystem::permissions(m_path + "/runtime", std::filesystem::perms::owner_all);
         setenv("HOME", (m_path + "/home").c_str(), 1);
         setenv("XDG_DATA_HOME", (m_path + "/home/.local/share").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (m_path + "/home/.cache").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", (m_path + "/runtime").c_str(), 1);
     }
 

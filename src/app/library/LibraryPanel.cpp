@@ -158,6 +158,8 @@ LibraryPanel::LibraryPanel(vlm::LibraryState& library, const std::vector<QAction
     searchLayout->addWidget(m_search, 1);
     searchLayout->addWidget(history);
     listsLayout->addWidget(search);
+    m_searchRow = search;
+    m_listsLayout = listsLayout;
 
     m_libraryModel = new LibraryTableModel(m_library, false, this);
     m_resultsModel = new LibraryTableModel(m_library, true, this);
@@ -225,10 +227,19 @@ LibraryPanel::LibraryPanel(vlm::LibraryState& library, const std::vector<QAction
 
 void LibraryPanel::ChangeRows(const std::function<void()>& change) {
     m_libraryModel->ResetAround([&] { m_resultsModel->ResetAround(change); });
+    emit RowsChanged();
 }
 
 void LibraryPanel::AppendRows(const std::function<void()>& change) {
     m_libraryModel->AppendAround(change);
+    emit RowsChanged();
+}
+
+void LibraryPanel::AddBesideSearch(QWidget* field, QWidget* results) {
+    // Narrow beside the library search, which keeps the row.
+    field->setFixedWidth(220);
+    static_cast<QHBoxLayout*>(m_searchRow->layout())->addWidget(field);
+    m_listsLayout->insertWidget(m_listsLayout->indexOf(m_searchRow) + 1, results, 1);
 }
 
 void LibraryPanel::ChangeResults(const std::function<void()>& change) {

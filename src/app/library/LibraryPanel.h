@@ -24,6 +24,7 @@ class QTabWidget;
 class QToolButton;
 class QTreeView;
 class QTreeWidget;
+class QVBoxLayout;
 
 namespace vlmapp {
 
@@ -70,6 +71,8 @@ public:
     void ShowSearchOutcome(const QString& resultsLine, bool found);
     void SetSearchHistory(const std::vector<std::string>& terms);
     QString SearchText() const;
+    // Puts `field` beside the search box and `results` between it and the lists.
+    void AddBesideSearch(QWidget* field, QWidget* results);
     int IndexTreeWidth() const;
     void SetIndexTreeWidth(int width);
 
@@ -88,6 +91,8 @@ signals:
     void IndexValueChosen(int kind, const QString& value);
     // The stop button beside the progress bar.
     void StopRequested();
+    // The library's rows were replaced, added to or removed (not a change of cells).
+    void RowsChanged();
 
 private:
     QTreeView* ReportList(QWidget* parent, const char* name, LibraryTableModel* model);
@@ -102,6 +107,8 @@ private:
     QWidget* m_indexPane = nullptr;
     QTreeWidget* m_indexTree = nullptr;
     QLineEdit* m_search = nullptr;
+    QWidget* m_searchRow = nullptr;
+    QVBoxLayout* m_listsLayout = nullptr;
     QMenu* m_searchHistory = nullptr;
     QTabWidget* m_tabs = nullptr;
     QTreeView* m_libraryList = nullptr;

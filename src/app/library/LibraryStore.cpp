@@ -363,6 +363,8 @@ void LibraryStore::RecordRefreshed(const std::string& path, const vlm::DocumentR
             row = IndexOf(path);
     });
     m_panel.RowChanged(row);
+    // The book's file was read again: what the library knows of it may differ.
+    if (row >= 0) emit m_panel.RowsChanged();
 }
 
 // The index tree and the results --------------------------------------------------------

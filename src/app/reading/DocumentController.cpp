@@ -282,6 +282,23 @@ void DocumentController::InstallOpened(std::shared_ptr<PendingOpen> open) {
     EndOpen();
 }
 
+void DocumentController::OpenAtText(const std::string& path, const QString& section,
+                                    const QString& text) {
+    if (!IsOpening() && m_book.HasDocument() && m_book.Path() == path) {
+        m_parts.find.FindInSection(text, section);
+        return;
+    }
+    // Once this open ends, whichever way: the find goes to the book only if it is on show.
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once =
+        connect(this, &DocumentController::LoadFinished, this, [this, once, path, section, text] {
+            disconnect(*once);
+            if (m_book.HasDocument() && m_book.Path() == path)
+                m_parts.find.FindInSection(text, section);
+        });
+    LoadDocument(path, LibraryAdd::No);
+}
+
 void DocumentController::EndOpen() {
     m_parts.bookmarks.CheckBookmarks();
     m_parts.viewer.ApplyAutoScroll();

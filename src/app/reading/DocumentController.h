@@ -69,6 +69,9 @@ public:
     // and for a book in another format, which is passed on to ImportRequested instead.
     void LoadDocument(const std::string& path, LibraryAdd add = LibraryAdd::AsOptionsSay);
     bool IsOpening() const { return m_open != nullptr; }
+    // Opens `path` (unless it is the book on show) and finds `text` there with the find
+    // bar, going to its first hit in the section named `section`.
+    void OpenAtText(const std::string& path, const QString& section, const QString& text);
     // Waits for the open under way and installs it now (tests; programs that read the
     // window's state next).
     void FinishOpen();

@@ -26,6 +26,7 @@ const char* const kKeys[][2] = {
     {"F11", "Full screen (Escape leaves it)"},
     {"F2", "Show or hide the table of contents"},
     {"F5", "Show or hide the library"},
+    {"Ctrl+Shift+T", "Search the text of all books in the library"},
     {"F8", "Start or stop automatic scrolling"},
     {"F10", "Settings: fonts, colours, bars, scrolling, files, themes"},
     {"Ctrl+O", "Open a document"},
@@ -45,6 +46,12 @@ QString HelpHtml(const QString& configFile, const QString& libraryFile, const QS
         html += QString("<tr><td><b>%1</b></td><td>%2</td></tr>").arg(key[0], key[1]);
     html += "</table>"
             "<p>A right click on the page opens the reader's menu.</p>"
+            "<p>The field \"Search text of all books\" beside the library's search box "
+            "finds the chapters that hold some words: <tt>words</tt> (all of them), "
+            "<tt>\"a phrase\"</tt>, <tt>prefix*</tt>, <tt>a OR b</tt>, <tt>-word</tt>. "
+            "Letter case and accents do not matter. Enter or a double click on a hit opens "
+            "its book at that chapter with the words found, and F3 goes on from there. The "
+            "books are indexed behind the window; the status line shows how far.</p>"
             "<h3>Files</h3><table cellspacing=\"0\" cellpadding=\"3\">";
     const QString files[][2] = {
         {"Configuration", configFile},

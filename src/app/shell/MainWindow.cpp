@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDragEnterEvent>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QSplitter>
@@ -15,6 +16,8 @@
 #include "app/common/Elided.h"
 #include "app/common/Icons.h"
 #include "app/contents/ContentsPanel.h"
+#include "app/fulltext/FullTextController.h"
+#include "app/fulltext/FullTextView.h"
 #include "app/import/ImportController.h"
 #include "app/library/LibraryController.h"
 #include "app/library/LibraryPanel.h"
@@ -233,6 +236,21 @@ void MainWindow::ConnectPanels() {
             &FindController::OnDocumentLoaded);
     connect(m_find.get(), &FindController::IndexReady, m_viewer.get(),
             &ViewerController::RefreshBars);
+    m_fullText = std::make_unique<FullTextController>(this);
+    m_fullText->setObjectName("fullTextSearch");
+    m_fullTextView = new FullTextView(*m_fullText, m_library);
+    m_library->AddBesideSearch(m_fullTextView->Field(), m_fullTextView->Results());
+    connect(m_library, &LibraryPanel::RowsChanged, m_fullText.get(), [this] {
+        if (!m_fullText->SetLibrary(m_libraryController->LibraryFile()))
+            m_fullText->LibraryChanged();
+    });
+    for (auto bookChanged : {&OpenBook::BookmarksChanged, &OpenBook::PropertiesChanged})
+        connect(&m_book, bookChanged, m_fullText.get(), &FullTextController::LibraryChanged);
+    connect(m_fullText.get(), &FullTextController::StatusChanged, m_page, &PagePanel::ShowStatus);
+    connect(m_fullTextView, &FullTextView::OpenRequested, m_documents.get(),
+            [this](const QString& path, const QString& chapter, const QString& text) {
+                m_documents->OpenAtText(path.toStdString(), chapter, text);
+            });
     connect(&m_book, &OpenBook::BookmarksChanged, this, [this] {
         m_contents->SetBookmarks(m_book.State().BookmarkList);
         UpdateCommandStates();

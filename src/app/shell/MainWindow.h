@@ -34,6 +34,8 @@ class ContentsPanel;
 class DocumentController;
 class FindBar;
 class FindController;
+class FullTextController;
+class FullTextView;
 class ImportController;
 class LibraryController;
 class LibraryPanel;
@@ -161,6 +163,9 @@ private:
     std::unique_ptr<SettingsController> m_settingsController;
     std::unique_ptr<ReadingComforts> m_comforts;
     std::unique_ptr<ImportController> m_import;
+    // Last, so that it goes first: indexing stops before the rest of the window goes.
+    std::unique_ptr<FullTextController> m_fullText;
+    FullTextView* m_fullTextView = nullptr;
 };
 
 } // namespace vlmapp

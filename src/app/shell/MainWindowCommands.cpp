@@ -10,6 +10,7 @@
 #include "app/bookmarks/FavoriteFilesController.h"
 #include "app/common/Icons.h"
 #include "app/contents/ContentsPanel.h"
+#include "app/fulltext/FullTextView.h"
 #include "app/import/ImportController.h"
 #include "app/library/LibraryController.h"
 #include "app/library/LibraryPanel.h"
@@ -93,6 +94,11 @@ std::vector<CommandRow> MainWindow::CommandTable() {
         {"actLibrarySearch", "Library", "Search Entries", "Ctrl+F", 15, Check::No,
          library(&LibraryController::RunSearchDialog),
          [](const Facts& f) { return f.library && f.rows; }},
+        {"actLibraryFullText", "Library", "Search Text of All Books", "Ctrl+Shift+T", 15, Check::No,
+         [this](bool) {
+             if (!m_library->isVisible()) (*m_commands)["actLibrary"]->trigger();
+             m_fullTextView->FocusField();
+         }},
         {"actLibraryCheck", "Library", "Check for Missing Entries", "Ctrl+Shift+C", 18, Check::No,
          library(&LibraryController::CheckMissingEntries), libraryRows},
         {"actFileNew", "File", "New Blank Reader", "", 17, Check::No,

@@ -67,6 +67,13 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent) {
     hide();
 }
 
+void FindBar::SetQuery(const QString& text) {
+    const QSignalBlocker query(m_query), matchCase(m_matchCase), wholeWords(m_wholeWords);
+    m_query->setText(text);
+    m_matchCase->setChecked(false);
+    m_wholeWords->setChecked(false);
+}
+
 QString FindBar::Query() const {
     return m_query->text();
 }

@@ -21,6 +21,8 @@ public:
     QString Query() const;
     bool MatchCase() const;
     bool WholeWords() const;
+    // Puts `text` in the query with both matching options off, without QueryChanged.
+    void SetQuery(const QString& text);
     // Shows the bar with the words selected, ready to type over.
     void OpenBar();
 

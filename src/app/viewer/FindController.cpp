@@ -71,6 +71,8 @@ bool FindController::RunSlice() {
 }
 
 void FindController::StartSearch() {
+    // The section wanted stays only for the search FindInSection starts itself.
+    if (sender() == &m_bar) m_wantedSection.clear();
     m_search.reset();
     m_current = -1;
     m_published = 0;
@@ -102,8 +104,22 @@ void FindController::PublishHits() {
         rows << Q(sections[std::size_t(hit.section)].name) + ":  " + Q(hit.snippet);
     }
     const bool hadNone = m_bar.HitCount() == 0;
+    const std::size_t firstNew = std::size_t(m_bar.HitCount());
     m_bar.AddHits(rows);
     if (hadNone && m_bar.HitCount() > 0) m_bar.SelectHit(0);
+    if (!m_wantedSection.isEmpty()) {
+        for (std::size_t i = firstNew; i < hits.size(); ++i) {
+            if (Q(sections[std::size_t(hits[i].section)].name) != m_wantedSection) continue;
+            m_wantedSection.clear();
+            GoToHit(int(i));
+            m_page.FocusPage();
+            break;
+        }
+        if (!m_wantedSection.isEmpty() && m_search->Done()) {
+            m_viewer.ShowSection(m_wantedSection.toStdString(), {}, Counting::No);
+            m_wantedSection.clear();
+        }
+    }
     const auto count = QString::number(hits.size());
     if (!m_search->Done())
         m_bar.SetCountText(count + " found so far...");
@@ -118,6 +134,14 @@ void FindController::PublishHits() {
 void FindController::OpenBar() {
     OnDocumentLoaded();
     m_bar.OpenBar();
+}
+
+void FindController::FindInSection(const QString& text, const QString& section) {
+    OnDocumentLoaded();
+    m_bar.SetQuery(text);
+    m_bar.OpenBar();
+    m_wantedSection = section;
+    StartSearch();
 }
 
 void FindController::CloseBar() {

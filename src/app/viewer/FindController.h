@@ -33,6 +33,10 @@ public:
     // Ctrl+Shift+F: the bar, ready for words.
     void OpenBar();
     void CloseBar();
+    // Finds `text` in the open book with the bar open, and goes to its first hit in the
+    // section named `section` once the search reaches it (to the section alone when the
+    // text is not there); F3 then goes on from that hit.
+    void FindInSection(const QString& text, const QString& section);
     // F3 and Shift+F3: the next or previous hit (wrapping), or the bar when closed.
     void GoToNextHit();
     void GoToPreviousHit();
@@ -61,6 +65,7 @@ private:
     std::unique_ptr<vlm::BookSearch> m_search;
     std::size_t m_published = 0; // hits already in the bar's list
     int m_current = -1;          // the hit last gone to
+    QString m_wantedSection;     // FindInSection's section, until its hit is found
     QTimer m_slices;
 };
 
