@@ -43,9 +43,10 @@ std::optional<std::int32_t> ParseCachedWordCount(std::string_view text) {
     return number;
 }
 
-std::vector<std::pair<std::string, std::string>>
-ReadingStateForLibrary(const DocumentState& state, std::int32_t scrollPosition,
-                       std::int32_t fontSize, const TextPlace& place) {
+std::vector<std::pair<std::string, std::string>> ReadingStateForLibrary(const DocumentState& state,
+                                                                        std::int32_t scrollPosition,
+                                                                        std::int32_t fontSize,
+                                                                        const TextPlace& place) {
     std::vector<std::pair<std::string, std::string>> values;
     if (!state.HasDocument()) return values;
     if (state.CurrentSection != -1 && !state.CurrentSectionName().empty())
