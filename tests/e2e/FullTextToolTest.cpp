@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 
 #include "RunProcess.h"
 #include "TempDir.h"
@@ -45,12 +44,17 @@ protected:
 TEST_F(FullTextTool, IndexStatusAndSearchPrintWhatTheySay) {
     ProcessResult status = Tool({"status", library});
     ASSERT_EQ(status.exitCode, 0) << status.err;
-    const std::regex before("Index: (" + dir.File("cache") +
-                            "/Quillbox/Library\\.[0-9a-f]{16}\\.textindex)\n"
-                            "Documents: 0\nChapters: 0\nStale: 2\nSize: 0\n");
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(status.out, match, before)) << status.out;
-    const std::string indexPath = match[1];
+    // "Index: <cache>/Quillbox/Library.<16 hex digits>.textindex", then the counts.
+    const std::string prefix = "Index: " + dir.File("cache") + "/Quillbox/Library.";
+    const std::size_t lineEnd = status.out.find('\n');
+    ASSERT_EQ(status.out.rfind(prefix, 0), 0u) << status.out;
+    ASSERT_NE(lineEnd, std::string::npos) << status.out;
+    const std::string hash = status.out.substr(prefix.size(), lineEnd - prefix.size());
+    ASSERT_EQ(hash.size(), 16u + std::string(".textindex").size()) << status.out;
+    EXPECT_EQ(hash.substr(16), ".textindex");
+    EXPECT_EQ(hash.find_first_not_of("0123456789abcdef"), 16u) << status.out;
+    EXPECT_EQ(status.out.substr(lineEnd + 1), "Documents: 0\nChapters: 0\nStale: 2\nSize: 0\n");
+    const std::string indexPath = status.out.substr(7, lineEnd - 7);
 
     const ProcessResult index = Tool({"index", library});
     ASSERT_EQ(index.exitCode, 0) << index.err;
@@ -59,9 +63,12 @@ TEST_F(FullTextTool, IndexStatusAndSearchPrintWhatTheySay) {
 
     status = Tool({"status", library});
     ASSERT_EQ(status.exitCode, 0) << status.err;
-    EXPECT_TRUE(std::regex_match(status.out, std::regex("Index: " + indexPath +
-                                                        "\nDocuments: 2\nChapters: 3\nStale: 0\n"
-                                                        "Size: [1-9][0-9]*\n")))
+    const std::string counts =
+        "Index: " + indexPath + "\nDocuments: 2\nChapters: 3\nStale: 0\nSize: ";
+    ASSERT_EQ(status.out.rfind(counts, 0), 0u) << status.out;
+    const std::string size = status.out.substr(counts.size());
+    EXPECT_TRUE(size.size() > 1 && size.back() == '\n' && size[0] >= '1' && size[0] <= '9' &&
+                size.find_first_not_of("0123456789") == size.size() - 1)
         << status.out;
 
     // Best first: the chapter that says "lamp" twice in fewer words.
