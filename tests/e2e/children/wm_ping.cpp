@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
                                          std::chrono::steady_clock::now() - start)
                                          .count());
                 std::printf("%ld\n", ms);
+                XCloseDisplay(display); // the sanitizer build counts an open one as a leak
                 return ms <= timeoutMs ? 0 : 1;
             }
         }
@@ -64,5 +65,6 @@ int main(int argc, char** argv) {
         select(fd + 1, &readable, nullptr, nullptr, &wait);
     }
     std::printf("no answer within %ld ms\n", timeoutMs);
+    XCloseDisplay(display);
     return 1;
 }
