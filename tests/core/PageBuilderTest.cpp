@@ -128,7 +128,7 @@ TEST(PageBuilder, StyleBlockStepsHeadingsFromTheBaseSize) {
               "     P { color: #000000; }\n\r</STYLE>");
 }
 
-TEST(PageBuilder, SectionLinesAreReplacedByTheConvertedLines) {
+TEST(PageBuilder, SectionLinesAreConvertedTrimmedAndUsedUp) {
     DocumentState state;
     state.SectionList = {"A", "B"};
     state.Properties.ChapterCount = 2;
@@ -136,9 +136,12 @@ TEST(PageBuilder, SectionLinesAreReplacedByTheConvertedLines) {
     std::vector<std::string> lines = {" [H1]Title[/H1] ", "", "#CHAPTERCOUNT# parts"};
     std::vector<std::string> page = {"kept"};
     BuildSectionPage(lines, page, PageContext{state, ReaderOptions(), FixedFacts(), {}});
-    EXPECT_EQ(lines, (std::vector<std::string>{"<p align=\"center\"><I><B><U>Title</u></b></i></p>",
-                                               "", "2 parts"}));
+    // The empty line gives no entry; a line with a block of its own is not wrapped in <P>.
+    ASSERT_GE(page.size(), 5u);
+    EXPECT_EQ(page[3], "<p align=\"center\"><I><B><U>Title</u></b></i></p>");
+    EXPECT_EQ(page[4], "<P>2 parts</P>");
     EXPECT_EQ(page.front(), "kept"); // appended to, never cleared
+    EXPECT_TRUE(lines.empty());
 }
 
 TEST(PageBuilder, PlaceholderValuesThatExpandIntoEachOtherAreBounded) {

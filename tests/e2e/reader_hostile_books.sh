@@ -50,10 +50,7 @@ PY
 peak_kb() { awk '/^VmHWM:/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
 
 CASES=("$@")
-# "lines" (5 million short lines) is left out for now: the window answers and ends, but
-# holding the opened book's 5 million keys alone takes about 410 MB (vlmtool info), and
-# the reader peaks near 630 MB. Run it by name to measure.
-[ ${#CASES[@]} -gt 0 ] || CASES=(divs scenes tables breaks name title)
+[ ${#CASES[@]} -gt 0 ] || CASES=(divs scenes tables breaks name title lines)
 for case in "${CASES[@]}"; do
   book="$WORK/books/$case.stxt"
   make_book "$case" "$book"

@@ -18,7 +18,7 @@
 #include "core/document/DocumentLoader.h"
 #include "core/document/HeaderFooter.h"
 #include "core/document/PageBuilder.h"
-#include "core/document/StripMarkup.h"
+#include "core/document/WordCounter.h"
 #include "core/platform/OsFacts.h"
 #include "core/text/TextFunctions.h"
 
@@ -146,16 +146,22 @@ void ViewerController::ShowSectionPart(const std::string& requested, std::size_t
             }
         }
         vlm::FileSession& session = *m_book.Session();
-        std::vector<std::string> lines;
-        session.Store().ReadList("Section_" + name, lines, "");
-        m_book.EnterSection(index, vlm::CountSectionWords(lines), counting);
+        // Views of the stored lines: a chapter of millions of short lines is not copied.
+        // They are read again after entering the section, which writes to the store.
+        const std::string section = "Section_" + name;
+        std::vector<std::string_view> lines;
+        session.Store().ReadListViews(section, lines, "");
+        const std::int32_t words = vlm::WordCounter().CountSection(lines);
+        lines.clear();
+        m_book.EnterSection(index, words, counting);
         m_contents.SelectSection(index);
         std::vector<std::string> page;
         const vlm::PageContext context{document, m_settings.Options(),
                                        vlm::CurrentPlaceholderFacts(), m_colors, part};
         vlm::PagePart shown;
+        session.Store().ReadListViews(section, lines, "");
         vlm::BuildSectionPage(lines, page, context, &shown);
-        std::vector<std::string>().swap(lines); // a chapter of millions of lines: not kept
+        std::vector<std::string_view>().swap(lines);
         m_part = shown.index;
         m_partCount = shown.count;
         ApplyViewerSettings(document.Properties.CanSelect);
@@ -201,8 +207,8 @@ void ViewerController::ForEachPartPage(
     const std::string section =
         "Section_" + document.SectionList[std::size_t(document.CurrentSection)];
     for (std::size_t part = 0; part < m_partCount; ++part) {
-        std::vector<std::string> lines; // the build converts them: read anew for each
-        m_book.Session()->Store().ReadList(section, lines, "");
+        std::vector<std::string_view> lines;
+        m_book.Session()->Store().ReadListViews(section, lines, "");
         std::vector<std::string> page;
         const vlm::PageContext context{document, m_settings.Options(),
                                        vlm::CurrentPlaceholderFacts(), m_colors, part};

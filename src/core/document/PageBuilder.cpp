@@ -1,6 +1,7 @@
 #include "core/document/PageBuilder.h"
 
 #include <iterator>
+#include <optional>
 
 #include "core/document/TextReplace.h"
 #include "core/text/ShownText.h"
@@ -11,23 +12,51 @@ namespace vlm {
 namespace {
 constexpr std::string_view kLineBreak = "\n\r"; // how the page head breaks its lines
 
-std::string JoinWithCrLf(const std::vector<std::string>& lines) {
+template <class Lines> std::string JoinWithCrLf(const Lines& lines) {
     std::size_t size = 0;
-    for (const std::string& line : lines)
+    for (const auto& line : lines)
         size += line.size() + 2;
     std::string text;
     text.reserve(size);
-    for (const std::string& line : lines) {
+    for (const auto& line : lines) {
         text += line;
         text += "\r\n";
     }
     return text;
 }
 
-bool HasLineBreakInside(const std::vector<std::string>& lines) {
-    for (const std::string& line : lines)
+// Calls `visit` with each line of `text` as SplitLines would cut it, without copies.
+template <class Visitor> void ForEachLineOf(std::string_view text, Visitor&& visit) {
+    std::size_t start = 0;
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = text[i];
+        if (c != '\n' && c != '\r') continue;
+        visit(text.substr(start, i - start));
+        if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < n) visit(text.substr(start));
+}
+
+template <class Lines> bool HasLineBreakInside(const Lines& lines) {
+    for (const auto& line : lines)
         if (line.find_first_of("\r\n") != std::string::npos) return true;
     return false;
+}
+
+// The section's lines as one text whose lines all end in CR LF; nothing when it would
+// pass kMaxPageBytes. Joining the lines once and converting the whole text gives the
+// same result as joining and splitting around every replacement: no replacement adds or
+// removes a line break, once the breaks are all CR LF.
+template <class Lines> std::optional<std::string> JoinSection(const Lines& lines) {
+    std::size_t size = 0;
+    for (const auto& line : lines)
+        size += line.size() + 2;
+    if (size > kMaxPageBytes) return std::nullopt;
+    std::string text = JoinWithCrLf(lines);
+    if (HasLineBreakInside(lines)) text = JoinWithCrLf(SplitLines(text));
+    return text;
 }
 } // namespace
 
@@ -131,43 +160,56 @@ std::string JoinPage(const std::vector<std::string>& page) {
     return text;
 }
 
+namespace {
+bool BuildPageOfText(std::optional<std::string> text, std::vector<std::string>& page,
+                     const PageContext& context, PagePart* shown);
+} // namespace
+
 bool BuildSectionPage(std::vector<std::string>& sectionLines, std::vector<std::string>& page,
                       const PageContext& context, PagePart* shown) {
+    std::optional<std::string> text = JoinSection(sectionLines);
+    // Let go as soon as joined: a chapter of millions of short lines is not held twice.
+    std::vector<std::string>().swap(sectionLines);
+    return BuildPageOfText(std::move(text), page, context, shown);
+}
+
+bool BuildSectionPage(const std::vector<std::string_view>& sectionLines,
+                      std::vector<std::string>& page, const PageContext& context, PagePart* shown) {
+    return BuildPageOfText(JoinSection(sectionLines), page, context, shown);
+}
+
+namespace {
+bool BuildPageOfText(std::optional<std::string> text, std::vector<std::string>& page,
+                     const PageContext& context, PagePart* shown) {
     const DocumentState& state = context.state;
     const ReaderOptions& options = context.options;
     const std::string fore = ColorToHtml(options.Fore, context.colors);
     const std::string bg = ColorToHtml(options.BG, context.colors);
 
-    // Joining the lines once and converting the whole text gives the same result as
-    // joining and splitting around every replacement: no replacement adds or removes a
-    // line break, once the breaks are all CR LF.
-    std::size_t size = 0;
-    for (const std::string& line : sectionLines)
-        size += line.size() + 2;
-    bool whole = size <= kMaxPageBytes;
+    // The converted text, its lines ending in CR LF.
+    bool whole = text.has_value();
+    std::string converted;
     if (whole) {
-        std::string text = JoinWithCrLf(sectionLines);
-        if (HasLineBreakInside(sectionLines)) text = JoinWithCrLf(SplitLines(text));
-        whole = ConvertMarkup(text, options, context.colors, kMaxPageBytes);
+        whole = ConvertMarkup(*text, options, context.colors, kMaxPageBytes);
         std::optional<std::string> expanded;
         if (whole)
-            expanded = ExpandPlaceholders(std::move(text), state, context.facts, kMaxPageBytes);
+            expanded = ExpandPlaceholders(std::move(*text), state, context.facts, kMaxPageBytes);
         whole = expanded.has_value();
-        if (whole) sectionLines = SplitLines(*expanded);
+        if (whole) converted = std::move(*expanded);
     }
-    if (!whole) sectionLines = {"<P><B>" + std::string(kTooLargeText) + "</B></P>"};
+    text.reset();
+    if (!whole) converted = "<P><B>" + std::string(kTooLargeText) + "</B></P>";
 
     page.push_back("<HTML><HEAD><TITLE>" + EscapeHtml(ElideText(state.Properties.Title)) +
                    "</TITLE>" + std::string(kLineBreak) + StyleBlock(options.FontSize, fore) +
                    "</HEAD>");
     page.push_back("<body bgcolor=\"" + bg + "\" color=\"" + fore + "\">");
-    // The body joined as the viewer gets it, and where each entry ends in it: a chapter of
-    // millions of short lines is held once here, not a second time as strings.
+    // The body joined as the viewer gets it, and where each entry ends in it.
     std::string body;
     std::vector<std::size_t> entryEnds;
-    for (std::string& line : sectionLines) {
-        line = Trim(line);
-        if (line.empty()) continue;
+    ForEachLineOf(converted, [&](std::string_view line) {
+        line = TrimView(line);
+        if (line.empty()) return;
         if (!body.empty()) body += "\r\n";
         if (HasBlockMarker(line)) {
             body += line;
@@ -177,7 +219,8 @@ bool BuildSectionPage(std::vector<std::string>& sectionLines, std::vector<std::s
             body += "</P>";
         }
         entryEnds.push_back(body.size());
-    }
+    });
+    std::string().swap(converted);
     const bool anyLine = !entryEnds.empty();
     BoundedBody bounded = BoundPageBody(body, context.part, context.limits);
     if (!bounded.changed) {
@@ -227,8 +270,8 @@ bool BuildSectionPage(std::vector<std::string>& sectionLines, std::vector<std::s
     page.push_back(std::move(navigation));
     page.push_back("</body>");
     page.push_back("</HTML>");
-    if (!whole) sectionLines.clear();
     return whole;
 }
+} // namespace
 
 } // namespace vlm

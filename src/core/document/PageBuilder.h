@@ -54,13 +54,18 @@ inline constexpr std::string_view kTooLargeText =
     "This chapter is too large to show: with its markup and placeholders filled in it "
     "grows past 32 MB.";
 
-// Appends the page's entries to `page`. `sectionLines` is replaced by the converted
-// lines (markup replaced, placeholders expanded, trimmed), as they were before empty
-// lines were skipped. False when the section was too large (see kMaxPageBytes): the
-// page then says so in place of the text, and `sectionLines` is emptied. `shown`, when
-// given, receives the part built.
+// Appends the page's entries to `page`: the section's lines with markup replaced,
+// placeholders expanded and trimmed, each non-empty one an entry. `sectionLines` is
+// used up (emptied, its memory released) so that a huge chapter is not held twice. False
+// when the section was too large (see kMaxPageBytes): the page then says so in place of
+// the text. `shown`, when given, receives the part built.
 bool BuildSectionPage(std::vector<std::string>& sectionLines, std::vector<std::string>& page,
                       const PageContext& context, PagePart* shown = nullptr);
+// The same page from views of the lines (left as they are), so a caller that reads the
+// section as views never copies its lines.
+bool BuildSectionPage(const std::vector<std::string_view>& sectionLines,
+                      std::vector<std::string>& page, const PageContext& context,
+                      PagePart* shown = nullptr);
 
 // The markup and character repairs alone, applied to a text whose lines end in CR LF.
 // False, with `text` partly converted, when the result would pass `maxSize` bytes.

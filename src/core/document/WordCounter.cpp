@@ -99,10 +99,10 @@ int WordCounter::CountText(std::string_view text) {
     return state.visible ? state.count : 0;
 }
 
-int WordCounter::CountSection(const std::vector<std::string>& lines) {
+template <class Lines> int WordCounter::CountLines(const Lines& lines) {
     ScanState state;
     bool simple = true;
-    for (const std::string& line : lines) {
+    for (const auto& line : lines) {
         if (!ScanLine(line, state)) {
             simple = false;
             break;
@@ -111,12 +111,20 @@ int WordCounter::CountSection(const std::vector<std::string>& lines) {
     }
     if (simple) return state.visible ? state.count : 0;
     std::string joined;
-    for (const std::string& line : lines) {
+    for (const auto& line : lines) {
         joined += line;
         joined += "\r\n";
     }
     StripMarkup(joined);
     return CountWords(joined);
+}
+
+int WordCounter::CountSection(const std::vector<std::string>& lines) {
+    return CountLines(lines);
+}
+
+int WordCounter::CountSection(const std::vector<std::string_view>& lines) {
+    return CountLines(lines);
 }
 
 } // namespace vlm

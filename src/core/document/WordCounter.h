@@ -28,6 +28,7 @@ public:
     WordCounter();
     // The words of one section's lines, as CountSectionWords counts them.
     int CountSection(const std::vector<std::string>& lines);
+    int CountSection(const std::vector<std::string_view>& lines);
     // The words of a whole text, as StripMarkup followed by CountWords counts them.
     int CountText(std::string_view text);
 
@@ -41,6 +42,7 @@ private:
     // Scans a text that needs no passes; false when it does (the state is then spoiled).
     bool ScanLine(std::string_view line, ScanState& state);
     bool IsTag(std::string_view bracketed); // "[...]" with no bracket inside
+    template <class Lines> int CountLines(const Lines& lines);
 
     struct Known {
         std::string text; // "[...]" as first met
@@ -71,10 +73,10 @@ std::int32_t CountDocumentWords(const IniFile& ini, const std::vector<std::strin
                                 AfterSection&& afterSection) {
     WordCounter counter;
     std::int32_t total = 0;
-    std::vector<std::string> lines;
+    std::vector<std::string_view> lines; // views: a chapter of millions of lines is not copied
     for (const std::string& name : sections) {
         lines.clear();
-        ini.ReadList("Section_" + name, lines, "");
+        ini.ReadListViews("Section_" + name, lines, "");
         total += counter.CountSection(lines);
         if (!afterSection(name)) break;
     }

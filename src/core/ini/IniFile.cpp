@@ -146,7 +146,6 @@ void IniFile::Parse(std::string_view text) {
         current->raw =
             std::string_view(bodyStart, static_cast<std::size_t>(contentEnd - bodyStart));
         current->tail = std::string_view(contentEnd, static_cast<std::size_t>(next - contentEnd));
-        if (count > kUnsplitLines) Split(*current);
     };
     ForEachRawLine(text, [&](std::string_view line, std::string_view ending) {
         if (!m_newlineSeen && !ending.empty()) {
@@ -328,6 +327,10 @@ std::optional<std::string_view> IniFile::FindValue(std::string_view section,
                                                    std::string_view key) const {
     const Section* found = Find(section);
     if (!found) return std::nullopt;
+    // A big section is split and indexed on its first lookup, not when loaded: a section
+    // that is only read as a whole (a chapter's text) then never costs a line table. The
+    // split moves no bytes, so views handed out before stay valid.
+    if (!found->raw.empty() && found->live > kUnsplitLines) Split(const_cast<Section&>(*found));
     if (!found->raw.empty()) {
         // A few lines at most: looked through rather than indexed.
         std::optional<std::string_view> value;
@@ -410,7 +413,11 @@ void IniFile::ReadListViews(std::string_view section, std::vector<std::string_vi
     // One pass over the lines puts each entry's first line in its place; an entry's key
     // is exactly its number in decimal, which has no letter case.
     // A found value always points into its line, even when empty; a missing one is null.
-    std::vector<std::string_view> values(count);
+    // The entries go straight into their places at the list's end: a list of millions
+    // of entries is not held twice.
+    const std::size_t first = list.size();
+    list.resize(first + count);
+    const auto values = list.begin() + static_cast<std::ptrdiff_t>(first);
     std::size_t highest = 0;
     ForEachLive(*found, [&](std::string_view line) {
         const std::size_t number = ListNumberOf(KeyOf(line), count);
@@ -420,10 +427,10 @@ void IniFile::ReadListViews(std::string_view section, std::vector<std::string_vi
     });
     // A count beyond the last entry present promises entries nobody wrote: the list ends
     // at its last entry rather than in a run of empty ones.
-    values.resize(highest);
-    list.reserve(list.size() + count);
-    for (const std::string_view value : values)
-        list.push_back(value.data() ? value : defaultValue);
+    list.resize(first + highest);
+    for (auto value = list.begin() + static_cast<std::ptrdiff_t>(first); value != list.end();
+         ++value)
+        if (!value->data()) *value = defaultValue;
 }
 
 void IniFile::GetStrings(std::vector<std::string>& lines) const {

@@ -251,7 +251,8 @@ private:
         mutable bool repeatedKeys = false;
     };
 
-    // Sections of up to this many lines stay unsplit when loaded.
+    // Sections stay unsplit when loaded; one of more than this many lines is split (and
+    // indexed) on its first key lookup, a smaller one is looked through.
     static constexpr std::size_t kUnsplitLines = 64;
 
     // Calls `visit(std::string_view line, std::string_view ending)` for every line of

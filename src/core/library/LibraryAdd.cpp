@@ -105,14 +105,12 @@ Result<DocumentRecord> GatherRecord(const IniFile& document, const std::string& 
     record.modified = FileTimeText(path);
     record.size = std::to_string(FileSizeOf(path));
     record.chapters = static_cast<std::int32_t>(sections.size());
-    WordCounter counter;
-    std::vector<std::string> lines;
-    for (const std::string& name : sections) {
-        lines.clear();
-        document.ReadList("Section_" + name, lines, "");
-        record.words += counter.CountSection(lines);
-        if (afterSection && !afterSection(name)) return Fail(ErrorCode::Cancelled, "stopped");
-    }
+    bool stopped = false;
+    record.words += CountDocumentWords(document, sections, [&](const std::string& name) {
+        stopped = afterSection && !afterSection(name);
+        return !stopped;
+    });
+    if (stopped) return Fail(ErrorCode::Cancelled, "stopped");
     record.guid = document.ReadString("Header", "GUIID", "");
     record.subject = document.ReadString("Properties", "Subject", "");
     return record;

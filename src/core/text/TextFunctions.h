@@ -25,6 +25,8 @@ std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
 bool SameText(std::string_view a, std::string_view b);
 std::string Trim(std::string_view text);
+// The same, as a view into `text`.
+std::string_view TrimView(std::string_view text);
 
 // Replaces every occurrence of `oldText` (matched without regard to case) by `newText`.
 // Text between matches keeps its case; replacements are never rescanned.
