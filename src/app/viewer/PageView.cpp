@@ -149,6 +149,8 @@ QString PageView::MarkVisited(const QString& html) const {
 
 void PageView::ShowPage(const QString& html) {
     m_restoreTarget = -1;
+    m_marks.clear();
+    m_findMarks.clear();
     setExtraSelections({});
     setHtml(MarkVisited(html));
     m_columnMargin = -1; // a new document has the default frame
@@ -268,14 +270,16 @@ bool PageView::HighlightMatch(const QString& text, int occurrence, bool matchCas
         last = found;
     }
     if (found.isNull()) {
-        setExtraSelections({});
+        m_findMarks.clear();
+        ShowMarks();
         return false;
     }
     QTextEdit::ExtraSelection mark;
     mark.cursor = found;
     mark.format.setBackground(QColor(255, 214, 0));
     mark.format.setForeground(QColor(Qt::black));
-    setExtraSelections({mark});
+    m_findMarks = {mark};
+    ShowMarks();
     // A third of the way down: the hit with some of what leads up to it.
     LayOutNow();
     const int top =
@@ -285,8 +289,42 @@ bool PageView::HighlightMatch(const QString& text, int occurrence, bool matchCas
 }
 
 QString PageView::HighlightedText() const {
-    const auto marks = extraSelections();
-    return marks.isEmpty() ? QString() : marks.first().cursor.selectedText();
+    return m_findMarks.isEmpty() ? QString() : m_findMarks.first().cursor.selectedText();
+}
+
+void PageView::SetMarks(const std::vector<PageMark>& marks) {
+    m_marks.clear();
+    const int end = document()->characterCount();
+    for (const PageMark& mark : marks) {
+        if (mark.start < 0 || mark.length <= 0 || mark.start + mark.length > end - 1) continue;
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = QTextCursor(document());
+        selection.cursor.setPosition(mark.start);
+        selection.cursor.setPosition(mark.start + mark.length, QTextCursor::KeepAnchor);
+        selection.format.setBackground(mark.background);
+        m_marks.append(selection);
+    }
+    ShowMarks();
+}
+
+void PageView::ShowMarks() {
+    setExtraSelections(m_marks + m_findMarks);
+}
+
+std::optional<std::pair<int, int>> PageView::ChosenRange() const {
+    const QTextCursor selected = textCursor();
+    if (selected.hasSelection()) return std::pair(selected.selectionStart(), selected.selectionEnd());
+    if (!m_findMarks.isEmpty() && m_findMarks.first().cursor.hasSelection()) {
+        const QTextCursor& found = m_findMarks.first().cursor;
+        return std::pair(found.selectionStart(), found.selectionEnd());
+    }
+    return std::nullopt;
+}
+
+int PageView::TextPositionAt(const QPoint& point) const {
+    return document()->documentLayout()->hitTest(
+        point + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()),
+        Qt::ExactHit);
 }
 
 void PageView::PageForward() {

@@ -5,13 +5,24 @@
 // under a size cap and a pixel cap. Every resource request gets an answer, a refusal
 // included, so Qt never falls back to reading a URL on its own.
 
+#include <QColor>
 #include <QSet>
 #include <QTextBrowser>
 #include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "core/text/Color.h"
 
 namespace vlmapp {
+
+// A run of the page's text drawn in other colours (a highlight).
+struct PageMark {
+    int start = 0;  // a character of the page (a position of its document)
+    int length = 0;
+    QColor background;
+};
 
 struct ViewerSettings {
     vlm::Color fore = vlm::clBlack;
@@ -82,6 +93,13 @@ public:
     // into view; false when the page has fewer. The mark goes with the next page.
     bool HighlightMatch(const QString& text, int occurrence, bool matchCase, bool wholeWords);
     QString HighlightedText() const;
+    // The marks drawn under the find mark (which stays on top); they go with the next page.
+    void SetMarks(const std::vector<PageMark>& marks);
+    // The selected characters [first, second), or else those of the find mark; nothing
+    // when neither is on the page.
+    std::optional<std::pair<int, int>> ChosenRange() const;
+    // The character under `point` of the view's viewport; -1 past the text.
+    int TextPositionAt(const QPoint& point) const;
 
     // Loads a picture from an absolute path or a ":/" resource path: regular files only,
     // opened without following a final symlink and without waiting on a FIFO or device,
@@ -121,7 +139,10 @@ private:
     void ApplyTextColumn();
     void PageForward();
     void PageBack();
+    void ShowMarks();
 
+    QList<QTextEdit::ExtraSelection> m_marks;     // highlights, under...
+    QList<QTextEdit::ExtraSelection> m_findMarks; // ...the find mark
     int m_restoreTarget = -1; // the position held until the page settles
     int m_maxTextWidth = 0;
     int m_columnMargin = -1;  // side margin applied to the page now
