@@ -9,6 +9,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QTextDocument>
+#include <algorithm>
+#include <map>
 
 #include "ReaderFixture.h"
 #include "core/document/SectionText.h"
@@ -35,13 +37,42 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         QTest::keySequence(window.get(), keys);
     }
-    // The page's marks other than the find mark, as "text@colour".
+    // The text under each of the page's highlight marks.
     QStringList Marks() {
         QStringList marks;
-        for (const auto& mark : View()->extraSelections())
-            if (mark.format.background().color() != QColor(255, 214, 0))
-                marks << mark.cursor.selectedText();
+        for (const vlmapp::PageMark& mark : View()->Marks()) {
+            QTextCursor at(View()->document());
+            at.setPosition(mark.start);
+            at.setPosition(mark.start + mark.length, QTextCursor::KeepAnchor);
+            marks << at.selectedText();
+        }
         return marks;
+    }
+    // How the first mark is painted: its commonest colour (the tinted background) and the
+    // lightness of its lightest and darkest pixels (the text on it).
+    struct Painted {
+        QColor common;
+        int lightest = 0;
+        int darkest = 255;
+    };
+    Painted PaintedMark() {
+        Painted painted;
+        const QImage image = View()->viewport()->grab().toImage();
+        std::map<QRgb, int> counts;
+        for (const QRect& rect : View()->MarkRects(View()->Marks().front()))
+            for (int y = rect.top(); y <= rect.bottom(); ++y)
+                for (int x = rect.left(); x <= rect.right(); ++x) {
+                    if (!image.rect().contains(x, y)) continue;
+                    const QColor c = image.pixelColor(x, y);
+                    ++counts[c.rgb()];
+                    painted.lightest = std::max(painted.lightest, c.lightness());
+                    painted.darkest = std::min(painted.darkest, c.lightness());
+                }
+        if (!counts.empty())
+            painted.common = QColor(std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                                        return a.second < b.second;
+                                    })->first);
+        return painted;
     }
     QListWidget* List() { return Find<QListWidget>("lvHighlights"); }
     // A right-click on the page's text `text` and the highlight menu it brings up.
@@ -82,8 +113,7 @@ TEST_F(HighlightsWindow, AFindHitHighlightedWithHIsListedAndDrawnAfterARestart) 
     WindowKey(QKeySequence("H"));
 
     EXPECT_EQ(Marks(), QStringList{"Storm"});
-    EXPECT_EQ(View()->extraSelections().last().cursor.selectedText(), "Storm")
-        << "the find mark stays on top";
+    EXPECT_EQ(View()->HighlightedText(), "Storm") << "the find mark stays";
     ASSERT_EQ(List()->count(), 1);
     EXPECT_TRUE(List()->item(0)->text().startsWith("Two: ")) << List()->item(0)->text().toStdString();
     const auto stored = Stored(book);
@@ -111,6 +141,11 @@ TEST_F(HighlightsWindow, ASelectionIsHighlightedChangedFromItsMenuExportedAndRem
     WindowKey(QKeySequence("H"));
     ASSERT_EQ(Marks(), QStringList{"lanterns"});
     EXPECT_FALSE(View()->textCursor().hasSelection());
+    const QColor white = View()->palette().color(QPalette::Base);
+    Painted light = PaintedMark();
+    EXPECT_NE(light.common, white);
+    EXPECT_GT(light.common.lightness(), 150);
+    EXPECT_LT(light.darkest, 100) << "dark text stays dark on a light page";
 
     // Another text size and another theme build the page again: the mark comes back.
     Trigger("actTextBigger");
@@ -121,8 +156,10 @@ TEST_F(HighlightsWindow, ASelectionIsHighlightedChangedFromItsMenuExportedAndRem
         if (theme->text() == "Night") theme->trigger();
     ASSERT_LT(View()->palette().color(QPalette::Base).lightness(), 40) << "Night is on";
     ASSERT_EQ(Marks(), QStringList{"lanterns"});
-    const QColor night = View()->extraSelections().first().format.background().color();
-    EXPECT_LT(night.lightnessF(), 0.5) << "light text stays readable on a night page";
+    Painted night = PaintedMark();
+    EXPECT_NE(night.common, View()->palette().color(QPalette::Base));
+    EXPECT_LT(night.common.lightness(), 128);
+    EXPECT_GT(night.lightest, 170) << "light text stays light on a night page";
 
     Choose(RightClickOn("lanterns"), "actHighlightGreen");
     const std::string note = "a <b>bold</b> & \"quoted\" thought\nkey=[value]";

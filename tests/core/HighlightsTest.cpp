@@ -52,6 +52,19 @@ TEST(HighlightsTest, AQuoteIsFoundAgainAfterTheChapterChanged) {
         EXPECT_EQ(std::string_view(c.text).substr(place.byteStart, place.byteLength), c.quote)
             << c.what;
     }
+    // Many at once, in any order, as one at a time.
+    const std::string text = "cat sat; Ünïcode cat sat; the dog; cat sat";
+    std::vector<Highlight> many;
+    for (const auto& [start, quote] : std::vector<std::pair<int, const char*>>{
+             {26, "the dog"}, {0, "cat"}, {17, "cat sat"}, {3, "dog"}, {99, "sat"}, {5, "bird"}})
+        many.push_back(Made("One", start, quote));
+    const auto places = LocateQuotes(text, many);
+    for (std::size_t i = 0; i < many.size(); ++i) {
+        const QuotePlace one = LocateQuote(text, many[i].start, many[i].quote);
+        EXPECT_EQ(places[i].found, one.found) << i;
+        EXPECT_EQ(places[i].byteStart, one.byteStart) << i;
+        EXPECT_EQ(places[i].start, one.start) << i;
+    }
 }
 
 TEST(HighlightsTest, ANoteOfSeveralLinesRoundTripsThroughTheFileExactly) {

@@ -35,16 +35,6 @@ QColor BaseColour(vlm::HighlightColour colour) {
     return {255, 213, 0};
 }
 
-// The colour mixed into the page's background, so the page's own text colour stays
-// readable on it: a pale tint on a light or sepia page, a deep one on a night page.
-QColor Tint(vlm::HighlightColour colour, const QColor& background) {
-    const QColor base = BaseColour(colour);
-    const double share = background.lightnessF() < 0.5 ? 0.4 : 0.45;
-    const auto mix = [&](int a, int b) { return int(a * (1 - share) + b * share + 0.5); };
-    return QColor(mix(background.red(), base.red()), mix(background.green(), base.green()),
-                  mix(background.blue(), base.blue()));
-}
-
 QIcon Swatch(vlm::HighlightColour colour) {
     QPixmap pixmap(12, 12);
     pixmap.fill(BaseColour(colour));
@@ -136,26 +126,91 @@ void HighlightsController::DrawMarks() {
         return;
     }
     const std::string text = vlm::SectionText(session->Store(), chapter);
+    const std::vector<vlm::QuotePlace> places = vlm::LocateQuotes(text, mine);
     const std::vector<QString>& parts = m_viewer.PartTexts();
     const std::size_t current = m_viewer.CurrentPart();
-    const QString page = m_page.PlainText();
-    const QColor background = m_page.PageBackground();
-    std::vector<PageMark> marks;
-    for (const vlm::Highlight& h : mine) {
-        const vlm::QuotePlace place = vlm::LocateQuote(text, h.start, h.quote);
-        if (!place.found) continue;
-        int occurrence = vlm::OccurrencesBefore(text, h.quote, place.byteStart);
-        const QString quote = Q(h.quote);
+    // The page's text in UTF-8, searched as the chapter's text is.
+    const QByteArray page = m_page.PlainText().toUtf8();
+    const std::string_view pageText(page.constData(), std::size_t(page.size()));
+    struct Found {
+        std::size_t byte; // in the page's UTF-8 text
+        std::size_t highlight;
+    };
+    std::vector<Found> found;
+    // The page is mostly the chapter's text as it stands, behind a heading or a link and
+    // with a blank here and there: the quote with the words around it on its line is
+    // looked for a little way on from where the previous highlight put the page, and
+    // the page need not be searched from its top. Where it is not there, the n-th
+    // occurrence of the quote in the chapter is the n-th on its pages, as find in the
+    // book counts, and the search near goes on from that place.
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < mine.size(); ++i)
+        if (places[i].found) order.push_back(i);
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return places[a].byteStart < places[b].byteStart;
+    });
+    std::ptrdiff_t offset = 0; // page byte minus chapter byte, as last found
+    const auto nearby = [&](std::size_t at, std::size_t length) -> std::size_t {
+        constexpr std::size_t kContext = 16, kBack = 64, kAhead = 1024;
+        std::size_t from = at, to = at + length;
+        while (from > 0 && at - from < kContext && text[from - 1] != '\n')
+            --from;
+        while (to < text.size() && to - at - length < kContext && text[to] != '\n')
+            ++to;
+        const std::string_view needle = std::string_view(text).substr(from, to - from);
+        const std::ptrdiff_t guess = std::ptrdiff_t(from) + offset;
+        const std::size_t windowStart = std::size_t(std::max<std::ptrdiff_t>(guess - std::ptrdiff_t(kBack), 0));
+        if (windowStart >= pageText.size()) return std::string_view::npos;
+        const std::size_t hit =
+            pageText.substr(windowStart, kBack + kAhead + needle.size()).find(needle);
+        return hit == std::string_view::npos ? hit : windowStart + hit + (at - from);
+    };
+    for (const std::size_t i : order) {
+        const vlm::Highlight& h = mine[i];
+        const std::size_t byteStart = places[i].byteStart;
+        if (current == 0 || parts.empty()) {
+            const std::size_t at = nearby(byteStart, h.quote.size());
+            if (at != std::string_view::npos) {
+                found.push_back({at, i});
+                offset = std::ptrdiff_t(at) - std::ptrdiff_t(byteStart);
+                continue;
+            }
+        }
+        int occurrence = vlm::OccurrencesBefore(text, h.quote, byteStart);
         // The occurrences on the pages of the parts before this one come first.
         for (std::size_t part = 0; part < current && part < parts.size(); ++part)
-            occurrence -= CountBefore(parts[part], quote, parts[part].size());
+            occurrence -= CountBefore(parts[part], Q(h.quote), parts[part].size());
         if (occurrence < 0) continue;
-        const qsizetype at = Nth(page, quote, occurrence);
-        if (at < 0) continue; // in a later part
-        m_drawn.push_back({h, int(at), int(quote.size())});
-        marks.push_back({int(at), int(quote.size()), Tint(h.colour, background)});
+        const std::size_t at = vlm::NthOccurrence(pageText, h.quote, occurrence);
+        if (at == std::string_view::npos) continue; // in a later part
+        found.push_back({at, i});
+        offset = std::ptrdiff_t(at) - std::ptrdiff_t(byteStart);
     }
-    m_page.SetMarks(marks);
+    // Bytes into characters of the page (UTF-16 units, as its positions count), in one
+    // pass in page order.
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.byte < b.byte; });
+    std::vector<PageMark> marks;
+    std::size_t byte = 0;
+    int position = 0;
+    const auto advance = [&](std::size_t to) {
+        for (; byte < to; ++byte) {
+            const auto c = static_cast<unsigned char>(pageText[byte]);
+            if ((c & 0xC0) != 0x80) position += c >= 0xF0 ? 2 : 1;
+        }
+    };
+    for (const Found& f : found) {
+        const vlm::Highlight& h = mine[f.highlight];
+        advance(f.byte);
+        const int start = position;
+        const std::size_t keep = byte;
+        advance(f.byte + h.quote.size());
+        const int length = position - start;
+        byte = keep;
+        position = start;
+        m_drawn.push_back({h, start, length});
+        marks.push_back({start, length, BaseColour(h.colour)});
+    }
+    m_page.SetMarks(std::move(marks));
 }
 
 void HighlightsController::HighlightChosenText() {

@@ -129,8 +129,8 @@ bool PagePanel::HighlightMatch(const QString& text, int occurrence, bool matchCa
                                bool wholeWords) {
     return m_view->HighlightMatch(text, occurrence, matchCase, wholeWords);
 }
-void PagePanel::SetMarks(const std::vector<PageMark>& marks) {
-    m_view->SetMarks(marks);
+void PagePanel::SetMarks(std::vector<PageMark> marks) {
+    m_view->SetMarks(std::move(marks));
 }
 QString PagePanel::PlainText() const {
     return m_view->document()->toPlainText();
@@ -145,9 +145,6 @@ void PagePanel::ClearSelection() {
 }
 int PagePanel::TextPositionAt(const QPoint& globalPosition) const {
     return m_view->TextPositionAt(m_view->viewport()->mapFromGlobal(globalPosition));
-}
-QColor PagePanel::PageBackground() const {
-    return m_view->palette().color(QPalette::Base);
 }
 void PagePanel::AddTopBar(QWidget* bar) {
     bar->setParent(this);

@@ -17,11 +17,11 @@
 
 namespace vlmapp {
 
-// A run of the page's text drawn in other colours (a highlight).
+// A run of the page's text marked in a colour (a highlight).
 struct PageMark {
-    int start = 0;  // a character of the page (a position of its document)
+    int start = 0; // a character of the page (a position of its document)
     int length = 0;
-    QColor background;
+    QColor colour; // full strength: the page tints it to suit its own colours
 };
 
 struct ViewerSettings {
@@ -93,8 +93,14 @@ public:
     // into view; false when the page has fewer. The mark goes with the next page.
     bool HighlightMatch(const QString& text, int occurrence, bool matchCase, bool wholeWords);
     QString HighlightedText() const;
-    // The marks drawn under the find mark (which stays on top); they go with the next page.
-    void SetMarks(const std::vector<PageMark>& marks);
+    // Marks painted over the laid-out text, blended so the page's text colour stays
+    // readable: multiplied on a light page, screened on a dark one. Only the lines in
+    // view are measured, when painted, so setting even many marks costs no layout. A
+    // mark under the find mark gives way to it. They go with the next page.
+    void SetMarks(std::vector<PageMark> marks);
+    const std::vector<PageMark>& Marks() const { return m_marks; }
+    // Where `mark` is painted, in the viewport's coordinates (lines laid out only).
+    std::vector<QRect> MarkRects(const PageMark& mark) const;
     // The selected characters [first, second), or else those of the find mark; nothing
     // when neither is on the page.
     std::optional<std::pair<int, int>> ChosenRange() const;
@@ -130,6 +136,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QImage LoadImage(const QUrl& name) const;
@@ -139,10 +146,8 @@ private:
     void ApplyTextColumn();
     void PageForward();
     void PageBack();
-    void ShowMarks();
 
-    QList<QTextEdit::ExtraSelection> m_marks;     // highlights, under...
-    QList<QTextEdit::ExtraSelection> m_findMarks; // ...the find mark
+    std::vector<PageMark> m_marks; // by start
     int m_restoreTarget = -1; // the position held until the page settles
     int m_maxTextWidth = 0;
     int m_columnMargin = -1;  // side margin applied to the page now

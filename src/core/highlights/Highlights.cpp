@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -56,6 +57,52 @@ std::optional<std::int64_t> ParseNumber(std::string_view text) {
 
 bool IsContinuation(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Searches one quote many times: a skip table makes a pass over a chapter take a few
+// thousand steps rather than one per byte.
+class QuoteFinder {
+public:
+    explicit QuoteFinder(std::string_view quote)
+        : m_quote(quote), m_searcher(quote.begin(), quote.end()) {}
+    // The first occurrence at or after `from`; npos when none.
+    std::size_t Find(std::string_view text, std::size_t from) const {
+        if (m_quote.empty() || from > text.size()) return std::string_view::npos;
+        const auto at = std::search(text.begin() + std::ptrdiff_t(from), text.end(), m_searcher);
+        return at == text.end() ? std::string_view::npos : std::size_t(at - text.begin());
+    }
+
+private:
+    std::string_view m_quote;
+    std::boyer_moore_horspool_searcher<std::string_view::const_iterator> m_searcher;
+};
+
+// LocateQuote once the stored place is known in bytes (`wanted`, text.size() past the end).
+QuotePlace Locate(std::string_view text, std::size_t wanted, std::int64_t start,
+                  std::string_view quote) {
+    QuotePlace place;
+    if (quote.empty() || quote.size() > text.size()) return place;
+    std::size_t best = std::string_view::npos;
+    if (text.compare(wanted, quote.size(), quote) == 0) {
+        best = wanted;
+    } else {
+        // The nearest occurrence: those before the old place, then the first after it.
+        const QuoteFinder finder(quote);
+        for (std::size_t at = finder.Find(text, 0); at != std::string_view::npos;
+             at = finder.Find(text, at + 1)) {
+            const std::size_t distance = at > wanted ? at - wanted : wanted - at;
+            if (best == std::string_view::npos ||
+                distance < (best > wanted ? best - wanted : wanted - best))
+                best = at;
+            if (at > wanted) break;
+        }
+    }
+    if (best == std::string_view::npos) return place;
+    place.found = true;
+    place.byteStart = best;
+    place.byteLength = quote.size();
+    place.start = best == wanted ? start : CharactersBefore(text, best);
+    return place;
 }
 } // namespace
 
@@ -162,45 +209,50 @@ std::size_t ByteOfCharacter(std::string_view text, std::int64_t characters) {
 }
 
 QuotePlace LocateQuote(std::string_view text, std::int64_t start, std::string_view quote) {
-    QuotePlace place;
-    if (quote.empty() || quote.size() > text.size()) return place;
-    const std::size_t wanted = ByteOfCharacter(text, start);
-    std::size_t best = std::string_view::npos;
-    if (text.compare(wanted, quote.size(), quote) == 0) {
-        best = wanted;
-    } else {
-        // The nearest occurrence: those before the old place, then the first after it.
-        for (std::size_t at = text.find(quote); at != std::string_view::npos;
-             at = text.find(quote, at + 1)) {
-            const std::size_t distance = at > wanted ? at - wanted : wanted - at;
-            if (best == std::string_view::npos ||
-                distance < (best > wanted ? best - wanted : wanted - best))
-                best = at;
-            if (at > wanted) break;
+    return Locate(text, ByteOfCharacter(text, start), start, quote);
+}
+
+std::vector<QuotePlace> LocateQuotes(std::string_view text,
+                                     const std::vector<Highlight>& highlights) {
+    std::vector<std::size_t> order(highlights.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return highlights[a].start < highlights[b].start;
+    });
+    std::vector<QuotePlace> places(highlights.size());
+    std::size_t byte = 0;
+    std::int64_t character = 0;
+    for (const std::size_t i : order) {
+        const Highlight& h = highlights[i];
+        // On from the previous place to this one, character by character.
+        while (byte < text.size() && character < h.start) {
+            ++byte;
+            while (byte < text.size() && IsContinuation(text[byte]))
+                ++byte;
+            ++character;
         }
+        places[i] = Locate(text, character == h.start ? byte : text.size(), h.start, h.quote);
     }
-    if (best == std::string_view::npos) return place;
-    place.found = true;
-    place.byteStart = best;
-    place.byteLength = quote.size();
-    place.start = best == wanted ? start : CharactersBefore(text, best);
-    return place;
+    return places;
 }
 
 int OccurrencesBefore(std::string_view text, std::string_view quote, std::size_t byteOffset) {
     if (quote.empty()) return 0;
+    const QuoteFinder finder(quote);
     int count = 0;
-    for (std::size_t at = text.find(quote); at != std::string_view::npos && at < byteOffset;
-         at = text.find(quote, at + quote.size()))
+    for (std::size_t at = finder.Find(text, 0); at != std::string_view::npos && at < byteOffset;
+         at = finder.Find(text, at + quote.size()))
         ++count;
     return count;
 }
 
 std::size_t NthOccurrence(std::string_view text, std::string_view quote, int occurrence) {
     if (quote.empty() || occurrence < 0) return std::string_view::npos;
-    std::size_t at = text.find(quote);
+    const QuoteFinder finder(quote);
+    std::size_t at = finder.Find(text, 0);
     for (int i = 0; i < occurrence && at != std::string_view::npos; ++i)
-        at = text.find(quote, at + quote.size());
+        at = finder.Find(text, at + quote.size());
     return at;
 }
 

@@ -69,6 +69,11 @@ struct QuotePlace {
     std::int64_t start = 0; // in characters, as stored
 };
 QuotePlace LocateQuote(std::string_view text, std::int64_t start, std::string_view quote);
+// The same for many highlights of one chapter at once, in their order: the text is read
+// through once to turn the stored places into bytes, so a chapter with a hundred of them
+// costs little more than one.
+std::vector<QuotePlace> LocateQuotes(std::string_view text,
+                                     const std::vector<Highlight>& highlights);
 
 // Characters before byte `offset` of UTF-8 `text`, and the byte where character
 // `characters` begins (text.size() past the end).
