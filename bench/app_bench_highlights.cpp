@@ -1,11 +1,13 @@
 // What highlights cost: showing a chapter that has 100 of them against the same chapter
-// without any (the page built, shown, its marks drawn and painted), and exporting 1,000
-// highlights as Markdown, HTML and JSON (placed in their chapters, then written out).
+// without any (the page built, shown, its marks drawn and painted; the processor time of
+// the window's thread), and exporting 1,000 highlights as Markdown, HTML and JSON (placed
+// in their chapters, then written out; wall time).
 
 #include <QAction>
 #include <QApplication>
 #include <QTest>
 #include <cstdio>
+#include <ctime>
 
 #include "BenchDialogs.h"
 #include "BenchSupport.h"
@@ -49,17 +51,24 @@ std::vector<vlm::Highlight> Spread(const vlm::IniFile& ini, const std::string& n
     return made;
 }
 
+// The window's thread's own processor time, in milliseconds: on a shared machine the
+// time other programs take the processor away is not counted, as wall time would.
+double ThreadMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 // The time of showing the second chapter (from the first), the page painted.
 double ShowChapterMs(vlmapp::MainWindow& window) {
     QAction* next = window.findChild<QAction*>("actNavForward");
     QAction* back = window.findChild<QAction*>("actNavBack");
     auto* view = window.findChild<vlmapp::PageView*>("htmPreview");
     back->trigger();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadMs();
     next->trigger();
     view->viewport()->repaint();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
+    return ThreadMs() - start;
 }
 
 double Median(std::vector<double> times) {
@@ -137,14 +146,16 @@ int main(int argc, char** argv) {
     const double html = exportMs(vlm::ExportFormat::Html);
     const double json = exportMs(vlm::ExportFormat::Json);
 
-    std::printf("%-52s %9.2f ms\n", "show chapter 2, no highlights (median)", shown[0]);
-    std::printf("%-52s %9.2f ms\n", "show chapter 2, 100 highlights drawn (median)", shown[1]);
-    std::printf("  %-50s %9.2f ms (target <= 2 ms; %zu marks on the page)\n",
+    std::printf("%-58s %9.2f ms\n", "show chapter 2, no highlights (median, thread CPU)",
+                shown[0]);
+    std::printf("%-58s %9.2f ms\n", "show chapter 2, 100 highlights drawn (median, thread CPU)",
+                shown[1]);
+    std::printf("  %-56s %9.2f ms (target <= 2 ms; %zu marks on the page)\n",
                 "added by the highlights", shown[1] - shown[0], marks);
-    std::printf("%-52s %9.2f ms (target < 1000 ms)\n",
+    std::printf("%-58s %9.2f ms (target < 1000 ms)\n",
                 ("export " + std::to_string(placedCount) + " highlights, Markdown").c_str(), md);
-    std::printf("%-52s %9.2f ms\n", "  ... HTML", html);
-    std::printf("%-52s %9.2f ms\n", "  ... JSON", json);
+    std::printf("%-58s %9.2f ms\n", "  ... HTML", html);
+    std::printf("%-58s %9.2f ms\n", "  ... JSON", json);
     std::filesystem::remove_all(root);
     return 0;
 }
