@@ -8,7 +8,9 @@
 // A highlight is stored at its place in the chapter's plain text (core/highlights); the
 // page shows that text laid out, perhaps in parts. The two are matched as find in the
 // book matches them: the n-th occurrence of the quote in the chapter's text is the n-th
-// on the chapter's pages.
+// on the chapter's pages. Since the page is mostly that text, the quote with the words
+// around it is first looked for near where the previous highlight was found, which
+// spares searching the page from its top for each one.
 
 #include <QObject>
 #include <QPoint>

@@ -138,6 +138,7 @@ void ViewerController::ShowSectionPart(const std::string& requested, std::size_t
         // A book another program changed is read again before the chapter is shown, and
         // its title, header and contents follow.
         if (m_book.ReloadIfChangedOnDisk()) {
+            m_partTextsOf.clear(); // the parts' texts may have changed with it
             m_contents.SetSections(document.SectionList);
             index = vlm::IndexOfText(document.SectionList, name);
             if (index < 0) {
