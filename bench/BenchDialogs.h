@@ -53,6 +53,11 @@ public:
         return {};
     }
 
+    QString InputNote(QWidget*, const QString&, const QString&, bool& ok) override {
+        ok = false;
+        return {};
+    }
+
     std::function<bool(const std::string&)> answer; // none: every answer is No
     QStringList chosen;                             // the next files chosen
 };

@@ -64,5 +64,6 @@ int RunRender(const Args& args);
 int RunLibrary(const Args& args);
 int RunImport(const Args& args);
 int RunFullText(const Args& args);
+int RunHighlights(const Args& args);
 
 } // namespace vlmtool

@@ -67,6 +67,17 @@ Commands:
                                        between [ and ]. QUERY: words (all must occur),
                                        "a phrase", prefix*, a OR b, -word or NOT word;
                                        case and accents are ignored
+  highlights list DOCUMENT             the highlights in reading order, one per line:
+                                       CHAPTER TAB START TAB QUOTE TAB COLOUR TAB NOTE
+                                       (START in characters of the chapter's text, or
+                                       "not found"; line breaks shown as \n)
+  highlights add DOCUMENT CHAPTER QUOTE [--note TEXT] [--colour NAME]
+                                       highlight the first QUOTE in CHAPTER (NAME:
+                                       yellow, green, blue, pink; default yellow)
+  highlights remove DOCUMENT N         remove highlight N, counted from 1 as listed
+  highlights export DOCUMENT --format md|html|json
+                                       the highlights and notes as Markdown, a
+                                       standalone HTML page or JSON, on stdout
   --version                            print the version and exit
 
 FILE is any INI file (.stxt, .cfg, .vlmLIB) or a .vlm document, which is read through
@@ -103,6 +114,7 @@ int main(int argc, char** argv) {
         if (command == "library") return RunLibrary(args);
         if (command == "import") return RunImport(args);
         if (command == "fulltext") return RunFullText(args);
+        if (command == "highlights") return RunHighlights(args);
     } catch (const std::exception& error) {
         std::cerr << "vlmtool: " << error.what() << "\n";
         return kExitBadInput;

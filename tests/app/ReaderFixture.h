@@ -64,6 +64,10 @@ public:
         return answer;
     }
 
+    QString InputNote(QWidget*, const QString& title, const QString& value, bool& ok) override {
+        return InputText(nullptr, title, "Note: " + value, value, ok);
+    }
+
     RecordingDialogs record;
     // Runs (once) while the next question is on screen: what the user or another
     // program does while the reader waits for an answer.

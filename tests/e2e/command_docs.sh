@@ -60,7 +60,7 @@ words_of() { tr ' ' '\n' | sed '/^$/d' | sort -u; }
 
 expected=$( (cut -d' ' -f1 "$WORK/tool-usages"; echo --help) | words_of)
 [ "$(complete_words vlmtool '')" = "$expected" ] || fail "commands: $(complete_words vlmtool '' | xargs)"
-for group in ini library fulltext; do
+for group in ini library fulltext highlights; do
   expected=$(sed -n "s/^$group \([a-z]*\).*/\1/p" "$WORK/tool-usages" | words_of)
   offered=$(complete_words vlmtool "$group" '')
   [ "$offered" = "$expected" ] || fail "$group subcommands: ${offered//$'\n'/ }"

@@ -29,6 +29,10 @@ public:
     // A line of text; `ok` is false when the user cancels.
     virtual QString InputText(QWidget* parent, const QString& title, const QString& label,
                               const QString& value, bool& ok) = 0;
+    // Text of any number of lines (a note) in a small editor that starts with `value`;
+    // `ok` is false when the user cancels.
+    virtual QString InputNote(QWidget* parent, const QString& title, const QString& value,
+                              bool& ok) = 0;
 };
 
 } // namespace vlmapp

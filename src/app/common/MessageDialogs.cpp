@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTextBlockFormat>
 #include <QTextCursor>
@@ -147,6 +148,11 @@ QString QtAppDialogs::ChooseSaveFile(QWidget* parent, const QString& title, cons
     QFileDialog dialog(parent, title, folder, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);
+    // A name typed without an extension takes the one of the filter chosen: "(*.html)".
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) {
+        const qsizetype star = f.indexOf("(*.");
+        if (star >= 0) dialog.setDefaultSuffix(f.mid(star + 3).section(QRegularExpression("[ )]"), 0, 0));
+    });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
 }
@@ -158,6 +164,11 @@ QString QtAppDialogs::ChooseFolder(QWidget* parent, const QString& title, const 
 QString QtAppDialogs::InputText(QWidget* parent, const QString& title, const QString& label,
                                 const QString& value, bool& ok) {
     return QInputDialog::getText(parent, title, label, QLineEdit::Normal, value, &ok);
+}
+
+QString QtAppDialogs::InputNote(QWidget* parent, const QString& title, const QString& value,
+                                bool& ok) {
+    return QInputDialog::getMultiLineText(parent, title, "Note:", value, &ok);
 }
 
 } // namespace vlmapp

@@ -50,6 +50,8 @@ public:
     QString ChooseFolder(QWidget* parent, const QString& title, const QString& folder) override;
     QString InputText(QWidget* parent, const QString& title, const QString& label,
                       const QString& value, bool& ok) override;
+    QString InputNote(QWidget* parent, const QString& title, const QString& value,
+                      bool& ok) override;
 
 private:
     QWidget* m_parent = nullptr;

@@ -119,6 +119,11 @@ void ContentsPanel::SelectSection(int index) {
     m_sections->scrollToItem(m_sections->item(index));
 }
 
+void ContentsPanel::AddPage(QWidget* page, const QIcon& icon, const QString& name) {
+    const int index = m_tabs->addTab(page, icon, QString());
+    m_tabs->setTabToolTip(index, name);
+}
+
 void ContentsPanel::SetBookmarks(const std::vector<std::string>& names) {
     Fill(m_bookmarks, names, 1);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 class QAction;
+class QIcon;
 class QListWidget;
 class QTabWidget;
 
@@ -25,6 +26,8 @@ public:
     // Selects and shows the section at `index` (nothing for an index out of range).
     void SelectSection(int index);
     void SetBookmarks(const std::vector<std::string>& names);
+    // A further tab after the bookmarks (the highlights), owned by the panel from then on.
+    void AddPage(QWidget* page, const QIcon& icon, const QString& name);
     QStringList Bookmarks() const;
     // The caption of the selected bookmark row; empty when none is selected.
     QString SelectedBookmark() const;

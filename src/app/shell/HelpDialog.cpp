@@ -23,6 +23,8 @@ const char* const kKeys[][2] = {
     {"Ctrl+0", "Default text size"},
     {"Ctrl+Shift+F", "Find in the book"},
     {"F3, Shift+F3", "Next or previous place found"},
+    {"H", "Highlight the selected text (or the place found); a right click on a highlight "
+          "changes its colour or note"},
     {"F11", "Full screen (Escape leaves it)"},
     {"F2", "Show or hide the table of contents"},
     {"F5", "Show or hide the library"},

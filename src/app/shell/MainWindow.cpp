@@ -4,6 +4,7 @@
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QSplitter>
@@ -18,6 +19,7 @@
 #include "app/contents/ContentsPanel.h"
 #include "app/fulltext/FullTextController.h"
 #include "app/fulltext/FullTextView.h"
+#include "app/highlights/HighlightsController.h"
 #include "app/import/ImportController.h"
 #include "app/library/LibraryController.h"
 #include "app/library/LibraryPanel.h"
@@ -121,6 +123,9 @@ void MainWindow::CreateControllers() {
     m_favoriteFiles = std::make_unique<FavoriteFilesController>(m_book, m_readerSettings, m_dialogs,
                                                                 m_coreReports, this);
     m_find = std::make_unique<FindController>(m_book, m_busy, *m_findBar, *m_page, *m_viewer);
+    m_highlights = std::make_unique<HighlightsController>(m_book, m_busy, *m_page, *m_viewer,
+                                                          m_dialogs, this);
+    m_contents->AddPage(m_highlights->List(), MainIcon(7), "Highlights");
     m_documents = std::make_unique<DocumentController>(
         m_book, m_readerSettings, m_busy,
         DocumentController::Parts{*m_viewer, *m_libraryController, *m_bookmarks, *m_find,
@@ -167,6 +172,7 @@ void MainWindow::ConnectPanels() {
     connect(m_page, &PagePanel::LinkClicked, m_viewer.get(), &ViewerController::OnLinkClicked);
     connect(m_page, &PagePanel::Touched, m_viewer.get(), &ViewerController::RefreshBars);
     connect(m_page, &PagePanel::ContextMenuRequested, this, [this](const QPoint& at) {
+        if (m_highlights->OfferMenuAt(at)) return; // a highlight's own menu
         m_menus->RebuildReaderMenu();
         m_menus->ReaderMenu()->popup(at);
     });

@@ -36,6 +36,7 @@ class FindBar;
 class FindController;
 class FullTextController;
 class FullTextView;
+class HighlightsController;
 class ImportController;
 class LibraryController;
 class LibraryPanel;
@@ -160,6 +161,7 @@ private:
     std::unique_ptr<FavoriteFilesController> m_favoriteFiles;
     std::unique_ptr<DocumentController> m_documents;
     std::unique_ptr<FindController> m_find;
+    std::unique_ptr<HighlightsController> m_highlights;
     std::unique_ptr<SettingsController> m_settingsController;
     std::unique_ptr<ReadingComforts> m_comforts;
     std::unique_ptr<ImportController> m_import;

@@ -11,6 +11,7 @@
 #include "app/common/Icons.h"
 #include "app/contents/ContentsPanel.h"
 #include "app/fulltext/FullTextView.h"
+#include "app/highlights/HighlightsController.h"
 #include "app/import/ImportController.h"
 #include "app/library/LibraryController.h"
 #include "app/library/LibraryPanel.h"
@@ -179,6 +180,11 @@ std::vector<CommandRow> MainWindow::CommandTable() {
          [this](bool) { m_comforts->ResetTextSize(); }},
         {"actFullScreen", nullptr, "Full Screen", "F11", -1, Check::Off,
          [this](bool checked) { m_comforts->SetFullScreen(checked); }},
+        {"actHighlight", nullptr, "Highlight Selection", "H", -1, Check::No,
+         [this](bool) { m_highlights->HighlightChosenText(); },
+         [](const Facts& f) { return f.open && f.section >= 0; }},
+        {"actFileExportHighlights", "File", "Export Highlights...", "", 22, Check::No,
+         [this](bool) { m_highlights->ExportChosenFile(); }, [](const Facts& f) { return f.open; }},
     };
 }
 

@@ -72,6 +72,7 @@ ReaderMenus::ReaderMenus(const OpenBook& book, ReaderSettings& settings,
     m_readerFavorites = m_reader->addMenu(MainIcon(32), "Favorites");
     m_readerFavorites->setObjectName("mnuFavorites");
     m_reader->addAction(c["actFileProperties"]);
+    m_reader->addAction(c["actFileExportHighlights"]);
     m_reader->addSeparator();
     m_reader->addActions({c["actHelpAbout"], c["actHelpContents"]});
     m_reader->addSeparator();
@@ -97,7 +98,7 @@ ReaderMenus::ReaderMenus(const OpenBook& book, ReaderSettings& settings,
     m_readerThemes = m_reader->addMenu(MainIcon(24), "Themes");
     m_readerThemes->setObjectName("mnuThemes");
     m_reader->addSeparator();
-    m_reader->addAction(c["actEditCopy"]);
+    m_reader->addActions({c["actEditCopy"], c["actHighlight"]});
     m_reader->addSeparator();
     m_reader->addAction(c["actFileExit"]);
 }

@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "app/common/Elided.h"
@@ -126,6 +128,23 @@ void PagePanel::SetMaxTextWidth(int pixels) {
 bool PagePanel::HighlightMatch(const QString& text, int occurrence, bool matchCase,
                                bool wholeWords) {
     return m_view->HighlightMatch(text, occurrence, matchCase, wholeWords);
+}
+void PagePanel::SetMarks(std::vector<PageMark> marks) {
+    m_view->SetMarks(std::move(marks));
+}
+QString PagePanel::PlainText() const {
+    return m_view->document()->toPlainText();
+}
+std::optional<std::pair<int, int>> PagePanel::ChosenRange() const {
+    return m_view->ChosenRange();
+}
+void PagePanel::ClearSelection() {
+    QTextCursor cursor = m_view->textCursor();
+    cursor.clearSelection();
+    m_view->setTextCursor(cursor);
+}
+int PagePanel::TextPositionAt(const QPoint& globalPosition) const {
+    return m_view->TextPositionAt(m_view->viewport()->mapFromGlobal(globalPosition));
 }
 void PagePanel::AddTopBar(QWidget* bar) {
     bar->setParent(this);

@@ -37,6 +37,14 @@ public:
     double FractionRead() const;
     void SetMaxTextWidth(int pixels);
     bool HighlightMatch(const QString& text, int occurrence, bool matchCase, bool wholeWords);
+    // Highlights on the page (PageView::SetMarks), the text they are counted in, and what
+    // the reader chose to highlight: the selection, or else the find mark.
+    void SetMarks(std::vector<PageMark> marks);
+    QString PlainText() const;
+    std::optional<std::pair<int, int>> ChosenRange() const;
+    void ClearSelection();
+    // The character of the page under the screen point `globalPosition`; -1 for none.
+    int TextPositionAt(const QPoint& globalPosition) const;
     // A bar shown above the header (the find bar), owned by the panel from then on.
     void AddTopBar(QWidget* bar);
     void ApplyViewerSettings(const ViewerSettings& settings, const vlm::SystemColorTable& colors);

@@ -14,6 +14,9 @@
 #include <QFile>
 #include <QImageReader>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QTextLayout>
 #include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -149,6 +152,7 @@ QString PageView::MarkVisited(const QString& html) const {
 
 void PageView::ShowPage(const QString& html) {
     m_restoreTarget = -1;
+    m_marks.clear();
     setExtraSelections({});
     setHtml(MarkVisited(html));
     m_columnMargin = -1; // a new document has the default frame
@@ -287,6 +291,92 @@ bool PageView::HighlightMatch(const QString& text, int occurrence, bool matchCas
 QString PageView::HighlightedText() const {
     const auto marks = extraSelections();
     return marks.isEmpty() ? QString() : marks.first().cursor.selectedText();
+}
+
+void PageView::SetMarks(std::vector<PageMark> marks) {
+    std::sort(marks.begin(), marks.end(),
+              [](const PageMark& a, const PageMark& b) { return a.start < b.start; });
+    if (marks.empty() && m_marks.empty()) return;
+    m_marks = std::move(marks);
+    viewport()->update();
+}
+
+std::vector<QRect> PageView::MarkRects(const PageMark& mark) const {
+    std::vector<QRect> rects;
+    const int end = mark.start + mark.length;
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    for (QTextBlock block = document()->findBlock(mark.start);
+         block.isValid() && block.position() < end; block = block.next()) {
+        const QTextLayout* lines = block.layout();
+        if (!lines || lines->lineCount() == 0) continue; // not laid out yet: not in view
+        const QRectF box = layout->blockBoundingRect(block);
+        const int from = std::max(mark.start - block.position(), 0);
+        const int to = std::min(end - block.position(), block.length() - 1);
+        for (int i = 0; i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            const int lineStart = line.textStart(), lineEnd = lineStart + line.textLength();
+            if (lineEnd <= from || lineStart >= to) continue;
+            const qreal x1 = line.cursorToX(std::max(from, lineStart));
+            const qreal x2 = line.cursorToX(std::min(to, lineEnd));
+            const QRectF rect(box.left() + std::min(x1, x2), box.top() + line.y(),
+                              std::abs(x2 - x1), line.height());
+            rects.push_back(rect.toAlignedRect().translated(-scrolled));
+        }
+    }
+    return rects;
+}
+
+void PageView::paintEvent(QPaintEvent* event) {
+    QTextBrowser::paintEvent(event);
+    if (m_marks.empty()) return;
+    // The characters in the part of the page being painted; the lines there are laid out.
+    const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QRect area = event->rect().translated(scrolled);
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    const int first = layout->hitTest(QPointF(0, area.top()), Qt::FuzzyHit);
+    const int last = layout->hitTest(QPointF(area.right(), area.bottom()), Qt::FuzzyHit);
+    if (first < 0 || last < 0) return;
+    const auto found = extraSelections();
+    const int foundStart = found.isEmpty() ? -1 : found.first().cursor.selectionStart();
+    const int foundEnd = found.isEmpty() ? -1 : found.first().cursor.selectionEnd();
+
+    const QColor base = palette().color(QPalette::Base);
+    const bool dark = base.lightness() < 128;
+    QPainter painter(viewport());
+    painter.setClipRect(event->rect());
+    // Multiplying keeps dark text dark on a light page; screening keeps light text light
+    // on a dark one. The colour is a pale or a deep shade of the mark's own to that end.
+    painter.setCompositionMode(dark ? QPainter::CompositionMode_Screen
+                                    : QPainter::CompositionMode_Multiply);
+    for (const PageMark& mark : m_marks) {
+        if (mark.start > last) break;
+        if (mark.start + mark.length < first) continue;
+        if (mark.start < foundEnd && foundStart < mark.start + mark.length) continue;
+        const QColor& c = mark.colour;
+        const QColor tint = dark ? QColor(c.red() * 45 / 100, c.green() * 45 / 100,
+                                          c.blue() * 45 / 100)
+                                 : QColor(255 - (255 - c.red()) * 45 / 100,
+                                          255 - (255 - c.green()) * 45 / 100,
+                                          255 - (255 - c.blue()) * 45 / 100);
+        for (const QRect& rect : MarkRects(mark))
+            painter.fillRect(rect, tint);
+    }
+}
+
+std::optional<std::pair<int, int>> PageView::ChosenRange() const {
+    const QTextCursor selected = textCursor();
+    if (selected.hasSelection()) return std::pair(selected.selectionStart(), selected.selectionEnd());
+    const auto found = extraSelections();
+    if (!found.isEmpty() && found.first().cursor.hasSelection())
+        return std::pair(found.first().cursor.selectionStart(), found.first().cursor.selectionEnd());
+    return std::nullopt;
+}
+
+int PageView::TextPositionAt(const QPoint& point) const {
+    return document()->documentLayout()->hitTest(
+        point + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()),
+        Qt::ExactHit);
 }
 
 void PageView::PageForward() {

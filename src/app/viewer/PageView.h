@@ -5,13 +5,24 @@
 // under a size cap and a pixel cap. Every resource request gets an answer, a refusal
 // included, so Qt never falls back to reading a URL on its own.
 
+#include <QColor>
 #include <QSet>
 #include <QTextBrowser>
 #include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "core/text/Color.h"
 
 namespace vlmapp {
+
+// A run of the page's text marked in a colour (a highlight).
+struct PageMark {
+    int start = 0; // a character of the page (a position of its document)
+    int length = 0;
+    QColor colour; // full strength: the page tints it to suit its own colours
+};
 
 struct ViewerSettings {
     vlm::Color fore = vlm::clBlack;
@@ -82,6 +93,19 @@ public:
     // into view; false when the page has fewer. The mark goes with the next page.
     bool HighlightMatch(const QString& text, int occurrence, bool matchCase, bool wholeWords);
     QString HighlightedText() const;
+    // Marks painted over the laid-out text, blended so the page's text colour stays
+    // readable: multiplied on a light page, screened on a dark one. Only the lines in
+    // view are measured, when painted, so setting even many marks costs no layout. A
+    // mark under the find mark gives way to it. They go with the next page.
+    void SetMarks(std::vector<PageMark> marks);
+    const std::vector<PageMark>& Marks() const { return m_marks; }
+    // Where `mark` is painted, in the viewport's coordinates (lines laid out only).
+    std::vector<QRect> MarkRects(const PageMark& mark) const;
+    // The selected characters [first, second), or else those of the find mark; nothing
+    // when neither is on the page.
+    std::optional<std::pair<int, int>> ChosenRange() const;
+    // The character under `point` of the view's viewport; -1 past the text.
+    int TextPositionAt(const QPoint& point) const;
 
     // Loads a picture from an absolute path or a ":/" resource path: regular files only,
     // opened without following a final symlink and without waiting on a FIFO or device,
@@ -112,6 +136,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QImage LoadImage(const QUrl& name) const;
@@ -122,6 +147,7 @@ private:
     void PageForward();
     void PageBack();
 
+    std::vector<PageMark> m_marks; // by start
     int m_restoreTarget = -1; // the position held until the page settles
     int m_maxTextWidth = 0;
     int m_columnMargin = -1;  // side margin applied to the page now

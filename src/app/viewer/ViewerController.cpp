@@ -138,6 +138,7 @@ void ViewerController::ShowSectionPart(const std::string& requested, std::size_t
         // A book another program changed is read again before the chapter is shown, and
         // its title, header and contents follow.
         if (m_book.ReloadIfChangedOnDisk()) {
+            m_partTextsOf.clear(); // the parts' texts may have changed with it
             m_contents.SetSections(document.SectionList);
             index = vlm::IndexOfText(document.SectionList, name);
             if (index < 0) {
@@ -239,6 +240,32 @@ bool ViewerController::ShowMatch(const QString& text, int occurrence, bool match
         return true;
     });
     return m_page.HighlightMatch(text, occurrence, matchCase, wholeWords);
+}
+
+const std::vector<QString>& ViewerController::PartTexts() {
+    const auto& document = m_book.State();
+    const std::string key = document.DocumentPath + '\n' + document.CurrentSectionName() + '\n' +
+                            std::to_string(m_partCount);
+    if (m_partCount < 2) {
+        m_partTexts.clear();
+    } else if (key != m_partTextsOf || m_partTexts.size() != m_partCount) {
+        m_partTexts.clear();
+        ForEachPartPage([&](std::size_t, const QString& page) {
+            QTextDocument parsed;
+            parsed.setHtml(page);
+            m_partTexts.push_back(parsed.toPlainText());
+            return false;
+        });
+    }
+    m_partTextsOf = key;
+    return m_partTexts;
+}
+
+void ViewerController::ShowPartAt(std::size_t part, int position) {
+    if (part != m_part && part < m_partCount)
+        ShowPart(part, ScrollTarget::Text(position, part));
+    else
+        m_page.ScrollToTextPosition(position);
 }
 
 void ViewerController::ScrollToAnchor(const QString& anchor) {

@@ -91,6 +91,13 @@ public:
     // Marks occurrence `occurrence` (counted over the whole section on show) of `text`; a
     // section shown in parts first shows the part that holds it.
     bool ShowMatch(const QString& text, int occurrence, bool matchCase, bool wholeWords);
+    // For a section shown in parts: the plain text of each part's page, in order (built
+    // once per section and kept until another is shown); empty for a section shown whole.
+    const std::vector<QString>& PartTexts();
+    std::size_t CurrentPart() const { return m_part; }
+    // Part `part` of the section on show (brought up when another is on show), with
+    // character `position` of its page at the top.
+    void ShowPartAt(std::size_t part, int position);
 
     // The viewer options applied to the page; `canSelect` comes from the document.
     void ApplyViewerSettings(bool canSelect);
@@ -160,6 +167,8 @@ private:
     std::size_t m_partCount = 1;                           // ...and how many it has
     vlm::ReadingSpeed m_speed;                             // the reader's pace in the book open now
     std::string m_speedPath;                               // the book m_speed measures
+    std::vector<QString> m_partTexts; // PartTexts(), of...
+    std::string m_partTextsOf;        // ...this book and section
 };
 
 } // namespace vlmapp

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/document/SectionText.h"
 #include "core/document/StripMarkup.h"
 #include "core/document/WordCounter.h"
 #include "core/ini/IniFile.h"
@@ -27,6 +28,14 @@ void FillText(BookIndex::Section& section, const std::vector<std::string>& lines
     section.text.shrink_to_fit();
 }
 } // namespace
+
+std::string SectionText(const IniFile& store, const std::string& name) {
+    std::vector<std::string> lines;
+    store.ReadList("Section_" + name, lines, "");
+    BookIndex::Section section;
+    FillText(section, lines);
+    return std::move(section.text);
+}
 
 bool BookIndex::BuildFor(const IniFile& store, Clock::time_point deadline) {
     WordCounter counter;
