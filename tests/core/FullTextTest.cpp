@@ -235,6 +235,31 @@ TEST_F(FullText, AChangedBookIsReadAgainAloneAndARemovedOneIsGone) {
     EXPECT_EQ(status->stale, 0);
 }
 
+TEST_F(FullText, AWordInMostChaptersIsRankedInASampleWithPagesInOneOrder) {
+    // Enough chapters that a word found in all of them is not scored everywhere.
+    DocumentShape shape;
+    for (int i = 0; i < 10400; ++i)
+        shape.sections.push_back({"C" + std::to_string(i), {"common word " + std::to_string(i)}});
+    shape.sections[777].second.push_back("A rare one.");
+    shape.sections[9001].second.push_back("common common common");
+    AddBook("long.stxt", shape);
+    Update();
+    auto searcher = vlm::FullTextSearcher::Open(library, indexPath);
+    ASSERT_TRUE(searcher);
+    std::set<std::string> seen;
+    for (std::size_t page = 0; page < 3; ++page) {
+        auto results = (*searcher)->Search("common", 20, page * 20);
+        ASSERT_TRUE(results) << results.error().message;
+        ASSERT_EQ(results->size(), 20u);
+        for (const auto& result : *results) {
+            EXPECT_NE(result.snippet.find("[common]"), std::string::npos) << result.snippet;
+            EXPECT_TRUE(seen.insert(result.chapterName).second) << "twice: " << result.chapterName;
+        }
+    }
+    EXPECT_EQ(Found("rare"), std::set<std::string>{"long.stxt/C777"});
+    EXPECT_EQ(Found("\"common common\""), std::set<std::string>{"long.stxt/C9001"});
+}
+
 TEST_F(FullText, AnUnreadableBookIsListedOnceAndReadWhenItsFileChanges) {
     AddShelf();
     WriteFile(dir.File("broken.vlm"), "not a zlib stream at all");

@@ -110,7 +110,10 @@ public:
     Result<std::int64_t> ChapterCount();
 
     // The chapters matching `query`, best first, `offset` hits skipped, at most `limit`.
-    // A query the index refuses is BadArgument with its reason.
+    // Up to 5,000 matching chapters are all ranked; a query matching more (a word found
+    // nearly everywhere) has an even sample of 5,000 of them ranked, taken the same way
+    // each time, so that its cost stays bounded and its pages follow one order. A query
+    // the index refuses is BadArgument with its reason.
     Result<std::vector<ChapterHit>> Search(const ParsedQuery& query, std::size_t limit,
                                            std::size_t offset = 0);
 
