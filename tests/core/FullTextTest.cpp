@@ -235,6 +235,42 @@ TEST_F(FullText, AChangedBookIsReadAgainAloneAndARemovedOneIsGone) {
     EXPECT_EQ(status->stale, 0);
 }
 
+TEST_F(FullText, SavedFilesAndChangedFoldersReadAgainOnlyTheirBooks) {
+    AddShelf();
+    std::filesystem::create_directories(dir.File("sub"));
+    AddBook("sub/far.stxt", {{}, {{"Far", {"A far shore."}}}, "{0005}"});
+    const vlm::IndexReport first = Update();
+    EXPECT_EQ(first.folders, (std::vector<std::string>{dir.Path(), dir.File("sub")}));
+    AddBook("harbour.vlm", {{}, {{"Quay", {"The keeper sold the lamp."}}}, "{0001}"});
+    AddBook("sub/far.stxt", {{}, {{"Far", {"A near shore."}}}, "{0005}"});
+    Touch("harbour.vlm", 5);
+    Touch("sub/far.stxt", 5);
+
+    vlm::FullTextIndexer indexer(library, indexPath);
+    // A save of harbour.vlm landed (and of a file the library does not list).
+    auto saved = indexer.UpdateFiles({dir.File("harbour.vlm"), dir.File("elsewhere.vlm")});
+    ASSERT_TRUE(saved) << saved.error().message;
+    EXPECT_EQ(saved->updated, 1u);
+    EXPECT_EQ(saved->added + saved->removed + saved->unchanged, 0u);
+    EXPECT_EQ(Found("lamp"), std::set<std::string>{"harbour.vlm/Quay"});
+    EXPECT_EQ(Found("near"), std::set<std::string>{}) << "another folder's book is not looked at";
+
+    // Another program changed files in sub/: its one listed book is read again.
+    auto changed = indexer.UpdateFolders({dir.File("sub")});
+    ASSERT_TRUE(changed) << changed.error().message;
+    EXPECT_EQ(changed->updated, 1u);
+    EXPECT_EQ(changed->added + changed->removed + changed->unchanged, 0u);
+    EXPECT_EQ(Found("near"), std::set<std::string>{"sub/far.stxt/Far"});
+    EXPECT_EQ(vlm::ReadIndexStatus(library, indexPath).value().stale, 0);
+
+    // A book of the folder the library no longer lists is dropped by the folder's update.
+    DropFromLibrary("sub/far.stxt");
+    changed = indexer.UpdateFolders({dir.File("sub")});
+    ASSERT_TRUE(changed) << changed.error().message;
+    EXPECT_EQ(changed->removed, 1u);
+    EXPECT_TRUE(Found("shore").empty());
+}
+
 TEST_F(FullText, AWordInMostChaptersIsRankedInASampleWithPagesInOneOrder) {
     // Enough chapters that a word found in all of them is not scored everywhere.
     DocumentShape shape;
