@@ -23,6 +23,14 @@ std::string FullPath(const std::string& path) {
     return full.lexically_normal().string();
 }
 
+// A chapter's name as one field of a line: a TAB or a line break in it (a book may name a
+// chapter so) would split the line, so each is shown as a space.
+std::string OneField(std::string text) {
+    for (char& c : text)
+        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+    return text;
+}
+
 // The library's full path and its index's, or the exit status of the failure.
 int Locate(const std::string& library, std::string& libraryFile, std::string& indexPath) {
     libraryFile = FullPath(library);
@@ -103,7 +111,8 @@ int RunSearch(const Args& args) {
         return FailInput(badQuery ? positional[1] : positional[0], results.error().message);
     }
     for (const auto& result : *results)
-        std::cout << result.key << '\t' << result.chapterName << '\t' << result.snippet << '\n';
+        std::cout << result.key << '\t' << OneField(result.chapterName) << '\t' << result.snippet
+                  << '\n';
     return kExitOk;
 }
 

@@ -12,6 +12,7 @@
 #include "app/fulltext/FullTextController.h"
 #include "app/viewer/PageView.h"
 #include "core/fulltext/FullTextIndex.h"
+#include "core/fulltext/FullTextIndexer.h"
 
 namespace vlmtest {
 namespace {
@@ -130,6 +131,27 @@ TEST_F(FullTextWindowTest, ABookChangedOrGoneIsSeenAfterItIsIndexedAgain) {
         << Text("pnlFooterCaption").toStdString();
     EXPECT_TRUE(std::filesystem::exists(index + ".damaged"));
     EXPECT_EQ(Search("copper").size(), 1u);
+}
+
+TEST_F(FullTextWindowTest, ABookChangedByAnotherProgramOrSavedIsIndexedAgainWhileTheWindowRuns) {
+    StartWithLibrary();
+    ASSERT_EQ(Search("lighthouse").size(), 1u);
+    // Another program replaces Birch as editors do, a new file renamed over the old: the
+    // watched folder tells, and the book is read again without a word to the window.
+    const std::string fresh = dir.File("books/Birch.new");
+    WriteFile(fresh, BookWith("Birch", {{"Three", "Only a copper kettle now."}}));
+    std::filesystem::rename(fresh, birch);
+    QTRY_VERIFY_WITH_TIMEOUT(Search("copper kettle").size() == 1, 20000);
+    EXPECT_TRUE(Search("lighthouse").empty());
+
+    // The open book's save lands: that book is looked at again.
+    OpenBook(ash);
+    WaitUntilOpened();
+    Trigger("actFavAdd"); // a bookmark, kept in the book's file
+    window->FlushSaves();
+    Controller().WaitUntilIdle();
+    const std::string index = vlm::FullTextIndexPath(folders.libraryFile).value();
+    EXPECT_EQ(vlm::ReadIndexStatus(folders.libraryFile, index).value().stale, 0);
 }
 
 } // namespace

@@ -148,7 +148,9 @@ TEST(BackgroundWriter, AFailedJobIsTriedAgainUntilItSucceeds) {
     std::atomic<bool> full{true};
     std::atomic<int> attempts{0}, failures{0};
     std::atomic<bool> written{false};
+    std::atomic<int> landed{0}; // saves told as landed
     BackgroundWriter writer([&](const std::string&, const Error&) { ++failures; }, 2, 5ms);
+    writer.OnWritten([&](const std::string& key) { landed += key == "book" ? 1 : 100; });
     writer.Submit("book", [&]() -> Result<void> {
         ++attempts;
         if (full) return Fail(ErrorCode::WriteFailed, "No space left on device");
@@ -158,8 +160,10 @@ TEST(BackgroundWriter, AFailedJobIsTriedAgainUntilItSucceeds) {
     writer.Flush(); // one attempt, which fails: the flush does not wait for the retries
     EXPECT_GE(attempts, 1);
     EXPECT_TRUE(Eventually([&] { return attempts >= 3; })) << "tried again without being asked";
+    EXPECT_EQ(landed, 0) << "a failed attempt is no landed save";
     full = false; // space freed: nobody submits or flushes, the retry saves it
     EXPECT_TRUE(Eventually([&] { return written.load(); }));
+    EXPECT_TRUE(Eventually([&] { return landed == 1; })) << landed;
     const int done = attempts;
     writer.Flush();
     EXPECT_EQ(attempts, done) << "nothing is tried again after it succeeded";

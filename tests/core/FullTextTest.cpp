@@ -235,6 +235,67 @@ TEST_F(FullText, AChangedBookIsReadAgainAloneAndARemovedOneIsGone) {
     EXPECT_EQ(status->stale, 0);
 }
 
+TEST_F(FullText, SavedFilesAndChangedFoldersReadAgainOnlyTheirBooks) {
+    AddShelf();
+    std::filesystem::create_directories(dir.File("sub"));
+    AddBook("sub/far.stxt", {{}, {{"Far", {"A far shore."}}}, "{0005}"});
+    const vlm::IndexReport first = Update();
+    EXPECT_EQ(first.folders, (std::vector<std::string>{dir.Path(), dir.File("sub")}));
+    AddBook("harbour.vlm", {{}, {{"Quay", {"The keeper sold the lamp."}}}, "{0001}"});
+    AddBook("sub/far.stxt", {{}, {{"Far", {"A near shore."}}}, "{0005}"});
+    Touch("harbour.vlm", 5);
+    Touch("sub/far.stxt", 5);
+
+    vlm::FullTextIndexer indexer(library, indexPath);
+    // A save of harbour.vlm landed (and of a file the library does not list).
+    auto saved = indexer.UpdateFiles({dir.File("harbour.vlm"), dir.File("elsewhere.vlm")});
+    ASSERT_TRUE(saved) << saved.error().message;
+    EXPECT_EQ(saved->updated, 1u);
+    EXPECT_EQ(saved->added + saved->removed + saved->unchanged, 0u);
+    EXPECT_EQ(Found("lamp"), std::set<std::string>{"harbour.vlm/Quay"});
+    EXPECT_EQ(Found("near"), std::set<std::string>{}) << "another folder's book is not looked at";
+
+    // Another program changed files in sub/: its one listed book is read again.
+    auto changed = indexer.UpdateFolders({dir.File("sub")});
+    ASSERT_TRUE(changed) << changed.error().message;
+    EXPECT_EQ(changed->updated, 1u);
+    EXPECT_EQ(changed->added + changed->removed + changed->unchanged, 0u);
+    EXPECT_EQ(Found("near"), std::set<std::string>{"sub/far.stxt/Far"});
+    EXPECT_EQ(vlm::ReadIndexStatus(library, indexPath).value().stale, 0);
+
+    // A book of the folder the library no longer lists is dropped by the folder's update.
+    DropFromLibrary("sub/far.stxt");
+    changed = indexer.UpdateFolders({dir.File("sub")});
+    ASSERT_TRUE(changed) << changed.error().message;
+    EXPECT_EQ(changed->removed, 1u);
+    EXPECT_TRUE(Found("shore").empty());
+}
+
+TEST_F(FullText, AWordInMostChaptersIsRankedInASampleWithPagesInOneOrder) {
+    // Enough chapters that a word found in all of them is not scored everywhere.
+    DocumentShape shape;
+    for (int i = 0; i < 10400; ++i)
+        shape.sections.push_back({"C" + std::to_string(i), {"common word " + std::to_string(i)}});
+    shape.sections[777].second.push_back("A rare one.");
+    shape.sections[9001].second.push_back("common common common");
+    AddBook("long.stxt", shape);
+    Update();
+    auto searcher = vlm::FullTextSearcher::Open(library, indexPath);
+    ASSERT_TRUE(searcher);
+    std::set<std::string> seen;
+    for (std::size_t page = 0; page < 3; ++page) {
+        auto results = (*searcher)->Search("common", 20, page * 20);
+        ASSERT_TRUE(results) << results.error().message;
+        ASSERT_EQ(results->size(), 20u);
+        for (const auto& result : *results) {
+            EXPECT_NE(result.snippet.find("[common]"), std::string::npos) << result.snippet;
+            EXPECT_TRUE(seen.insert(result.chapterName).second) << "twice: " << result.chapterName;
+        }
+    }
+    EXPECT_EQ(Found("rare"), std::set<std::string>{"long.stxt/C777"});
+    EXPECT_EQ(Found("\"common common\""), std::set<std::string>{"long.stxt/C9001"});
+}
+
 TEST_F(FullText, AnUnreadableBookIsListedOnceAndReadWhenItsFileChanges) {
     AddShelf();
     WriteFile(dir.File("broken.vlm"), "not a zlib stream at all");

@@ -131,4 +131,14 @@ TEST_F(FullTextTool, QueriesWithSyntaxCharactersAreAnsweredOrRefusedCleanly) {
         EXPECT_EQ(Tool(usage).exitCode, 2);
 }
 
+TEST_F(FullTextTool, AChapterNameWithATabKeepsTheLineInThreeFields) {
+    WriteFile(dir.File("c.stxt"), "[Sections]\r\nCount=1\r\n1=Part\tOne\r\n[Section_Part\tOne]\r\n"
+                                  "Count=1\r\n1=The quillwort grew.\r\n");
+    WriteFile(library, "[Contents]\r\nCount=1\r\n1=c.stxt\r\n");
+    ASSERT_EQ(Tool({"index", library}).exitCode, 0);
+    const ProcessResult search = Tool({"search", library, "quillwort"});
+    ASSERT_EQ(search.exitCode, 0) << search.err;
+    EXPECT_EQ(search.out, "c.stxt\tPart One\tThe [quillwort] grew.\n");
+}
+
 } // namespace

@@ -4,8 +4,11 @@
 #include <QLocale>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
+#include <utility>
 
+#include "core/document/DocumentFiles.h"
 #include "core/fulltext/FullTextIndex.h"
 #include "core/fulltext/FullTextIndexer.h"
 #include "core/library/ItemKey.h"
@@ -32,6 +35,17 @@ FullTextController::FullTextController(QObject* parent) : QObject(parent) {
     m_changeDelay.setSingleShot(true);
     m_changeDelay.setInterval(3000);
     connect(&m_changeDelay, &QTimer::timeout, this, &FullTextController::UpdateNow);
+    // A program saving a file writes a temporary one and renames it, often several files
+    // in a row: one look once the folder has been quiet for half a second.
+    m_folderDelay.setSingleShot(true);
+    m_folderDelay.setInterval(500);
+    connect(&m_folderDelay, &QTimer::timeout, this, &FullTextController::FoldersSettled);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this](const QString& folder) {
+        std::string path = folder.toStdString();
+        if (std::ranges::find(m_changedFolders, path) == m_changedFolders.end())
+            m_changedFolders.push_back(std::move(path));
+        m_folderDelay.start();
+    });
     m_indexThread = std::thread([this] { IndexLoop(); });
     m_searchThread = std::thread([this] { SearchLoop(); });
 }
@@ -57,8 +71,13 @@ bool FullTextController::SetLibrary(const std::string& libraryFile) {
         m_libraryFile = libraryFile;
         ++m_libraryGeneration;
         m_updateWanted = !libraryFile.empty();
+        m_savedFiles.clear();
+        m_foldersToLook.clear();
     }
     m_changeDelay.stop();
+    m_folderDelay.stop();
+    m_changedFolders.clear();
+    WatchFolders({}); // the new library's folders are known after its first update
     m_wake.notify_all();
     return true;
 }
@@ -77,6 +96,48 @@ void FullTextController::UpdateNow() {
     m_wake.notify_all();
 }
 
+void FullTextController::FileSaved(const std::string& path) {
+    // Only a book can be one of the library's: the library's and settings' own saves
+    // would cost a reading of the library for nothing.
+    if (!vlm::IsCompressedDocumentExt(path) && !vlm::IsPlainDocumentExt(path)) return;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_libraryFile.empty()) return;
+        if (std::ranges::find(m_savedFiles, path) == m_savedFiles.end())
+            m_savedFiles.push_back(path);
+    }
+    m_wake.notify_all();
+}
+
+void FullTextController::WatchFolders(const std::vector<std::string>& folders) {
+    QStringList wanted;
+    for (const std::string& folder : folders)
+        wanted << QString::fromStdString(folder);
+    QStringList gone;
+    for (const QString& watched : m_watcher.directories())
+        if (!wanted.contains(watched)) gone << watched;
+    if (!gone.isEmpty()) m_watcher.removePaths(gone);
+    QStringList added;
+    const QStringList watched = m_watcher.directories();
+    for (const QString& folder : wanted)
+        if (!watched.contains(folder)) added << folder;
+    // A folder that cannot be watched (gone, or the system's limit reached) is looked at
+    // again at the next update of the whole library.
+    if (!added.isEmpty()) (void)m_watcher.addPaths(added);
+}
+
+void FullTextController::FoldersSettled() {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_libraryFile.empty()) return;
+        for (std::string& folder : m_changedFolders)
+            if (std::ranges::find(m_foldersToLook, folder) == m_foldersToLook.end())
+                m_foldersToLook.push_back(std::move(folder));
+    }
+    m_changedFolders.clear();
+    m_wake.notify_all();
+}
+
 void FullTextController::Search(const QString& text) {
     {
         std::lock_guard lock(m_mutex);
@@ -92,7 +153,9 @@ void FullTextController::WaitUntilIdle() {
         {
             std::lock_guard lock(m_mutex);
             const bool idle = !m_updateWanted && !m_updating && !m_searching &&
-                              m_searchDone == m_searchGeneration && !m_changeDelay.isActive();
+                              m_savedFiles.empty() && m_foldersToLook.empty() &&
+                              m_searchDone == m_searchGeneration && !m_changeDelay.isActive() &&
+                              !m_folderDelay.isActive();
             if (idle) break;
         }
         QThread::msleep(5);
@@ -104,8 +167,14 @@ void FullTextController::WaitUntilIdle() {
 void FullTextController::IndexLoop() {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_wake.wait(lock, [this] { return m_quit || m_updateWanted; });
+        m_wake.wait(lock, [this] {
+            return m_quit || m_updateWanted || !m_savedFiles.empty() || !m_foldersToLook.empty();
+        });
         if (m_quit) return;
+        // A whole update looks at every book, those saved or changed meanwhile too.
+        const bool whole = m_updateWanted;
+        std::vector<std::string> savedFiles = std::exchange(m_savedFiles, {});
+        std::vector<std::string> folders = std::exchange(m_foldersToLook, {});
         m_updateWanted = false;
         m_updating = true;
         const std::string libraryFile = m_libraryFile;
@@ -133,16 +202,41 @@ void FullTextController::IndexLoop() {
             return true;
         };
         QString message;
-        if (auto indexPath = vlm::FullTextIndexPath(libraryFile); !indexPath) {
+        std::vector<std::string> watch;
+        bool watchKnown = false;
+        auto failed = [&](const vlm::Error& error) {
             message = "The text of the books cannot be indexed: " +
-                      QString::fromStdString(indexPath.error().message);
+                      QString::fromStdString(error.message);
+        };
+        if (auto indexPath = vlm::FullTextIndexPath(libraryFile); !indexPath) {
+            failed(indexPath.error());
         } else {
             vlm::FullTextIndexer indexer(libraryFile, *indexPath);
-            auto report = indexer.Update(keepGoing);
+            auto report = whole ? indexer.Update(keepGoing) : [&]() -> vlm::Result<vlm::IndexReport> {
+                vlm::IndexReport all;
+                if (!savedFiles.empty()) {
+                    auto saved = indexer.UpdateFiles(savedFiles, keepGoing);
+                    if (!saved) return saved;
+                    all = std::move(*saved);
+                }
+                if (!folders.empty()) {
+                    auto changed = indexer.UpdateFolders(folders, keepGoing);
+                    if (!changed) return changed;
+                    if (all.movedAside.empty()) all.movedAside = changed->movedAside;
+                    all.added += changed->added;
+                    all.updated += changed->updated;
+                    all.removed += changed->removed;
+                    all.problems.insert(all.problems.end(), changed->problems.begin(),
+                                        changed->problems.end());
+                    all.folders = std::move(changed->folders);
+                }
+                return all;
+            }();
             if (!report) {
-                message = "The text of the books cannot be indexed: " +
-                          QString::fromStdString(report.error().message);
+                failed(report.error());
             } else if (report->finished) {
+                watch = std::move(report->folders);
+                watchKnown = true;
                 QStringList parts;
                 if (!report->movedAside.empty())
                     parts << "The text index was damaged and is built again (the old one is " +
@@ -155,7 +249,8 @@ void FullTextController::IndexLoop() {
                 message = parts.join(". ");
             }
         }
-        Post([this, message] {
+        Post([this, message, generation, watch = std::move(watch), watchKnown] {
+            if (watchKnown && generation == m_libraryGeneration) WatchFolders(watch);
             if (!message.isEmpty()) emit StatusChanged(message);
             emit IndexUpdated();
         });

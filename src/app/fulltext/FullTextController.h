@@ -3,15 +3,18 @@
 // up to date behind the window, and answering the "Search text of all books" field.
 //
 // Two threads of its own do the work, so the window never waits on the index: one brings
-// the index up to date (at start, and again a moment after the library's rows or an open
-// book change; a book whose file did not change costs one look at its file), the other
-// runs searches, a page of hits at a time, each page shown as it comes. A search typed
-// while another runs makes the older one's answers be dropped.
+// the index up to date (at start, and again a moment after the library's rows change; a
+// book whose file did not change costs one look at its file), and indexes one book again
+// alone once its save has landed or another program changed files in its folder (the
+// folders of the library's books are watched; a run of changes there is one update);
+// the other runs searches, a page of hits at a time, each page shown as it comes. A
+// search typed while another runs makes the older one's answers be dropped.
 //
 // Threads: the public functions and signals belong to the window's thread.
 // Closing: the destructor stops both threads at their next step (the indexer between two
 // chapters, leaving every book wholly indexed or not at all) and joins them.
 
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -46,13 +49,17 @@ public:
     void LibraryChanged();
     // Brings the index up to date now rather than after the moment's wait.
     void UpdateNow();
+    // A file was written at `path` (a full path), as when a save landed: when it is a
+    // book the library lists, that book alone is indexed again (if its file changed).
+    void FileSaved(const std::string& path);
 
     // Starts searching for `text`; the answers come through the signals. An empty text
     // ends the search on show.
     void Search(const QString& text);
 
     // Waits until no update is under way or wanted and no search runs, with the window's
-    // events delivered meanwhile (tests).
+    // events delivered meanwhile (tests). Changes in the watched folders that arrive
+    // meanwhile are waited for too.
     void WaitUntilIdle();
 
     struct Hit {
@@ -74,8 +81,16 @@ private:
     void IndexLoop();
     void SearchLoop();
     void Post(std::function<void()> call);
+    // Watches `folders` (those of the library's books) from now on, and only them.
+    void WatchFolders(const std::vector<std::string>& folders);
+    void FoldersSettled();
 
     QTimer m_changeDelay;
+    // Other programs' changes in the books' folders: the folders changed since the last
+    // update of them, taken together once they have been quiet for a moment.
+    QFileSystemWatcher m_watcher;
+    QTimer m_folderDelay;
+    std::vector<std::string> m_changedFolders;
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -86,6 +101,9 @@ private:
     std::uint64_t m_libraryGeneration = 0;
     bool m_updateWanted = false;
     bool m_updating = false;
+    // Books to look at again alone: files whose save landed, folders that changed.
+    std::vector<std::string> m_savedFiles;
+    std::vector<std::string> m_foldersToLook;
     // Searching: the text wanted and its generation; answers of an older one are dropped.
     std::string m_searchText;
     std::uint64_t m_searchGeneration = 0;

@@ -68,7 +68,9 @@ MainWindow::MainWindow(AppDialogs& dialogs, const vlm::DataFolders& folders,
     m_lifecycle->LoadSettings();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    m_writer.OnWritten({});
+}
 
 void MainWindow::BuildPanels() {
     auto* central = new QWidget(this);
@@ -250,8 +252,12 @@ void MainWindow::ConnectPanels() {
         if (!m_fullText->SetLibrary(m_libraryController->LibraryFile()))
             m_fullText->LibraryChanged();
     });
-    for (auto bookChanged : {&OpenBook::BookmarksChanged, &OpenBook::PropertiesChanged})
-        connect(&m_book, bookChanged, m_fullText.get(), &FullTextController::LibraryChanged);
+    // A book saved is indexed again alone once its save has landed. Told on a writer's
+    // thread; the destructor stops the telling before the controller goes.
+    m_writer.OnWritten([fullText = m_fullText.get()](const std::string& path) {
+        QMetaObject::invokeMethod(
+            fullText, [fullText, path] { fullText->FileSaved(path); }, Qt::QueuedConnection);
+    });
     connect(m_fullText.get(), &FullTextController::StatusChanged, m_page, &PagePanel::ShowStatus);
     connect(m_fullTextView, &FullTextView::OpenRequested, m_documents.get(),
             [this](const QString& path, const QString& chapter, const QString& text) {

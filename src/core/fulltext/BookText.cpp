@@ -67,17 +67,21 @@ Result<BookText> ReadBookText(const std::string& path) {
 
 namespace {
 
-// Finds the chapter's section in a text that grows at its end: the header line
+// Finds chapters' sections in a text that grows at its end: each header line
 // "[Section_NAME]" (letter case aside, as the store reads section names) and the line
 // that opens the next section after it.
 class SectionFinder {
 public:
-    explicit SectionFinder(const std::string& name) : m_header("[Section_" + name + "]") {}
+    explicit SectionFinder(const std::vector<std::string>& names) {
+        for (const std::string& name : names)
+            m_sections.push_back({"[Section_" + name + "]"});
+    }
 
-    // Looks at the complete lines of `text` not seen yet; true once the section's end
+    // Looks at the complete lines of `text` not seen yet; true once every section's end
     // is known.
     bool Scan(std::string_view text) {
         for (;;) {
+            if (m_open == 0 && m_found == m_sections.size()) return true;
             const std::size_t end = text.find('\n', m_next);
             if (end == std::string_view::npos) return false;
             std::string_view line = text.substr(m_next, end - m_next);
@@ -85,24 +89,37 @@ public:
             const std::size_t start = m_next;
             m_next = end + 1;
             if (line.empty() || line.front() != '[') continue;
-            if (m_begin == std::string::npos) {
-                if (SameText(line, m_header)) m_begin = start;
-            } else {
-                m_end = start;
-                return true;
+            for (Place& section : m_sections) {
+                if (section.begin != std::string::npos && section.end == std::string::npos) {
+                    section.end = start;
+                    --m_open;
+                }
+            }
+            for (Place& section : m_sections) {
+                if (section.begin == std::string::npos && SameText(line, section.header)) {
+                    section.begin = start;
+                    ++m_found;
+                    ++m_open;
+                }
             }
         }
     }
-    // The section found in `text` (up to its end, or the end of a finished text).
-    std::string_view Section(std::string_view text) const {
-        if (m_begin == std::string::npos) return {};
-        return text.substr(m_begin, std::min(m_end, text.size()) - m_begin);
+    // Section `i` as found in `text` (up to its end, or the end of a finished text).
+    std::string_view Section(std::string_view text, std::size_t i) const {
+        const Place& section = m_sections[i];
+        if (section.begin == std::string::npos) return {};
+        return text.substr(section.begin, std::min(section.end, text.size()) - section.begin);
     }
 
 private:
-    std::string m_header;
+    struct Place {
+        std::string header;
+        std::size_t begin = std::string::npos, end = std::string::npos;
+    };
+    std::vector<Place> m_sections;
     std::size_t m_next = 0;
-    std::size_t m_begin = std::string::npos, m_end = std::string::npos;
+    std::size_t m_found = 0; // sections whose header was met
+    std::size_t m_open = 0;  // of those, sections whose end is not known yet
 };
 
 std::string SectionWords(std::string_view section, const std::string& name) {
@@ -115,15 +132,28 @@ std::string SectionWords(std::string_view section, const std::string& name) {
 } // namespace
 
 Result<std::string> ReadChapterPlainText(const std::string& path, const std::string& name) {
+    auto texts = ReadChaptersPlainText(path, {name});
+    if (!texts) return std::unexpected(texts.error());
+    return std::move(texts->front());
+}
+
+Result<std::vector<std::string>> ReadChaptersPlainText(const std::string& path,
+                                                       const std::vector<std::string>& names) {
     if (!IsCompressedDocumentExt(path) && !IsPlainDocumentExt(path))
         return Fail(ErrorCode::BadArgument, "not a document the reader opens");
     if (auto present = CheckRegularFile(path); !present) return std::unexpected(present.error());
     auto bytes = ReadWholeFile(path);
     if (!bytes) return std::unexpected(bytes.error());
-    SectionFinder finder(name);
+    SectionFinder finder(names);
+    auto words = [&](std::string_view text) {
+        std::vector<std::string> texts;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            texts.push_back(SectionWords(finder.Section(text, i), names[i]));
+        return texts;
+    };
     if (!IsCompressedDocumentExt(path)) {
         finder.Scan(*bytes);
-        return SectionWords(finder.Section(*bytes), name);
+        return words(*bytes);
     }
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) return Fail(ErrorCode::Damaged, "cannot start decompressing");
@@ -150,7 +180,7 @@ Result<std::string> ReadChapterPlainText(const std::string& path, const std::str
         text += '\n'; // the last line of a text without a final line break
         finder.Scan(text);
     }
-    return SectionWords(finder.Section(text), name);
+    return words(text);
 }
 
 } // namespace vlm

@@ -52,5 +52,9 @@ std::string ChapterPlainText(const IniFile& store, const std::string& name);
 // same words as ChapterPlainText on the whole book; empty when the book has no such
 // chapter. Errors as ReadBookText's.
 Result<std::string> ReadChapterPlainText(const std::string& path, const std::string& name);
+// The same for several chapters of one book, read once, no further than the last of
+// them: one text for each name, in their order.
+Result<std::vector<std::string>> ReadChaptersPlainText(const std::string& path,
+                                                       const std::vector<std::string>& names);
 
 } // namespace vlm

@@ -1,6 +1,7 @@
 #include "core/fulltext/FullTextIndex.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <unordered_map>
 
@@ -24,6 +25,10 @@ constexpr std::int64_t kMaxRecordId = std::int64_t(1) << (62 - kChapterBits);
 // Below this much waste an index is never emptied: reading a small library again costs
 // more than the rows it would save.
 constexpr std::int64_t kTolerableWaste = 2000;
+
+// About the most rows a search scores: scoring a common word in 40,000 chapters takes
+// some 60 ms, this many a tenth of it.
+constexpr std::int64_t kScoredRows = 5000;
 
 constexpr std::string_view kCreateTables = R"(
 CREATE TABLE IF NOT EXISTS settings(name TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;
@@ -100,6 +105,16 @@ Result<std::unique_ptr<SqliteDatabase>> OpenChecked(const std::string& path) {
             return Fail(ErrorCode::Damaged, "the text index " + path + " is of another format");
     }
     return db;
+}
+
+// A query the index refuses is the user's to change: BadArgument with the reason.
+Error QueryError(Error error) {
+    if (error.message.find("fts5:") != std::string::npos) {
+        error.code = ErrorCode::BadArgument;
+        error.message = "The search could not be understood (" +
+                        error.message.substr(error.message.find("fts5:") + 6) + ").";
+    }
+    return error;
 }
 
 void RemoveSideFiles(const std::string& path) {
@@ -330,31 +345,58 @@ Result<std::vector<ChapterHit>> FullTextIndex::Search(const ParsedQuery& query, 
                                                       std::size_t offset) {
     std::vector<ChapterHit> hits;
     if (limit == 0) return hits;
-    auto match =
-        m_db->Prepare("SELECT rowid, rank FROM chapters WHERE chapters MATCH ?1 ORDER BY rank");
-    if (!match) return std::unexpected(match.error());
+    const std::string queryText = IndexQueryText(query);
+    // Ranking costs a look at every matching row's length and hits. In a large index the
+    // first walk scores only an even share of the rows (one in `share`, picked by row id);
+    // when the query matches so many rows that this share is large enough, its best are
+    // the answer, else the rows are walked again and all scored.
+    auto chapters = m_db->QueryInteger("SELECT count(*) FROM chapters_docsize");
+    if (!chapters) return std::unexpected(chapters.error());
+    const std::int64_t share = std::max<std::int64_t>(1, *chapters / kScoredRows);
+    struct Scored {
+        std::int64_t rowid;
+        double score;
+    };
+    std::vector<Scored> ranked;
+    if (share > 1) {
+        static_assert(kChapterBits == 20); // the record id and the chapter, mixed
+        auto walk = m_db->Prepare(
+            "SELECT rowid, CASE WHEN ((rowid >> 20) * 31 + (rowid & 1048575)) % ?2 = 0 "
+            "THEN bm25(chapters) END FROM chapters WHERE chapters MATCH ?1");
+        if (!walk) return std::unexpected(walk.error());
+        walk->Bind(1, queryText).Bind(2, share);
+        for (;;) {
+            auto row = walk->Step();
+            if (!row) return std::unexpected(QueryError(row.error()));
+            if (!*row) break;
+            if (!walk->IsNull(1)) ranked.push_back({walk->Integer(0), walk->Real(1)});
+        }
+        if (ranked.size() < kScoredRows / 4)
+            ranked.clear();
+        else
+            std::ranges::stable_sort(ranked, {}, &Scored::score);
+    }
+    if (ranked.empty()) {
+        auto all =
+            m_db->Prepare("SELECT rowid, rank FROM chapters WHERE chapters MATCH ?1 ORDER BY rank");
+        if (!all) return std::unexpected(all.error());
+        all->Bind(1, queryText);
+        for (;;) {
+            auto row = all->Step();
+            if (!row) return std::unexpected(QueryError(row.error()));
+            if (!*row) break;
+            ranked.push_back({all->Integer(0), all->Real(1)});
+        }
+    }
     auto record = m_db->Prepare("SELECT key, title, chapters FROM books WHERE id = ?1");
     if (!record) return std::unexpected(record.error());
-    match->Bind(1, IndexQueryText(query));
     struct Book {
         bool live = false;
         std::string key, title, chapters;
     };
     std::unordered_map<std::int64_t, Book> books; // left-behind rows are met again and again
     std::size_t skipped = 0;
-    for (;;) {
-        auto row = match->Step();
-        if (!row) {
-            Error error = row.error();
-            if (error.message.find("fts5:") != std::string::npos) {
-                error.code = ErrorCode::BadArgument;
-                error.message = "The search could not be understood (" +
-                                error.message.substr(error.message.find("fts5:") + 6) + ").";
-            }
-            return std::unexpected(std::move(error));
-        }
-        if (!*row) break;
-        const std::int64_t rowid = match->Integer(0);
+    for (const auto& [rowid, score] : ranked) {
         const std::int64_t id = rowid >> kChapterBits;
         auto [at, fresh] = books.try_emplace(id);
         if (fresh) {
@@ -373,7 +415,7 @@ Result<std::vector<ChapterHit>> FullTextIndex::Search(const ParsedQuery& query, 
         hit.title = at->second.title;
         std::tie(hit.chapterIndex, hit.chapterName) =
             ChapterAt(at->second.chapters, rowid & (kMaxChapters - 1));
-        hit.score = match->Real(1);
+        hit.score = score;
         if (hits.size() == limit) break;
     }
     return hits;

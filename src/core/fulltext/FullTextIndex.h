@@ -110,7 +110,12 @@ public:
     Result<std::int64_t> ChapterCount();
 
     // The chapters matching `query`, best first, `offset` hits skipped, at most `limit`.
-    // A query the index refuses is BadArgument with its reason.
+    // In an index of 10,000 chapters or more, a query matching about a quarter of them or
+    // more (a word found nearly everywhere) has only an even sample of its chapters
+    // ranked (one in every chapters/5,000, by row id: 5,000 to 10,000 at most), the same
+    // ones each time, so that its cost stays bounded and its pages follow one order; any other
+    // query has all its chapters ranked. A query the index refuses is BadArgument with
+    // its reason.
     Result<std::vector<ChapterHit>> Search(const ParsedQuery& query, std::size_t limit,
                                            std::size_t offset = 0);
 

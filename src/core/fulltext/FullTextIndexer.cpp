@@ -1,5 +1,6 @@
 #include "core/fulltext/FullTextIndexer.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -63,10 +64,31 @@ Result<IndexReport> FullTextIndexer::Update(const KeepGoing& keepGoing) {
 }
 
 Result<IndexReport> FullTextIndexer::UpdateBook(const std::string& key) {
-    return Run(&key, {});
+    return Run([&](const std::string& listed, const std::string&) { return listed == key; }, {});
 }
 
-Result<IndexReport> FullTextIndexer::Run(const std::string* onlyKey, const KeepGoing& keepGoing) {
+Result<IndexReport> FullTextIndexer::UpdateFiles(const std::vector<std::string>& paths,
+                                                 const KeepGoing& keepGoing) {
+    const KeyResolver resolver(m_libraryFile, NativePathMode());
+    return Run(
+        [&](const std::string& key, const std::string& path) {
+            return std::ranges::any_of(paths, [&](const std::string& wanted) {
+                return wanted == path || resolver.StandsFor(key, wanted);
+            });
+        },
+        keepGoing);
+}
+
+Result<IndexReport> FullTextIndexer::UpdateFolders(const std::vector<std::string>& folders,
+                                                   const KeepGoing& keepGoing) {
+    return Run(
+        [&](const std::string&, const std::string& path) {
+            return std::ranges::find(folders, ExtractFileDir(path)) != folders.end();
+        },
+        keepGoing);
+}
+
+Result<IndexReport> FullTextIndexer::Run(const BookFilter& only, const KeepGoing& keepGoing) {
     auto listed = ReadListedBooks(m_libraryFile);
     if (!listed) return std::unexpected(listed.error());
     IndexReport report;
@@ -83,19 +105,30 @@ Result<IndexReport> FullTextIndexer::Run(const std::string* onlyKey, const KeepG
             for (IndexedBook& book : *books)
                 known.emplace(book.key, std::move(book));
 
+            const KeyResolver resolver(m_libraryFile, NativePathMode());
             std::vector<const ListedBook*> todo;
+            std::vector<std::string> todoPaths;
             std::unordered_set<std::string_view> listedKeys;
+            std::unordered_set<std::string> folders;
+            report.folders.clear();
             for (const ListedBook& book : *listed) {
                 listedKeys.insert(book.key);
-                if (!onlyKey || book.key == *onlyKey) todo.push_back(&book);
+                std::string path = resolver.Expand(book.key);
+                if (std::string folder = ExtractFileDir(path); folders.insert(folder).second)
+                    report.folders.push_back(std::move(folder));
+                if (!only || only(book.key, path)) {
+                    todo.push_back(&book);
+                    todoPaths.push_back(std::move(path));
+                }
             }
+            // A run over some books drops only those of them the library no longer lists.
             for (const auto& [key, book] : known) {
-                if (listedKeys.contains(key) || (onlyKey && key != *onlyKey)) continue;
+                if (listedKeys.contains(key) || (only && !only(key, resolver.Expand(key))))
+                    continue;
                 if (auto removed = (*index)->RemoveBook(key); !removed) return removed;
                 ++report.removed;
             }
 
-            const KeyResolver resolver(m_libraryFile, NativePathMode());
             const std::size_t total = todo.size();
             for (std::size_t i = 0; i < total; ++i) {
                 if (keepGoing && !keepGoing(i, total)) {
@@ -103,7 +136,7 @@ Result<IndexReport> FullTextIndexer::Run(const std::string* onlyKey, const KeepG
                     return {};
                 }
                 const ListedBook& book = *todo[i];
-                const std::string path = resolver.Expand(book.key);
+                const std::string& path = todoPaths[i];
                 const std::optional<FileIdentity> identity = IdentityOf(path);
                 const auto record = known.find(book.key);
                 std::string title = book.title;
@@ -145,7 +178,7 @@ Result<IndexReport> FullTextIndexer::Run(const std::string* onlyKey, const KeepG
             return {};
         };
         auto done = [&]() -> Result<void> {
-            if (auto first = pass(); !first || !report.finished || onlyKey) return first;
+            if (auto first = pass(); !first || !report.finished || only) return first;
             // Emptied when the rows of changed books outweigh the rest, and then read again
             // whole; never for one book, which must not wait for the whole library.
             auto compacted = (*index)->CompactIfWasteful();

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct IndexReport {
     // Books found unreadable in this run (those known before are among `unchanged`).
     std::vector<IndexProblem> problems;
     std::string movedAside; // where a damaged index went; empty when none was
+    // The folders the library's books lie in, each once (what to watch for changes made
+    // by other programs).
+    std::vector<std::string> folders;
     bool rebuilt = false;   // the index was emptied and every book read again
     bool finished = true;   // false when KeepGoing stopped the update
 };
@@ -55,9 +59,23 @@ public:
     // change to its record: read again when its file changed, dropped when the library
     // no longer lists it. Nothing else is looked at.
     Result<IndexReport> UpdateBook(const std::string& key);
+    // The same for the books the library lists whose file is one of `paths` (full paths),
+    // as after their save: each read again when its file changed, dropped when the
+    // library no longer lists it. Other paths are passed over; nothing else is looked at.
+    Result<IndexReport> UpdateFiles(const std::vector<std::string>& paths,
+                                    const KeepGoing& keepGoing = {});
+    // The same for the listed books whose file lies directly in one of `folders` (full
+    // paths), as after other programs changed files there: a book whose file changed is
+    // read again, one whose file went is recorded as missing, one the library no longer
+    // lists is dropped.
+    // `keepGoing` as for Update.
+    Result<IndexReport> UpdateFolders(const std::vector<std::string>& folders,
+                                      const KeepGoing& keepGoing = {});
 
 private:
-    Result<IndexReport> Run(const std::string* onlyKey, const KeepGoing& keepGoing);
+    // Which listed books a run looks at (all when empty): given the key and its file.
+    using BookFilter = std::function<bool(const std::string& key, const std::string& path)>;
+    Result<IndexReport> Run(const BookFilter& only, const KeepGoing& keepGoing);
 
     std::string m_libraryFile;
     std::string m_indexPath;

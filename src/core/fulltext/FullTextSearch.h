@@ -26,7 +26,8 @@ struct FullTextResult {
     std::string chapterName;
     // Some words around the best hit, on one line, each hit between the marks.
     std::string snippet;
-    // The first hit's words as they stand in the chapter, for the find bar to find again.
+    // The words of the snippet's first hit as they stand in the chapter, for the find bar
+    // to find again.
     std::string hitText;
 };
 

@@ -18,6 +18,11 @@ BackgroundWriter::~BackgroundWriter() {
     m_changed.notify_all();
 }
 
+void BackgroundWriter::OnWritten(WrittenHandler handler) {
+    std::lock_guard told(m_writtenMutex);
+    m_onWritten = std::move(handler);
+}
+
 void BackgroundWriter::Submit(const std::string& key, Job job, std::chrono::milliseconds delay) {
     {
         std::lock_guard lock(m_mutex);
@@ -113,6 +118,10 @@ void BackgroundWriter::Run(std::stop_token stop) {
         lock.unlock();
         Result<void> done = pending.job ? pending.job() : Result<void>{};
         if (!done && m_onError) m_onError(key, done.error());
+        if (done) {
+            std::lock_guard told(m_writtenMutex);
+            if (m_onWritten) m_onWritten(key);
+        }
         lock.lock();
         m_running.erase(key);
         ++m_jobsRun;

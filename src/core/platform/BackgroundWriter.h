@@ -35,6 +35,8 @@ public:
     using Job = std::function<Result<void>()>;
     // Told about every attempt that failed, on a writer's thread.
     using ErrorHandler = std::function<void(const std::string& key, const Error& error)>;
+    // Told about every job that succeeded (a file's save landed), on a writer's thread.
+    using WrittenHandler = std::function<void(const std::string& key)>;
 
     static constexpr int kDefaultThreads = 3;
     static constexpr std::chrono::milliseconds kFirstRetry{1000};
@@ -58,6 +60,9 @@ public:
     // Runs every job waiting now (a failed one waiting for its retry too) and returns once
     // each has run once; a job that fails again then waits for its next retry.
     void Flush();
+    // Sets (or, with an empty one, clears) the handler told of each job that succeeds
+    // from now on; a call made while a job runs lets that job's notice finish first.
+    void OnWritten(WrittenHandler handler);
     // How many jobs have run so far (replaced jobs never run; each attempt counts).
     std::size_t JobsRun() const;
 
@@ -75,6 +80,8 @@ private:
     bool IsDue(const Pending& pending, bool stopping) const;
 
     ErrorHandler m_onError;
+    std::mutex m_writtenMutex; // held while the written handler is told or replaced
+    WrittenHandler m_onWritten;
     std::chrono::milliseconds m_firstRetry;
     mutable std::mutex m_mutex;
     std::condition_variable_any m_changed;
