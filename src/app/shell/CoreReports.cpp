@@ -12,7 +12,26 @@ void CoreReports::ShowIn(PagePanel& page, LibraryPanel& library) {
 }
 
 void CoreReports::ShowWarning(const std::string& title, const std::string& message) {
-    m_dialogs.ShowWarning(title, message);
+    if (m_warningShown) {
+        m_heldWarnings.emplace_back(title, message);
+        return;
+    }
+    m_warningShown = true;
+    std::string shownTitle = title, shownMessage = message;
+    while (true) {
+        m_dialogs.ShowWarning(shownTitle, shownMessage);
+        if (m_heldWarnings.empty()) break;
+        // What came while the box was up, together.
+        shownTitle = m_heldWarnings.front().first;
+        shownMessage.clear();
+        for (const auto& [heldTitle, heldMessage] : m_heldWarnings) {
+            if (heldTitle != shownTitle) shownTitle = "VLMReader";
+            if (!shownMessage.empty()) shownMessage += "\n\r\n\r";
+            shownMessage += heldMessage;
+        }
+        m_heldWarnings.clear();
+    }
+    m_warningShown = false;
 }
 
 bool CoreReports::AskQuestion(const std::string& question) {
