@@ -55,7 +55,9 @@ void AddJob::Start(Request request) {
                                  std::string(vlm::kWrongTypeText));
             continue;
         }
-        if (!vlm::FileExists(path)) continue;
+        // A scan of the library folder has just seen its files: thousands of looks at the
+        // disk are spared here (one gone meanwhile is a failure of the read).
+        if (!request.foundInFolder && !vlm::FileExists(path)) continue;
         if (request.paths.size() == 1 && m_store.IndexOf(path) != -1) continue;
         if (vlm::HasLineBreak(path)) {
             m_failures.push_back(

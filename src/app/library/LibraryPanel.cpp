@@ -248,7 +248,11 @@ void LibraryPanel::FitColumnsOnce() {
     // Wide enough for the caption and the rows in view (dates whole), but a long summary
     // does not push the other columns out of sight.
     constexpr int kWidest = 360;
+    constexpr int kFitRows = 60;
     QHeaderView* header = m_libraryList->header();
+    // The rows around those in view are enough to go by; the default looks at a thousand
+    // in every column, which takes frames.
+    header->setResizeContentsPrecision(kFitRows);
     for (int column = 0; column < vlm::kColumnCount; ++column) {
         m_libraryList->resizeColumnToContents(column);
         if (header->sectionSize(column) > kWidest) header->resizeSection(column, kWidest);
