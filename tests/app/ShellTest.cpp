@@ -331,7 +331,7 @@ TEST_F(ReaderFixture, HandedOverFailuresAreSaidOnceInOneMessage) {
 }
 
 // One box at a time: warnings that come while one is on screen (the box runs the event
-// loop) are held and said together in one more box after it.
+// loop) are held and said together in one more box after it, from the event loop.
 TEST(CoreReports, WarningsWhileABoxIsUpJoinTheNextBox) {
     struct Nesting : ScriptedAppDialogs {
         std::function<void()> duringWarning;
@@ -347,7 +347,8 @@ TEST(CoreReports, WarningsWhileABoxIsUpJoinTheNextBox) {
         EXPECT_EQ(dialogs.record.warnings.size(), 1u) << "held while the first is up";
     };
     reports.ShowWarning("VLMReader", "A.vlm\n\rdamaged");
-    ASSERT_EQ(dialogs.record.warnings.size(), 2u);
+    EXPECT_EQ(dialogs.record.warnings.size(), 1u);
+    QTRY_COMPARE(dialogs.record.warnings.size(), std::size_t(2));
     EXPECT_EQ(dialogs.record.warnings[1].title, "VLMReader");
     EXPECT_EQ(dialogs.record.warnings[1].message, "B.vlm\n\rdamaged\n\r\n\rC.vlm: gone");
     reports.ShowWarning("Library", "D.vlm: gone");

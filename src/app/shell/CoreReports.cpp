@@ -1,5 +1,7 @@
 #include "app/shell/CoreReports.h"
 
+#include <QTimer>
+
 #include "app/common/AppDialogs.h"
 #include "app/library/LibraryPanel.h"
 #include "app/viewer/PagePanel.h"
@@ -17,21 +19,22 @@ void CoreReports::ShowWarning(const std::string& title, const std::string& messa
         return;
     }
     m_warningShown = true;
-    std::string shownTitle = title, shownMessage = message;
-    while (true) {
-        m_dialogs.ShowWarning(shownTitle, shownMessage);
-        if (m_heldWarnings.empty()) break;
-        // What came while the box was up, together.
-        shownTitle = m_heldWarnings.front().first;
-        shownMessage.clear();
-        for (const auto& [heldTitle, heldMessage] : m_heldWarnings) {
-            if (heldTitle != shownTitle) shownTitle = "VLMReader";
-            if (!shownMessage.empty()) shownMessage += "\n\r\n\r";
-            shownMessage += heldMessage;
-        }
-        m_heldWarnings.clear();
-    }
+    m_dialogs.ShowWarning(title, message);
     m_warningShown = false;
+    if (!m_heldWarnings.empty()) QTimer::singleShot(0, &m_timers, [this] { ShowHeldWarnings(); });
+}
+
+void CoreReports::ShowHeldWarnings() {
+    if (m_warningShown || m_heldWarnings.empty()) return; // said after the box now up
+    // What came while the box was up, together.
+    const auto held = std::exchange(m_heldWarnings, {});
+    std::string title = held.front().first, message;
+    for (const auto& [heldTitle, heldMessage] : held) {
+        if (heldTitle != title) title = "VLMReader";
+        if (!message.empty()) message += "\n\r\n\r";
+        message += heldMessage;
+    }
+    ShowWarning(title, message);
 }
 
 bool CoreReports::AskQuestion(const std::string& question) {
