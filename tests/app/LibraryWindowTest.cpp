@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -47,6 +48,7 @@ protected:
     // The window on an empty library, with these books chosen in the add dialog.
     vlmapp::MainWindow& StartWithAdded(const std::vector<std::string>& books) {
         auto& w = StartWindow();
+        w.FlushSaves(); // what the library folder holds is in the library first
         for (const auto& book : books)
             dialogs.chosenFiles << QString::fromStdString(book);
         Trigger("actLibraryAdd");
@@ -132,13 +134,16 @@ TEST_F(LibraryWindowTest, AddingWithCopiesIntoTheLibraryFolder) {
     WriteFile(lib + "/Birch.stxt", olderBirch);
     const auto old = std::filesystem::last_write_time(a) - std::chrono::hours(50);
     std::filesystem::last_write_time(a, old);
+    std::filesystem::last_write_time(lib + "/Birch.stxt", old);
 
     dialogs.record.answers.push_back(true);
     auto& w = StartWithAdded({a, b, c});
     EXPECT_EQ(dialogs.record.questions,
               std::vector<std::string>{"Copy these \"3\" files to library directory?"});
+    // The document lying in the library folder was listed at start, by itself.
     EXPECT_EQ(Contents(),
-              (std::vector<std::string>{vlm::ItemKey(lib + "/Ash.stxt", folders.libraryFile),
+              (std::vector<std::string>{vlm::ItemKey(lib + "/Birch.stxt", folders.libraryFile),
+                                        vlm::ItemKey(lib + "/Ash.stxt", folders.libraryFile),
                                         vlm::ItemKey(b, folders.libraryFile),
                                         vlm::ItemKey(lib + "/Cedar.stxt", folders.libraryFile)}));
     EXPECT_EQ(ReadFile(lib + "/Ash.stxt"), ReadFile(a));
@@ -164,7 +169,7 @@ TEST_F(LibraryWindowTest, AddingWithCopiesIntoTheLibraryFolder) {
     const std::string e = Book("Elm.stxt", PropertyBook("Elm", "El", "C", "t"));
     dialogs.record.answers.push_back(true);
     auto& again = StartWithAdded({e});
-    EXPECT_EQ(again.Library().rows.size(), 4u);
+    EXPECT_EQ(again.Library().rows.size(), 5u);
     EXPECT_TRUE(dialogs.Warned("Elm.stxt"));
     EXPECT_TRUE(dialogs.record.statuses.end() !=
                 std::find(dialogs.record.statuses.begin(), dialogs.record.statuses.end(),
@@ -383,12 +388,12 @@ TEST_F(LibraryWindowTest, SearchBoxIndexTreeAndResults) {
     auto& w = StartWithAdded({a, b, c});
     const auto& results = w.Library().results;
 
-    // The search box: any field, any case; Enter runs it and empties the box.
+    // The search box: any field, any case; Enter runs it and the term stays in the box.
     auto* box = Find<QLineEdit>("txtSearch");
     box->setText("dragon");
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(results.size(), 2u);
-    EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_EQ(box->text(), "dragon");
     EXPECT_EQ(Find<QTabWidget>("pcLibrary")->currentIndex(), 1) << "the results come to the front";
     EXPECT_EQ(Text("stResults"), "Results: 2 for Search Type: Any Field On Search(dragon)");
     // Brackets, stars and quotes are searched for as they are.
@@ -641,6 +646,190 @@ TEST_F(LibraryWindowTest, ALibraryOrSettingsPathNamingAnotherFileLeavesItUntouch
               std::string::npos)
         << dialogs.record.warnings.front().message;
     EXPECT_EQ(ReadFile(folders.configFile), other);
+}
+
+// An empty library is no trap: the panel's own Add works at once, and the index tree
+// counts the rows after every change: the automatic add of an opened book, an add, a
+// delete and a clear.
+TEST_F(LibraryWindowTest, TheEmptyLibraryFillsAndTheIndexFollowsEveryChange) {
+    const std::string a = Book("Ash.vlm", PropertyBook("Ash", "Ann", "Fantasy", "t"));
+    const std::string b = Book("Birch.vlm", PropertyBook("Birch", "Bo", "History", "t"));
+    auto& w = StartWindow();
+    w.FlushSaves();
+    w.UpdateCommandStates();
+    auto* add = Find<QAction>("actLibraryAdd");
+    EXPECT_TRUE(add->isEnabled());
+    EXPECT_TRUE(Find<QToolBar>("tbLibrary")->widgetForAction(add)->isEnabled())
+        << "the panel's own button";
+    auto* tree = Find<QTreeWidget>("tvQuick");
+    const auto categories = [&] {
+        w.FlushSaves(); // the index is built behind the window
+        return tree->topLevelItem(0)->text(0);
+    };
+    OpenBook(a);
+    EXPECT_EQ(categories(), "Categories (1)") << "after the automatic add";
+    dialogs.chosenFiles << QString::fromStdString(b);
+    Trigger("actLibraryAdd");
+    EXPECT_EQ(categories(), "Categories (2)");
+    dialogs.record.answers.push_back(true);
+    Check("Birch");
+    w.UpdateCommandStates();
+    Trigger("actLibraryDelete");
+    EXPECT_EQ(categories(), "Categories (1)");
+    dialogs.record.answers.push_back(true);
+    Trigger("actLibraryClear");
+    EXPECT_EQ(categories(), "Categories (0)");
+}
+
+// Delete is offered as soon as rows are checked or selected: the checked rows go, or the
+// selected ones when none is checked.
+TEST_F(LibraryWindowTest, DeleteTakesTheCheckedRowsOrElseTheSelectedOnes) {
+    const std::string a = Book("Ash.vlm", PropertyBook("Ash", "Ann", "C", "t"));
+    const std::string b = Book("Birch.vlm", PropertyBook("Birch", "Bo", "C", "t"));
+    const std::string c = Book("Cedar.vlm", PropertyBook("Cedar", "Cy", "C", "t"));
+    auto& w = StartWithAdded({a, b, c});
+    auto* remove = Find<QAction>("actLibraryDelete");
+    w.UpdateCommandStates();
+    EXPECT_FALSE(remove->isEnabled());
+
+    Check("Birch");
+    w.UpdateCommandStates();
+    EXPECT_TRUE(remove->isEnabled()) << "checked, nothing selected";
+    dialogs.record.answers.push_back(true);
+    Trigger("actLibraryDelete");
+    EXPECT_EQ(Column(vlm::colTitle), (std::vector<std::string>{"Ash", "Cedar"}));
+
+    auto* list = Find<QTreeView>("lvLibrary");
+    list->selectionModel()->select(list->model()->index(RowOf("Cedar"), 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    w.UpdateCommandStates();
+    EXPECT_TRUE(remove->isEnabled()) << "selected, nothing checked";
+    dialogs.record.answers.push_back(true);
+    Trigger("actLibraryDelete");
+    EXPECT_EQ(Column(vlm::colTitle), std::vector<std::string>{"Ash"});
+    EXPECT_EQ(Contents(), std::vector<std::string>{vlm::ItemKey(a, folders.libraryFile)});
+}
+
+// The list as a user reads it: file names, not keys (the key is the tooltip); columns
+// fitted to what they show the first time rows are on screen; and the library's last
+// message kept in the panel while the status line below the page moves on.
+TEST_F(LibraryWindowTest, NamesFittedColumnsAndAMessageThatStays) {
+    const std::string a = Book("Ash.vlm", PropertyBook("Ash", "Ann", "C", "t"));
+    const std::string b = Book("Birch.vlm", PropertyBook("Birch", "Bo", "C", "t"));
+    auto& w = StartWithAdded({a});
+    auto* list = Find<QTreeView>("lvLibrary");
+    const QModelIndex name = list->model()->index(0, vlm::colFilename);
+    EXPECT_EQ(name.data().toString(), "Ash.vlm");
+    EXPECT_EQ(name.data(Qt::ToolTipRole).toString().toStdString(),
+              vlm::ItemKey(a, folders.libraryFile));
+    for (int column : {int(vlm::colFilename), int(vlm::colModified), int(vlm::colLastRead)}) {
+        const QString shown = list->model()->index(0, column).data().toString();
+        EXPECT_GT(list->header()->sectionSize(column), list->fontMetrics().horizontalAdvance(shown))
+            << column << " " << shown.toStdString();
+    }
+
+    const QString added = "Added \"1\" Files to Library. Failed to Add \"0\" files!";
+    EXPECT_EQ(Text("lblLibraryMessage"), added);
+    OpenBook(b); // says it loaded the file, below the page
+    w.FlushSaves();
+    EXPECT_NE(dialogs.record.statuses.back(), added.toStdString());
+    EXPECT_EQ(Text("lblLibraryMessage"), added) << "not the library's news";
+}
+
+// A double click on a row whose file is gone asks what to do: look for the file (the row
+// then lists it where it was found, its record kept, and it opens) or remove the row.
+TEST_F(LibraryWindowTest, ARowWhoseFileIsMissingOffersToLookForItOrToRemoveIt) {
+    const std::string a = Book("Ash.vlm", PropertyBook("Ash", "Ann", "C", "t"));
+    const std::string b = Book("Birch.vlm", PropertyBook("Birch", "Bo", "C", "t"));
+    auto& w = StartWithAdded({a, b});
+    std::filesystem::create_directories(dir.File("moved"));
+    const std::string moved = dir.File("moved/Ash.vlm");
+    std::filesystem::rename(a, moved);
+    const auto activate = [&](const std::string& title) {
+        auto* list = Find<QTreeView>("lvLibrary");
+        emit list->doubleClicked(list->model()->index(RowOf(title), 0));
+    };
+
+    dialogs.record.answers = {false, false};
+    activate("Ash");
+    EXPECT_EQ(dialogs.record.questions.end()[-2],
+              "\"" + a + "\" cannot be found.\n\rWould you like to look for it?");
+    EXPECT_EQ(dialogs.record.questions.back(), "Remove \"Ash.vlm\" from the library?");
+    dialogs.record.answers = {true}; // and then the chooser is cancelled
+    activate("Ash");
+    EXPECT_EQ(Contents().size(), 2u) << "neither answer changes anything";
+    EXPECT_FALSE(w.Book().State().HasDocument());
+
+    dialogs.record.answers = {true};
+    dialogs.files.push_back(QString::fromStdString(moved));
+    activate("Ash");
+    WaitUntilOpened();
+    EXPECT_EQ(w.Book().Path(), moved);
+    const std::string key = vlm::ItemKey(moved, folders.libraryFile);
+    EXPECT_EQ(Contents(), (std::vector<std::string>{key, vlm::ItemKey(b, folders.libraryFile)}));
+    EXPECT_EQ(LibraryValue("Item_" + key, "ChapterCount"), "2") << "the record moved with it";
+    EXPECT_TRUE(LibraryValue("Item_" + vlm::ItemKey(a, folders.libraryFile), "Title").empty());
+
+    std::filesystem::remove(b);
+    dialogs.record.answers = {false, true};
+    activate("Birch");
+    EXPECT_EQ(Contents(), std::vector<std::string>{key});
+    EXPECT_EQ(Column(vlm::colTitle), std::vector<std::string>{"Ash"});
+}
+
+// Documents saved into the library folder come into the library by themselves: at start
+// and while the reader runs, in subfolders too. A file still being written (changed a
+// moment ago, or under a temporary name) waits until it is whole, other files and hidden
+// ones are left alone, and a row the user deleted does not come back.
+TEST_F(LibraryWindowTest, DocumentsSavedIntoTheLibraryFolderComeInByThemselves) {
+    const std::string lib = dir.File("lib");
+    std::filesystem::create_directories(lib + "/deep/er");
+    std::filesystem::create_directories(std::filesystem::path(folders.configFile).parent_path());
+    WriteFile(folders.configFile, "[Options]\r\nLibraryDir=" + lib + "\r\n\r\n");
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    const auto put = [&](const std::string& name, const std::string& title,
+                         std::filesystem::file_time_type when) {
+        const std::string path = lib + "/" + name;
+        const std::string text = PropertyBook(title, "A", "C", "t");
+        WriteFile(path, name.find(".stxt") != std::string::npos
+                            ? text
+                            : vlm::DeflateDocument(text).value());
+        std::filesystem::last_write_time(path, when);
+        return path;
+    };
+    put("Ash.vlm", "Ash", old);
+    put("deep/er/Birch.stxt", "Birch", old);
+    put("Cedar.vlm.tmp-1-abcdef12", "Cedar", old);
+    put(".Hidden.vlm", "Hidden", old);
+    put("Notes.txt", "Notes", old);
+    const std::string growing =
+        put("Growing.vlm", "Growing",
+            std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+    auto& w = StartWindow();
+    w.FlushSaves();
+    std::vector<std::string> titles = Column(vlm::colTitle);
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Ash", "Birch"}));
+    EXPECT_TRUE(dialogs.record.warnings.empty());
+    EXPECT_NE(std::find(dialogs.record.statuses.begin(), dialogs.record.statuses.end(),
+                        "Added \"2\" documents found in the library folder."),
+              dialogs.record.statuses.end());
+
+    std::filesystem::create_directories(lib + "/new");
+    put("new/Dune.vlm", "Dune", old);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return RowOf("Dune") >= 0; }, 20000));
+    std::filesystem::last_write_time(growing, old); // written whole now
+    EXPECT_TRUE(QTest::qWaitFor([&] { return RowOf("Growing") >= 0; }, 20000));
+
+    dialogs.record.answers.push_back(true);
+    Check("Ash");
+    w.UpdateCommandStates();
+    Trigger("actLibraryDelete");
+    put("Elm.vlm", "Elm", old);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return RowOf("Elm") >= 0; }, 20000));
+    w.FlushSaves();
+    EXPECT_EQ(RowOf("Ash"), -1) << "deleted by the user";
+    EXPECT_EQ(w.Library().rows.size(), 4u); // Birch, Dune, Growing, Elm
 }
 
 } // namespace

@@ -20,8 +20,10 @@
 #include "LibraryFileEdit.h"
 #include "ReaderFixture.h"
 #include "RunProcess.h"
+#include "app/shell/CoreReports.h"
 #include "app/shell/SingleInstance.h"
 #include "app/viewer/PagePanel.h"
+#include "core/library/LibraryRows.h"
 #include <QTimer>
 
 using namespace vlmtest;
@@ -284,6 +286,73 @@ TEST_F(ReaderFixture, HandedOverFilesOpenOrGoToTheLibrary) {
     EXPECT_EQ(w.Library().rows[0].Cell(vlm::colTitle), "Listed");
     EXPECT_EQ(w.windowTitle(), "VLM Reader - [C.vlm]");
     EXPECT_FALSE(dialogs.Warned("Unsupported file!"));
+}
+
+// Damaged files handed over by other starts, each start answered at once: the same file
+// from two starts in a row is said once, and three files at once, two of them damaged, in
+// one message.
+TEST_F(ReaderFixture, HandedOverFailuresAreSaidOnceInOneMessage) {
+    const std::string garbage = dir.File("books/Garbage.vlm");
+    WriteFile(garbage, "not a zlib stream at all");
+    const std::string cut = dir.File("books/Cut.vlm");
+    WriteFile(cut, vlm::DeflateDocument(BookText("Cut")).value().substr(0, 24));
+    const std::string good = Book("Good.vlm", BookText("Good"));
+    const std::string more = Book("More.stxt", BookText("More"));
+    auto& w = StartWindow();
+    SingleInstance instance;
+    ASSERT_TRUE(instance.Listen());
+    w.SetSingleInstance(&instance);
+    const auto warningsNaming = [&](const std::string& name) {
+        return std::count_if(
+            dialogs.record.warnings.begin(), dialogs.record.warnings.end(),
+            [&](const auto& shown) { return shown.message.find(name) != std::string::npos; });
+    };
+
+    for (int start = 0; start < 2; ++start)
+        EXPECT_TRUE(HandOverFromAnotherThread({QString::fromStdString(garbage)}));
+    // A good book handed over after them opens once they were dealt with.
+    EXPECT_TRUE(HandOverFromAnotherThread({QString::fromStdString(good)}));
+    QTRY_COMPARE(w.windowTitle(), QString("VLM Reader - [Good.vlm]"));
+    EXPECT_EQ(warningsNaming("Garbage.vlm"), 1);
+    EXPECT_EQ(dialogs.record.warnings.size(), 1u);
+
+    dialogs.record.answers.push_back(false); // not copied into the library folder
+    EXPECT_TRUE(
+        HandOverFromAnotherThread({QString::fromStdString(garbage), QString::fromStdString(cut),
+                                   QString::fromStdString(more)}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.record.warnings.size() == 2u; }, 10000));
+    w.FlushSaves();
+    EXPECT_EQ(dialogs.record.warnings.size(), 2u);
+    const std::string& together = dialogs.record.warnings.back().message;
+    EXPECT_NE(together.find("Garbage.vlm"), std::string::npos) << together;
+    EXPECT_NE(together.find("Cut.vlm"), std::string::npos) << together;
+    EXPECT_GE(w.Library().rows.size(), 1u);
+    EXPECT_NE(vlm::LibraryIndexOf(w.Library().rows, more, w.Library().libraryFile), -1);
+}
+
+// One box at a time: warnings that come while one is on screen (the box runs the event
+// loop) are held and said together in one more box after it, from the event loop.
+TEST(CoreReports, WarningsWhileABoxIsUpJoinTheNextBox) {
+    struct Nesting : ScriptedAppDialogs {
+        std::function<void()> duringWarning;
+        void ShowWarning(const std::string& title, const std::string& message) override {
+            ScriptedAppDialogs::ShowWarning(title, message);
+            if (duringWarning) std::exchange(duringWarning, nullptr)();
+        }
+    } dialogs;
+    vlmapp::CoreReports reports(dialogs);
+    dialogs.duringWarning = [&] {
+        reports.ShowWarning("VLMReader", "B.vlm\n\rdamaged");
+        reports.ShowWarning("Library", "C.vlm: gone");
+        EXPECT_EQ(dialogs.record.warnings.size(), 1u) << "held while the first is up";
+    };
+    reports.ShowWarning("VLMReader", "A.vlm\n\rdamaged");
+    EXPECT_EQ(dialogs.record.warnings.size(), 1u);
+    QTRY_COMPARE(dialogs.record.warnings.size(), std::size_t(2));
+    EXPECT_EQ(dialogs.record.warnings[1].title, "VLMReader");
+    EXPECT_EQ(dialogs.record.warnings[1].message, "B.vlm\n\rdamaged\n\r\n\rC.vlm: gone");
+    reports.ShowWarning("Library", "D.vlm: gone");
+    EXPECT_EQ(dialogs.record.warnings.size(), 3u) << "a box at a time, not one at all";
 }
 
 TEST_F(ReaderFixture, StatusLineShowsAndClears) {

@@ -12,6 +12,7 @@
 #include "core/ini/IniFactory.h"
 #include "core/library/LibraryActions.h"
 #include "core/library/LibraryAdd.h"
+#include "core/library/LibraryFolderScan.h"
 #include "core/library/LibraryLoad.h"
 #include "core/platform/OsFacts.h"
 
@@ -52,6 +53,58 @@ void MakeLibrary(LibraryFixture& f, const std::vector<std::string>& titles) {
 }
 
 } // namespace
+
+// The library folder's documents as the window takes them in by itself: whole ones only,
+// in subfolders too, and no more than its limits allow.
+TEST(LibraryFolderScan, FindsSettledDocumentsWithinItsLimits) {
+    TempDir dir;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    const auto old = now - std::chrono::hours(1);
+    struct Case {
+        const char* name;
+        std::filesystem::file_time_type changed;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a.vlm", old, true},
+        {"B.STXT", old, true},
+        {"sub/deeper/c.vlm", old, true},
+        {"d.vlm.tmp-42-0a1b2c3d", old, false}, // our own save under way
+        {".e.vlm", old, false},
+        {"f.txt", old, false},
+        {"g.vlm", now, false},                         // changed a moment ago
+        {"h.vlm", now + std::chrono::hours(1), false}, // a clock ahead: not settled either
+    };
+    for (const Case& c : cases) {
+        std::filesystem::create_directories(std::filesystem::path(dir.File(c.name)).parent_path());
+        WriteFile(dir.File(c.name), "x");
+        std::filesystem::last_write_time(dir.File(c.name), c.changed);
+    }
+    std::filesystem::create_directory_symlink(dir.File("sub"), dir.File("sub/loop"));
+    FolderScan scan = ScanLibraryFolder(dir.File(""), std::chrono::seconds(2));
+    std::sort(scan.documents.begin(), scan.documents.end());
+    std::vector<std::string> taken;
+    for (const Case& c : cases)
+        if (c.taken) taken.push_back(dir.File(c.name));
+    std::sort(taken.begin(), taken.end());
+    EXPECT_EQ(scan.documents, taken);
+    EXPECT_EQ(scan.unsettled, 2u);
+    EXPECT_EQ(scan.folders.size(), 3u) << "the link back up is not followed";
+    EXPECT_FALSE(scan.cut);
+
+    FolderScanLimits few;
+    few.folders = 2;
+    EXPECT_TRUE(ScanLibraryFolder(dir.File(""), std::chrono::seconds(2), few).cut);
+    few = {};
+    few.entries = 3;
+    EXPECT_TRUE(ScanLibraryFolder(dir.File(""), std::chrono::seconds(2), few).cut);
+    few = {};
+    few.depth = 1;
+    const FolderScan shallow = ScanLibraryFolder(dir.File(""), std::chrono::seconds(2), few);
+    EXPECT_TRUE(shallow.cut);
+    EXPECT_EQ(shallow.documents.size(), 2u);
+    EXPECT_TRUE(ScanLibraryFolder(dir.File("missing"), std::chrono::seconds(2)).folders.empty());
+}
 
 TEST(LibraryActions, CopyIntoTheLibraryFolderKeepsContentAndTime) {
     LibraryFixture f;

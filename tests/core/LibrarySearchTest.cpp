@@ -293,6 +293,19 @@ TEST(LibraryClouds, ListsFoldCaseKeepEmptiesAndSplitTags) {
     EXPECT_EQ(state.cloudTree[4].childImage, 12);
     EXPECT_TRUE(dialogs.warnings.empty());
 
+    // Built from the rows' copied cells, as the window does behind itself: the same.
+    CloudCells cells;
+    for (const auto& row : state.rows)
+        cells.Add(row);
+    const CloudLists copied = BuildCloudLists(cells);
+    for (int kind = ckCategory; kind <= ckAuthor; ++kind)
+        EXPECT_EQ(*copied.ForKind(kind), *state.clouds.ForKind(kind)) << kind;
+    const auto nodes = BuildCloudNodes(copied);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        EXPECT_EQ(nodes[i].text, state.cloudTree[i].text);
+        EXPECT_EQ(nodes[i].children, state.cloudTree[i].children);
+    }
+
     // Without a library file: lists cleared, tree kept, a warning.
     state.libraryFile.clear();
     BuildCloudLists(state);

@@ -50,10 +50,14 @@ void AddJob::Start(Request request) {
     std::vector<std::string> toRead;
     for (const std::string& path : request.paths) {
         if (!vlm::IsLibraryDocument(path)) {
-            m_dialogs.ShowWarning("VLMReader", std::string(vlm::kWrongTypeText));
+            // Said with the add's other failures, in one message.
+            m_failures.push_back(vlm::ExtractFileName(path) + ": " +
+                                 std::string(vlm::kWrongTypeText));
             continue;
         }
-        if (!vlm::FileExists(path)) continue;
+        // A scan of the library folder has just seen its files: thousands of looks at the
+        // disk are spared here (one gone meanwhile is a failure of the read).
+        if (!request.foundInFolder && !vlm::FileExists(path)) continue;
         if (request.paths.size() == 1 && m_store.IndexOf(path) != -1) continue;
         if (vlm::HasLineBreak(path)) {
             m_failures.push_back(
@@ -226,6 +230,12 @@ void AddJob::Finish(bool stopped) {
     m_lookups = vlm::AddLookups{}; // the keys of the whole library: no longer needed
     ++m_generation;
     m_panel.SetProgress(0, 0, false);
+    if (!m_failures.empty() && request.foundInFolder) {
+        m_panel.Tell(m_dialogs, std::to_string(m_failures.size()) +
+                                    " documents in the library folder could not be added: " +
+                                    m_failures.front());
+        m_failures.clear();
+    }
     if (!m_failures.empty()) {
         // One warning for all of them: the others were added.
         std::string text = m_failures.size() == 1
@@ -238,16 +248,21 @@ void AddJob::Finish(bool stopped) {
         m_failures.clear();
         m_dialogs.ShowWarning("Library", text);
     }
-    if (request.report)
-        m_dialogs.ShowStatus("Added \"" + std::to_string(m_added - request.failedCopies) +
-                             "\" Files to Library. Failed to Add \"" +
-                             std::to_string(request.failedCopies) + "\" files!");
-    if (stopped) m_dialogs.ShowStatus("Stopped: the files read so far are in the library.");
+    // The outcome is said last, so that it is the message that stays.
     if (request.sortAndIndex) {
         m_store.MergeAppendedRows(m_rowsBefore);
         if (request.announceIndexing) m_dialogs.ShowStatus("Indexing and creating clouds...");
-        m_store.RebuildIndexSoon();
     }
+    m_store.RebuildIndex(); // also for the automatic add: the index counts every row
+    if (request.report)
+        m_panel.Tell(m_dialogs, "Added \"" + std::to_string(m_added - request.failedCopies) +
+                                    "\" Files to Library. Failed to Add \"" +
+                                    std::to_string(request.failedCopies) + "\" files!");
+    if (request.foundInFolder && m_store.State().rows.size() > m_rowsBefore)
+        m_panel.Tell(m_dialogs, "Added \"" +
+                                    std::to_string(m_store.State().rows.size() - m_rowsBefore) +
+                                    "\" documents found in the library folder.");
+    if (stopped) m_panel.Tell(m_dialogs, "Stopped: the files read so far are in the library.");
     emit Changed();
     if (!stopped) StartWaiting();
 }

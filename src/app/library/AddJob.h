@@ -39,6 +39,9 @@ public:
         bool announceIndexing = false;
         bool report = true;           // the "Added ... Files" status line
         bool copyIntoLibrary = false; // into the options' library folder
+        // Found in the library folder by itself: what it added and what failed is said in
+        // the status line, never in a box.
+        bool foundInFolder = false;
         int failedCopies = 0;
     };
 

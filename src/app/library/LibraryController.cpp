@@ -4,10 +4,13 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include "app/common/AppDialogs.h"
 #include "app/common/ReaderSettings.h"
 #include "app/library/LibraryPanel.h"
 #include "core/import/Importer.h"
+#include "core/library/ItemKey.h"
 #include "core/library/LibraryLoad.h"
 #include "core/platform/Paths.h"
 
@@ -17,12 +20,28 @@ LibraryController::LibraryController(vlm::LibraryState& library, ReaderSettings&
                                      BusyState& busy, LibraryPanel& panel, AppDialogs& appDialogs,
                                      vlm::UserDialogs& dialogs, const vlm::DocumentFiles& files,
                                      vlm::BackgroundWriter& writer, QWidget* dialogParent)
-    : m_settings(settings), m_busy(busy), m_dialogs(dialogs), m_appDialogs(appDialogs),
-      m_dialogParent(dialogParent), m_store(library, busy, panel, dialogs, writer),
+    : m_settings(settings), m_busy(busy), m_dialogs(dialogs), m_panel(panel),
+      m_appDialogs(appDialogs), m_dialogParent(dialogParent),
+      m_store(library, busy, panel, dialogs, writer),
       m_adding(m_store, m_work, panel, settings.Options(), dialogs, files),
       m_refreshing(m_store, m_work, panel, dialogs, files),
       m_missingFiles(m_store, m_work, panel, dialogs),
-      m_search(m_store, panel, dialogs, appDialogs, dialogParent) {
+      m_search(m_store, panel, dialogs, appDialogs, dialogParent),
+      m_watch(
+          [this] {
+              // The keys as the library lists them now, for the scan to leave out.
+              FolderWatchJob::Listed listed;
+              const vlm::LibraryState& library = m_store.State();
+              for (const auto& row : library.rows)
+                  (listed.keys += row.Key()) += '\n';
+              listed.libraryFile = library.libraryFile;
+              listed.mode = library.pathMode;
+              return listed;
+          },
+          [this](std::vector<std::string> paths) {
+              m_busy.RunWhenIdle(
+                  [this, paths = std::move(paths)] { AddFromLibraryFolder(std::move(paths)); });
+          }) {
     connect(&m_work, &LibraryWork::ProgressChanged, this,
             [this, &panel](int done, int total, const QString& status) {
                 panel.SetProgress(done, total, m_work.IsRunning());
@@ -30,6 +49,9 @@ LibraryController::LibraryController(vlm::LibraryState& library, ReaderSettings&
             });
     // The panel and the list commands follow the rows loaded and the work started or ended.
     connect(&m_store, &LibraryStore::Loaded, this, &LibraryController::CommandsChanged);
+    // The library folder is watched for the library in use, and a new folder at once.
+    connect(&m_store, &LibraryStore::Loaded, this, &LibraryController::WatchLibraryFolder);
+    connect(&m_settings, &ReaderSettings::Changed, this, &LibraryController::WatchLibraryFolder);
     connect(&m_adding, &AddJob::Changed, this, &LibraryController::CommandsChanged);
     connect(&m_refreshing, &RefreshJob::Changed, this, &LibraryController::CommandsChanged);
     connect(&m_missingFiles, &MissingFilesJob::Changed, this, &LibraryController::CommandsChanged);
@@ -49,11 +71,13 @@ bool LibraryController::CanStartCommand() const {
 }
 
 void LibraryController::LoadLibrary(const std::string& path) {
-    FinishWork(); // what was read for the old library goes into it
+    m_watch.Stop(); // watched again for the new library once it is loaded
+    FinishWork();   // what was read for the old library goes into it
     m_store.Load(path);
 }
 
 void LibraryController::LoadLibraryBehind(const std::string& path) {
+    m_watch.Stop();
     FinishWork();
     m_store.LoadBehind(path);
 }
@@ -135,6 +159,23 @@ void LibraryController::AddImportedFiles(const QStringList& files) {
     m_adding.Add(std::move(request));
 }
 
+void LibraryController::AddFromLibraryFolder(std::vector<std::string> paths) {
+    if (!m_store.IsUsable() || paths.empty()) return;
+    AddJob::Request request;
+    request.paths = std::move(paths);
+    request.report = false;
+    request.foundInFolder = true;
+    m_adding.Add(std::move(request));
+}
+
+void LibraryController::WatchLibraryFolder() {
+    if (!m_store.IsUsable()) {
+        m_watch.Stop();
+        return;
+    }
+    m_watch.Watch(m_settings.Options().LibraryDir);
+}
+
 void LibraryController::ImportRecentFiles(std::vector<std::string> recent) {
     if (!CanStartCommand()) return;
     if (!m_dialogs.AskQuestion(
@@ -161,6 +202,11 @@ void LibraryController::DeleteCheckedEntries() {
     if (CanStartCommand()) m_store.DeleteCheckedEntries();
 }
 
+bool LibraryController::HasCheckedRows() const {
+    const auto& rows = m_store.State().rows;
+    return std::any_of(rows.begin(), rows.end(), [](const auto& row) { return row.checked; });
+}
+
 void LibraryController::ClearLibrary() {
     if (CanStartCommand()) m_store.Clear();
 }
@@ -170,6 +216,7 @@ void LibraryController::ClearLibrary() {
 void LibraryController::StopWork(KeepAutomaticAdds keep) {
     // The automatic add of an opened book is kept at close: the configuration names that
     // book as the last file, and the library must list it.
+    m_watch.CancelScan(); // the folder is still watched; what it found is found again
     m_adding.DropWaiting(keep == KeepAutomaticAdds::Yes);
     const bool addingAutomatically = m_work.IsRunning() && m_adding.IsAutomaticUnderway();
     if (keep == KeepAutomaticAdds::No || !addingAutomatically) m_work.Stop();
@@ -177,6 +224,7 @@ void LibraryController::StopWork(KeepAutomaticAdds keep) {
 }
 
 void LibraryController::FinishWork() {
+    m_watch.Finish(); // what a scan of the library folder found is added too
     // A finished add may start a waiting one; what was read is recorded in one go here.
     do {
         while (IsWorking()) {
@@ -199,10 +247,39 @@ void LibraryController::OpenRow(int row, bool results) {
     const vlm::LibraryState& library = m_store.State();
     const auto& rows = results ? library.results : library.rows;
     if (row >= int(rows.size())) return;
-    const std::string path = vlm::RowDocumentPath(library, rows[std::size_t(row)]);
-    if (path.empty()) return;
+    const vlm::LibraryRow& chosen = rows[std::size_t(row)];
+    const std::string path = vlm::RowDocumentPath(library, chosen);
+    if (path.empty()) {
+        OfferMissingFile(std::string(chosen.Key()),
+                         vlm::ExpandItemKey(chosen.Key(), library.libraryFile, library.pathMode));
+        return;
+    }
     if (m_maximized) ToggleMaximized();
     emit OpenRequested(QString::fromStdString(path));
+}
+
+void LibraryController::OfferMissingFile(const std::string& key, const std::string& path) {
+    const std::string name = vlm::ExtractFileName(path);
+    if (m_dialogs.AskQuestion("\"" + path +
+                              "\" cannot be found.\n\rWould you like to look for it?")) {
+        const QString chosen =
+            m_appDialogs.ChooseOpenFile(m_dialogParent, "Look for " + QString::fromStdString(name),
+                                        QFileInfo(QString::fromStdString(path)).absolutePath(),
+                                        "Library Documents (*.vlm *.stxt)");
+        // The list may have changed while the chooser was open.
+        if (chosen.isEmpty() || !CanStartCommand()) return;
+        if (!m_store.RelocateRow(key, chosen.toStdString())) return;
+        m_panel.Tell(m_dialogs, "\"" + name + "\" is listed at its new place.");
+        if (m_maximized) ToggleMaximized();
+        emit OpenRequested(chosen);
+        return;
+    }
+    if (!m_dialogs.AskQuestion("Remove \"" + name + "\" from the library?")) return;
+    if (!CanStartCommand() || !m_store.CheckFileOnDisk()) return;
+    const int row = m_store.RowOfKey(key);
+    if (row < 0) return;
+    m_store.RemoveRows({std::size_t(row)});
+    m_panel.Tell(m_dialogs, "Removed \"" + name + "\" from the library.");
 }
 
 } // namespace vlmapp

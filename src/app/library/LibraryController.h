@@ -7,6 +7,8 @@
 //   AddJob, RefreshJob,      the long list commands; their slow half runs on the one
 //   MissingFilesJob          work runner (LibraryWork), one run at a time
 //   LibrarySearchController  the search box, the index tree's values, the search dialog
+//   FolderWatchJob           the documents saved into the library folder, added by
+//                            themselves
 //
 // What it decides itself: whether a list command may start now (the window idle, no work
 // behind it, a library in use), how work behind the window is stopped and finished, the
@@ -26,6 +28,7 @@
 
 #include "app/common/Busy.h"
 #include "app/library/AddJob.h"
+#include "app/library/FolderWatchJob.h"
 #include "app/library/LibrarySearchController.h"
 #include "app/library/LibraryStore.h"
 #include "app/library/LibraryWork.h"
@@ -98,13 +101,17 @@ public:
     void AddChosenFiles();
     // Documents an import has just written into the library folder.
     void AddImportedFiles(const QStringList& files);
+    // Documents found in the library folder (FolderWatchJob) that the library lacks.
+    void AddFromLibraryFolder(std::vector<std::string> paths);
     // Adds the recent files (`recent`, as the configuration lists them), after the question.
     void ImportRecentFiles(std::vector<std::string> recent);
     // The list commands; each does nothing while the window is busy or work runs.
     void RefreshMarkedRows();
     void CheckMissingEntries();
+    // The checked rows, or the selected ones when none is checked, after the question.
     void DeleteCheckedEntries();
     void ClearLibrary();
+    bool HasCheckedRows() const;
     void ChangeChecks(int change) { m_store.ChangeChecks(change); } // a vlm::CheckChange
     // A click on a column header: the lists are sorted by that column, a second click on
     // it reverses the order; both are kept.
@@ -120,7 +127,8 @@ public:
     void FillSearchHistory() { m_search.FillSearchHistory(); }
 
     // Whether documents are being read or files looked for behind the window; the list
-    // commands wait meanwhile.
+    // commands wait meanwhile. (A scan of the library folder does not hold them up: what
+    // it finds is added as any add is.)
     bool IsWorking() const { return m_work.IsRunning() || m_adding.IsRecording(); }
     // Stops the work behind the window and records what was done (the stop button; the
     // close, which lets the automatic add of an opened book finish).
@@ -135,6 +143,7 @@ public:
     const vlm::LibraryState& State() const { return m_store.State(); }
     const std::string& LibraryFile() const { return m_store.LibraryFile(); }
     bool IsUsable() const { return m_store.IsUsable(); }
+    // Opens the document of a row; one whose file is missing: see OfferMissingFile.
     void OpenRow(int row, bool results);
     // The layout of the library list kept in the library file.
     void SaveLayout() { m_store.SaveLayout(); }
@@ -156,11 +165,17 @@ signals:
 private:
     // Whether a list command may start: the window idle, no work behind it, a library.
     bool CanStartCommand() const;
+    // A row whose file is gone was opened: the user may look for the file (the row then
+    // lists it where it was found, and it opens) or remove the row.
+    void OfferMissingFile(const std::string& key, const std::string& path);
     void AddFiles(const QStringList& files, bool setCurrentDir, bool announceIndexing);
+    // Watches the options' library folder while a library is in use.
+    void WatchLibraryFolder();
 
     ReaderSettings& m_settings;
     BusyState& m_busy;
     vlm::UserDialogs& m_dialogs;
+    LibraryPanel& m_panel;
     AppDialogs& m_appDialogs; // the file chooser
     QWidget* m_dialogParent;
     LibraryStore m_store;
@@ -170,6 +185,7 @@ private:
     MissingFilesJob m_missingFiles;
     bool m_maximized = false; // the library panel fills the window
     LibrarySearchController m_search;
+    FolderWatchJob m_watch;
 };
 
 } // namespace vlmapp

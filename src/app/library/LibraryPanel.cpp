@@ -96,7 +96,13 @@ LibraryPanel::LibraryPanel(vlm::LibraryState& library, const std::vector<QAction
     maximizeButton->setDefaultAction(maximize);
     auto* close = FlatButton(caption, "SpeedButton2", "X");
     connect(close, &QToolButton::clicked, this, &LibraryPanel::CloseRequested);
+    // The library's last message stays here until the next one: the status line below the
+    // page is shared with everything else and soon says something new.
+    m_message = new QLabel(caption);
+    m_message->setObjectName("lblLibraryMessage");
+    m_message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     captionLayout->addWidget(title);
+    captionLayout->addWidget(m_message, 1);
     captionLayout->addWidget(m_progress, 1);
     captionLayout->addWidget(m_stop);
     captionLayout->addStretch(0);
@@ -136,7 +142,7 @@ LibraryPanel::LibraryPanel(vlm::LibraryState& library, const std::vector<QAction
     m_search->setObjectName("txtSearch");
     m_search->setPlaceholderText(
         "Enter a search term, hit \"Enter\" or press the button to the right.");
-    auto* history = FlatButton(search, "btnSearchMRU", QString());
+    auto* history = m_historyButton = FlatButton(search, "btnSearchMRU", QString());
     history->setIcon(MainIcon(38));
     history->setFixedSize(23, 26);
     m_searchHistory = new QMenu(this);
@@ -150,8 +156,7 @@ LibraryPanel::LibraryPanel(vlm::LibraryState& library, const std::vector<QAction
     auto runSearch = [this] {
         const QString term = m_search->text();
         if (term.isEmpty()) return;
-        m_search->clear();
-        emit SearchRequested(term);
+        emit SearchRequested(term); // the term stays in the box, to be changed or run again
     };
     connect(searchNow, &QAction::triggered, this, runSearch);
     connect(m_search, &QLineEdit::returnPressed, this, runSearch);
@@ -227,12 +232,43 @@ LibraryPanel::LibraryPanel(vlm::LibraryState& library, const std::vector<QAction
 
 void LibraryPanel::ChangeRows(const std::function<void()>& change) {
     m_libraryModel->ResetAround([&] { m_resultsModel->ResetAround(change); });
+    FitColumnsOnce();
     emit RowsChanged();
 }
 
 void LibraryPanel::AppendRows(const std::function<void()>& change) {
     m_libraryModel->AppendAround(change);
+    FitColumnsOnce();
     emit RowsChanged();
+}
+
+void LibraryPanel::FitColumnsOnce() {
+    if (!m_fitColumns || m_library.rows.empty() || !m_libraryList->isVisible()) return;
+    m_fitColumns = false;
+    // Wide enough for the caption and the rows in view (dates whole), but a long summary
+    // does not push the other columns out of sight.
+    constexpr int kWidest = 360;
+    constexpr int kFitRows = 60;
+    QHeaderView* header = m_libraryList->header();
+    // The rows around those in view are enough to go by; the default looks at a thousand
+    // in every column, which takes frames.
+    header->setResizeContentsPrecision(kFitRows);
+    for (int column = 0; column < vlm::kColumnCount; ++column) {
+        m_libraryList->resizeColumnToContents(column);
+        if (header->sectionSize(column) > kWidest) header->resizeSection(column, kWidest);
+    }
+}
+
+void LibraryPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FitColumnsOnce();
+}
+
+void LibraryPanel::Tell(vlm::UserDialogs& dialogs, const std::string& message) {
+    dialogs.ShowStatus(message);
+    const QString text = QString::fromStdString(message);
+    m_message->setText(text);
+    m_message->setToolTip(text);
 }
 
 void LibraryPanel::AddBesideSearch(QWidget* field, QWidget* results) {
@@ -287,11 +323,14 @@ void LibraryPanel::ColumnsChanged(int firstColumn, int lastColumn) {
 
 void LibraryPanel::ApplyColumnLayout(const std::array<int, vlm::kColumnCount>& widths,
                                      int sortColumn, bool descending) {
+    // Widths nobody changed yet are fitted to the rows once some are shown.
+    m_fitColumns = widths == vlm::DefaultColumnWidths();
     for (int column = 0; column < vlm::kColumnCount; ++column) {
         m_libraryList->header()->resizeSection(column, widths[std::size_t(column)]);
         m_resultsList->header()->resizeSection(column, widths[std::size_t(column)]);
     }
     SetSortIndicator(sortColumn, descending);
+    FitColumnsOnce();
 }
 
 std::vector<std::int32_t> LibraryPanel::ColumnWidths() const {
@@ -325,8 +364,12 @@ void LibraryPanel::SetProgress(int position, int maximum, bool visible) {
 }
 
 void LibraryPanel::UpdateEnabled(bool libraryOpen, bool hasRows, bool hasResults) {
-    setEnabled(libraryOpen && hasRows);
+    // The toolbar stays usable in an empty library: its Add is how the first book comes in.
+    setEnabled(libraryOpen);
     m_libraryList->setEnabled(hasRows);
+    m_indexTree->setEnabled(hasRows);
+    m_search->setEnabled(hasRows);
+    m_historyButton->setEnabled(hasRows);
     m_emptyNote->setVisible(libraryOpen && !hasRows);
     if (!libraryOpen) return;
     m_tabs->tabBar()->setVisible(hasResults);

@@ -13,6 +13,7 @@
 
 #include "core/library/LibraryClouds.h"
 #include "core/library/LibraryState.h"
+#include "core/platform/UserDialogs.h"
 
 class QAction;
 class QLabel;
@@ -54,6 +55,8 @@ public:
     // After cells of some columns changed in rows of either list.
     void ColumnsChanged(int firstColumn, int lastColumn);
 
+    // Widths as stored; the default widths (nobody changed them yet) are fitted to the rows
+    // the first time some are shown.
     void ApplyColumnLayout(const std::array<int, vlm::kColumnCount>& widths, int sortColumn,
                            bool descending);
     // Widths the user gave the columns are copied to the other list.
@@ -61,7 +64,11 @@ public:
     std::vector<std::int32_t> ColumnWidths() const;
     void ShowIndexTree(const std::array<vlm::CloudNode, 5>& nodes);
     void SetProgress(int position, int maximum, bool visible);
-    // Enables the panel for a library with rows; the results tab shows only with results.
+    // The outcome of a library command, in the status line (`dialogs`) and kept in the
+    // panel's caption until the next one: the status line soon says other things.
+    void Tell(vlm::UserDialogs& dialogs, const std::string& message);
+    // Enables the panel for a library in use (its toolbar also while it is empty), the
+    // lists, index and search for one with rows; the results tab shows only with results.
     void UpdateEnabled(bool libraryOpen, bool hasRows, bool hasResults);
     bool HasSelection() const;
     // The selected rows of the library list, in list order.
@@ -94,8 +101,14 @@ signals:
     // The library's rows were replaced, added to or removed (not a change of cells).
     void RowsChanged();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QTreeView* ReportList(QWidget* parent, const char* name, LibraryTableModel* model);
+    // Sizes the columns to their captions and the rows in view, once they are wanted so
+    // and rows are on screen.
+    void FitColumnsOnce();
 
     vlm::LibraryState& m_library;
     LibraryTableModel* m_libraryModel = nullptr;
@@ -114,6 +127,9 @@ private:
     QTreeView* m_libraryList = nullptr;
     QTreeView* m_resultsList = nullptr;
     QLabel* m_emptyNote = nullptr; // over the library list while it has no rows
+    QLabel* m_message = nullptr;
+    QToolButton* m_historyButton = nullptr;
+    bool m_fitColumns = false; // the columns have their default widths, to be fitted
 };
 
 } // namespace vlmapp

@@ -41,6 +41,13 @@ LibraryStore::LibraryStore(vlm::LibraryState& library, BusyState& busy, LibraryP
                            vlm::UserDialogs& dialogs, vlm::BackgroundWriter& writer)
     : m_library(library), m_panel(panel), m_dialogs(dialogs), m_session(library, dialogs, writer),
       m_loading(busy, writer, [this](LoadJob::Loaded& loaded) { Install(loaded); }),
+      m_index([this](vlm::CloudLists&& clouds, std::array<vlm::CloudNode, 5>&& tree) {
+          m_library.clouds = std::move(clouds);
+          m_library.cloudTree = std::move(tree);
+          m_panel.ShowIndexTree(m_library.cloudTree);
+          // What the build left behind, in a turn of its own.
+          QTimer::singleShot(5, this, [] { vlm::ReleaseFreeMemory(); });
+      }),
       m_facts([this](const std::vector<std::string>& keys,
                      const std::vector<std::pair<std::string, std::string>>& cells) {
           ApplyFileFacts(keys, cells);
@@ -58,6 +65,7 @@ bool LibraryStore::CheckFileOnDisk() {
 }
 
 void LibraryStore::Load(const std::string& path) {
+    m_index.Cancel(); // built from rows that go now
     m_session.Close();
     if (path.empty()) {
         m_panel.ChangeRows([&] { m_library = vlm::LibraryState{}; });
@@ -88,6 +96,7 @@ void LibraryStore::LoadBehind(const std::string& path) {
 }
 
 void LibraryStore::Install(LoadJob::Loaded& loaded) {
+    m_index.Cancel(); // the load brings its own
     m_panel.ChangeRows([&] {
         loaded.state.results = std::move(m_library.results); // a load keeps the results
         m_library = std::move(loaded.state);
@@ -216,7 +225,7 @@ void LibraryStore::RecordEditedProperties(
     if (record.empty()) return;
     m_session.SetItemValues(path, record);
     m_panel.RowChanged(row);
-    RebuildIndexSoon();
+    RebuildIndex();
 }
 
 void LibraryStore::RecordLastRead(const std::string& path) {
@@ -261,11 +270,15 @@ void LibraryStore::ChangeChecks(int change) {
 void LibraryStore::DeleteCheckedEntries() {
     if (!CheckFileOnDisk()) return;
     const bool yes = m_dialogs.AskQuestion("Are you sure?");
+    const std::vector<int> selected = m_panel.SelectedRows(); // in order, each a row
     m_panel.ChangeRows([&] {
         if (yes) {
             std::vector<std::size_t> positions;
             for (std::size_t i = 0; i < m_library.rows.size(); ++i)
                 if (m_library.rows[i].checked) positions.push_back(i);
+            if (positions.empty())
+                for (int row : selected)
+                    positions.push_back(std::size_t(row));
             if (m_session.ReadyToWrite() && !positions.empty()) {
                 m_session.Edit(
                     [&](vlm::IniFile& library) { vlm::RemoveRows(m_library, library, positions); });
@@ -273,16 +286,38 @@ void LibraryStore::DeleteCheckedEntries() {
         }
         vlm::SortLibrary(m_library);
     });
+    if (yes) RebuildIndex();
 }
 
 void LibraryStore::Clear() {
     if (!m_dialogs.AskQuestion("Are you sure this will delete the library file too!")) return;
     m_session.Close(); // nothing of it is written after the file is gone
     m_panel.ChangeRows([&] { m_library.rows.clear(); });
+    RebuildIndex(); // the counts go to nought
     const bool deleted =
         vlm::FileExists(LibraryFile()) && vlm::RemoveFile(LibraryFile()).has_value();
     m_dialogs.ShowWarning("VLMReader", deleted ? "Library cleared and file deleted!"
                                                : "Failed to delete the library file!");
+}
+
+int LibraryStore::RowOfKey(std::string_view key) const {
+    for (std::size_t i = 0; i < m_library.rows.size(); ++i)
+        if (m_library.rows[i].Key() == key) return int(i);
+    return -1;
+}
+
+bool LibraryStore::RelocateRow(std::string_view key, const std::string& newPath) {
+    const int row = RowOfKey(key);
+    if (row < 0 || !CheckFileOnDisk() || !m_session.ReadyToWrite()) return false;
+    vlm::Result<void> moved;
+    m_panel.ChangeRows([&] {
+        m_session.Edit([&](vlm::IniFile& library) {
+            moved = vlm::RelocateRow(m_library, library, std::size_t(row), newPath);
+        });
+        vlm::SortLibrary(m_library);
+    });
+    if (!moved) m_dialogs.ShowWarning("Library", moved.error().message);
+    return moved.has_value();
 }
 
 void LibraryStore::RemoveRows(const std::vector<std::size_t>& positions) {
@@ -292,6 +327,7 @@ void LibraryStore::RemoveRows(const std::vector<std::size_t>& positions) {
             [&](vlm::IniFile& library) { vlm::RemoveRows(m_library, library, positions); });
         vlm::SortLibrary(m_library);
     });
+    RebuildIndex();
 }
 
 // Adding and refreshing -----------------------------------------------------------------
@@ -370,25 +406,16 @@ void LibraryStore::RecordRefreshed(const std::string& path, const vlm::DocumentR
 // The index tree and the results --------------------------------------------------------
 
 void LibraryStore::RebuildIndex() {
-    m_indexPending = false;
-    InOneGo dialogs(m_dialogs);
-    vlm::BuildCloudLists(m_library);
-    vlm::BuildCloudTree(m_library, dialogs);
-    m_panel.ShowIndexTree(m_library.cloudTree);
-    // What the work before the index used and left behind, in a turn of its own.
-    QTimer::singleShot(5, this, [] { vlm::ReleaseFreeMemory(); });
-}
-
-void LibraryStore::RebuildIndexSoon() {
-    // The index in a turn of its own: sorting and indexing 50,000 rows together would
-    // hold the window for several frames. A moment's pause, not a zero timer, which may
-    // run in the same pass of the event loop.
-    m_indexPending = true;
-    QTimer::singleShot(5, this, [this] { FinishPendingIndex(); });
+    if (m_library.libraryFile.empty()) {
+        InOneGo dialogs(m_dialogs); // says there is nothing to index
+        vlm::BuildCloudTree(m_library, dialogs);
+        return;
+    }
+    m_index.Start(m_library);
 }
 
 void LibraryStore::FinishPendingIndex() {
-    if (m_indexPending) RebuildIndex();
+    m_index.Finish();
 }
 
 bool LibraryStore::Search(const std::string& term, int type, bool ignoreCase, bool clearFirst,

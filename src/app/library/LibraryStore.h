@@ -11,9 +11,9 @@
 // Threads: every call on the window's thread. A load behind the window reads and parses
 // the file in a LoadJob, and the Modified and Size cells are filled by a FileFactsJob;
 // both hand their results back to the window's thread, and a newer load drops what an
-// older one sends.
+// older one sends. The index tree is built by an IndexJob after every change of rows.
 //
-// Ownership: the store owns the library file's session and its two jobs. The library
+// Ownership: the store owns the library file's session and its three jobs. The library
 // state (the window's), the panel, the busy state, the dialogs and the writer are not its
 // own and must outlive it.
 
@@ -26,6 +26,7 @@
 
 #include "app/common/Busy.h"
 #include "app/library/FileFactsJob.h"
+#include "app/library/IndexJob.h"
 #include "app/library/LibrarySession.h"
 #include "app/library/LoadJob.h"
 #include "core/library/LibraryAdd.h"
@@ -87,7 +88,8 @@ public:
     // The layout of the library list, into the library file.
     void SaveLayout();
     void ChangeChecks(int change); // a vlm::CheckChange
-    // Removes the checked rows and their records after "Are you sure?".
+    // Removes the checked rows (the selected ones when none is checked) and their records
+    // after "Are you sure?".
     void DeleteCheckedEntries();
     // Empties the lists and deletes the library file, after the question.
     void Clear();
@@ -108,11 +110,15 @@ public:
     void RecordRefreshed(const std::string& path, const vlm::DocumentRecord& record);
     // Removes the rows at `positions` (ascending) and their records, then sorts.
     void RemoveRows(const std::vector<std::size_t>& positions);
+    // The row listing `key`, or -1.
+    int RowOfKey(std::string_view key) const;
+    // Points the row listing `key` at the document found at `newPath`, its record kept;
+    // false, after a warning, when that cannot be done.
+    bool RelocateRow(std::string_view key, const std::string& newPath);
 
-    // The index tree built from the rows now, or in a turn of its own soon (an add);
-    // FinishPendingIndex builds a pending one at once.
+    // The index tree built again from the rows, behind the window (IndexJob);
+    // FinishPendingIndex waits for it and shows it now.
     void RebuildIndex();
-    void RebuildIndexSoon();
     void FinishPendingIndex();
 
     // Runs a search into the results (SearchLibrary's arguments); true when found.
@@ -136,11 +142,11 @@ private:
     LibraryPanel& m_panel;
     vlm::UserDialogs& m_dialogs;
     LibrarySession m_session;
-    bool m_indexPending = false; // the index tree waits for its own turn of the event loop
     // The row IndexOf found last, with the path asked for and the row's key then.
     mutable std::string m_foundPath, m_foundKey;
     mutable int m_foundRow = -1;
     LoadJob m_loading;
+    IndexJob m_index;
     FileFactsJob m_facts; // last: stopped and joined before the rest goes
 };
 

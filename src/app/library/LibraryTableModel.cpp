@@ -8,6 +8,15 @@
 
 namespace vlmapp {
 
+namespace {
+// The last part of a key: after its last '/', or a backslash where that separates too.
+std::string_view KeyFileName(std::string_view key, vlm::PathMode mode) {
+    const std::size_t slash =
+        key.find_last_of(mode == vlm::PathMode::Windows ? std::string_view("/\\") : "/");
+    return slash == std::string_view::npos ? key : key.substr(slash + 1);
+}
+} // namespace
+
 LibraryTableModel::LibraryTableModel(vlm::LibraryState& state, bool results, QObject* parent)
     : QAbstractTableModel(parent), m_state(state), m_results(results),
       m_shownRows(int(Rows().size())) {}
@@ -31,7 +40,11 @@ QVariant LibraryTableModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case Qt::ToolTipRole: {
         // A value of megabytes is stored whole and shown shortened.
-        const std::string_view text = row.Cell(index.column());
+        std::string_view text = row.Cell(index.column());
+        // The file column shows the document's name; its key, the path relative to the
+        // library, is in the tooltip (and the file).
+        if (index.column() == vlm::colFilename && role == Qt::DisplayRole)
+            text = KeyFileName(text, m_state.pathMode);
         const std::size_t most =
             role == Qt::DisplayRole ? vlm::kShownNameChars : vlm::kShownValueChars;
         if (text.size() > most) return Elided(std::string(text), most);

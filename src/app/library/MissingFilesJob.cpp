@@ -53,7 +53,8 @@ void MissingFilesJob::Finish(const std::vector<std::string>& missing) {
         if (gone.count(vlm::UpperCase(resolver.Expand(library.rows[i].Key()))))
             positions.push_back(i);
     m_store.RemoveRows(positions);
-    m_dialogs.ShowStatus("Removed \"" + std::to_string(positions.size()) + "\" missing entries.");
+    m_panel.Tell(m_dialogs,
+                 "Removed \"" + std::to_string(positions.size()) + "\" missing entries.");
     emit Changed();
 }
 

@@ -63,7 +63,7 @@ void RefreshJob::Finish(bool stopped) {
         m_failures.clear();
         m_dialogs.ShowWarning("Library", text);
     }
-    if (stopped) m_dialogs.ShowStatus("Stopped: the files refreshed so far are kept.");
+    if (stopped) m_panel.Tell(m_dialogs, "Stopped: the files refreshed so far are kept.");
     m_store.SortRows();
     m_dialogs.ShowStatus("Re-Indexing and creating clouds...");
     m_store.RebuildIndex();

@@ -1,5 +1,7 @@
 #include "app/shell/CoreReports.h"
 
+#include <QTimer>
+
 #include "app/common/AppDialogs.h"
 #include "app/library/LibraryPanel.h"
 #include "app/viewer/PagePanel.h"
@@ -12,7 +14,27 @@ void CoreReports::ShowIn(PagePanel& page, LibraryPanel& library) {
 }
 
 void CoreReports::ShowWarning(const std::string& title, const std::string& message) {
+    if (m_warningShown) {
+        m_heldWarnings.emplace_back(title, message);
+        return;
+    }
+    m_warningShown = true;
     m_dialogs.ShowWarning(title, message);
+    m_warningShown = false;
+    if (!m_heldWarnings.empty()) QTimer::singleShot(0, &m_timers, [this] { ShowHeldWarnings(); });
+}
+
+void CoreReports::ShowHeldWarnings() {
+    if (m_warningShown || m_heldWarnings.empty()) return; // said after the box now up
+    // What came while the box was up, together.
+    const auto held = std::exchange(m_heldWarnings, {});
+    std::string title = held.front().first, message;
+    for (const auto& [heldTitle, heldMessage] : held) {
+        if (heldTitle != title) title = "VLMReader";
+        if (!message.empty()) message += "\n\r\n\r";
+        message += heldMessage;
+    }
+    ShowWarning(title, message);
 }
 
 bool CoreReports::AskQuestion(const std::string& question) {

@@ -91,7 +91,7 @@ std::vector<CommandRow> MainWindow::CommandTable() {
          true},
         {"actLibraryDelete", "Library", "Delete Entry/Entries", "Ctrl+Del", 14, Check::No,
          library(&LibraryController::DeleteCheckedEntries),
-         [](const Facts& f) { return f.idle && f.selection; }},
+         [](const Facts& f) { return f.idle && (f.selection || f.checked); }},
         {"actLibrarySearch", "Library", "Search Entries", "Ctrl+F", 15, Check::No,
          library(&LibraryController::RunSearchDialog),
          [](const Facts& f) { return f.library && f.rows; }},
@@ -204,6 +204,7 @@ void MainWindow::UpdateCommandStates() {
     // would change the rows that work records into.
     facts.idle = facts.library && !m_libraryController->IsWorking();
     facts.selection = m_library->HasSelection();
+    facts.checked = m_libraryController->HasCheckedRows();
     m_commands->ApplyRules(facts);
     m_contents->UpdateEnabled(facts.open);
     m_bookmarksButton->setEnabled(facts.open);

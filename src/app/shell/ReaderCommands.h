@@ -30,6 +30,7 @@ struct CommandFacts {
     bool rows = false;         // the library has rows
     bool idle = false;         // the library can be used and no work runs behind it
     bool selection = false;    // rows are selected in the library list
+    bool checked = false;      // rows are checked in the library list
 };
 
 struct CommandRow {

@@ -87,6 +87,37 @@ Result<std::vector<std::string>> CheckMissingEntries(LibraryState& state, UserDi
     return removed;
 }
 
+Result<void> RelocateRow(LibraryState& state, IniFile& library, std::size_t position,
+                         const std::string& newPath) {
+    const int listed = LibraryIndexOf(state.rows, newPath, state.libraryFile, state.pathMode);
+    if (listed >= 0 && std::size_t(listed) != position)
+        return Fail(ErrorCode::BadArgument,
+                    "\"" + newPath + "\" is listed in the library already.");
+    LibraryRow& row = state.rows[position];
+    const std::string oldKey(row.Key());
+    const std::string newKey = ItemKey(newPath, state.libraryFile, state.pathMode);
+    std::vector<std::string> contents;
+    library.ReadList(kContentsSection, contents, "");
+    for (std::string& entry : contents)
+        if (UpperCase(entry) == UpperCase(oldKey)) {
+            entry = newKey;
+            break;
+        }
+    library.WriteList(kContentsSection, contents);
+    std::vector<std::string> lines;
+    library.ReadSectionValues(ItemSection(oldKey), lines);
+    library.EraseSection(ItemSection(oldKey));
+    for (const std::string& line : lines) {
+        const std::size_t equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        library.WriteString(ItemSection(newKey), std::string_view(line).substr(0, equals),
+                            std::string_view(line).substr(equals + 1));
+    }
+    row.SetCell(colFilename, newKey);
+    row.imageIndex = ImageIndexFor(newPath);
+    return {};
+}
+
 std::vector<std::string> RemoveRows(LibraryState& state, IniFile& library,
                                     const std::vector<std::size_t>& positions) {
     std::vector<std::string> removed;

@@ -32,6 +32,13 @@ Result<std::vector<std::string>> CheckMissingEntries(LibraryState& state, UserDi
 std::vector<std::string> RemoveRows(LibraryState& state, IniFile& library,
                                     const std::vector<std::size_t>& positions);
 
+// Points the row at `position` (a valid row) at the document now at `newPath` (a full
+// path), whose file was found elsewhere: its "Contents" entry, its item section (every
+// value kept) and its File Name cell take the key of `newPath`; `library` is the caller's
+// to save. Fails, changing nothing, when another row lists `newPath` already.
+Result<void> RelocateRow(LibraryState& state, IniFile& library, std::size_t position,
+                         const std::string& newPath);
+
 enum class CheckChange { CheckAll, UncheckAll, Invert };
 // Sets, clears or inverts every row's check box; nothing without a library file.
 void ChangeChecks(LibraryState& state, CheckChange change);

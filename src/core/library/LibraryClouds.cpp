@@ -60,6 +60,41 @@ std::string CountedCaption(std::string_view name, std::size_t count) {
     return std::string(name) + " (" + std::to_string(count) + ")";
 }
 
+// The columns of the five clouds, in the order CloudCells keeps them.
+constexpr std::array<int, 5> kCloudColumns = {colCategory, colGenre, colAuthor, colSubject,
+                                              colTags};
+
+// Fills the five clouds from `rows` rows; `cell(row, field)` gives a row's cell of
+// kCloudColumns[field].
+template <typename CellOf> void FillClouds(CloudLists& clouds, std::size_t rows, CellOf&& cell) {
+    CloudBuilder categories(clouds.category), genres(clouds.genre), authors(clouds.author),
+        subjects(clouds.subject), tags(clouds.tag);
+    for (std::size_t row = 0; row < rows; ++row) {
+        categories.Add(cell(row, 0));
+        genres.Add(cell(row, 1));
+        authors.Add(cell(row, 2));
+        subjects.Add(cell(row, 3));
+        ForEachTag(cell(row, 4), [&](std::string_view tag) { tags.Add(tag); });
+    }
+}
+
+// The caption of a top node once the tree is built, before its count.
+std::string_view CaptionName(CloudKind kind) {
+    switch (kind) {
+    case ckCategory:
+        return "Categories";
+    case ckSubject:
+        return "Subjects";
+    case ckGenre:
+        return "Genres";
+    case ckTags:
+        return "Tags";
+    case ckAuthor:
+        return "Authors";
+    }
+    return {};
+}
+
 } // namespace
 
 const std::vector<std::string>* CloudLists::ForKind(int kind) const {
@@ -103,15 +138,46 @@ void BuildCloudLists(LibraryState& state) {
         clouds.Clear();
         return;
     }
-    CloudBuilder categories(clouds.category), genres(clouds.genre), authors(clouds.author),
-        subjects(clouds.subject), tags(clouds.tag);
-    for (const LibraryRow& row : state.rows) {
-        categories.Add(row.Cell(colCategory));
-        genres.Add(row.Cell(colGenre));
-        authors.Add(row.Cell(colAuthor));
-        subjects.Add(row.Cell(colSubject));
-        ForEachTag(row.Cell(colTags), [&](std::string_view tag) { tags.Add(tag); });
+    FillClouds(clouds, state.rows.size(), [&](std::size_t row, int field) {
+        return state.rows[row].Cell(kCloudColumns[std::size_t(field)]);
+    });
+}
+
+void CloudCells::Reserve(std::size_t rows, std::size_t bytes) {
+    m_ends.reserve(rows * kFields);
+    m_text.reserve(bytes);
+}
+
+void CloudCells::Add(const LibraryRow& row) {
+    for (int column : kCloudColumns) {
+        m_text += row.Cell(column);
+        m_ends.push_back(std::uint32_t(m_text.size()));
     }
+}
+
+std::string_view CloudCells::Cell(std::size_t row, int field) const {
+    const std::size_t at = row * kFields + std::size_t(field);
+    const std::uint32_t begin = at == 0 ? 0 : m_ends[at - 1];
+    return std::string_view(m_text).substr(begin, m_ends[at] - begin);
+}
+
+CloudLists BuildCloudLists(const CloudCells& cells) {
+    CloudLists clouds;
+    FillClouds(clouds, cells.RowCount(),
+               [&](std::size_t row, int field) { return cells.Cell(row, field); });
+    return clouds;
+}
+
+std::array<CloudNode, 5> BuildCloudNodes(const CloudLists& clouds) {
+    std::array<CloudNode, 5> nodes = InitialCloudTree();
+    for (CloudNode& node : nodes) {
+        const std::vector<std::string>& entries = *clouds.ForKind(node.kind);
+        node.children.reserve(entries.size());
+        for (const std::string& entry : entries)
+            node.children.push_back(CapitalizeWords(entry));
+        node.text = CountedCaption(CaptionName(node.kind), entries.size());
+    }
+    return nodes;
 }
 
 void BuildCloudTree(LibraryState& state, UserDialogs& dialogs) {
@@ -119,17 +185,10 @@ void BuildCloudTree(LibraryState& state, UserDialogs& dialogs) {
         dialogs.ShowWarning("VLMReader", "Cannot index an empty library!");
         return;
     }
-    static constexpr struct {
-        CloudKind kind;
-        std::string_view name;
-    } kBuildOrder[] = {{ckCategory, "Categories"},
-                       {ckSubject, "Subjects"},
-                       {ckGenre, "Genres"},
-                       {ckTags, "Tags"},
-                       {ckAuthor, "Authors"}};
+    static constexpr CloudKind kBuildOrder[] = {ckCategory, ckSubject, ckGenre, ckTags, ckAuthor};
     dialogs.SetProgress(0, 5, true);
     int step = 0;
-    for (const auto& [kind, name] : kBuildOrder) {
+    for (const CloudKind kind : kBuildOrder) {
         dialogs.SetProgress(step, 5, true);
         ++step;
         for (CloudNode& node : state.cloudTree) {
@@ -139,7 +198,7 @@ void BuildCloudTree(LibraryState& state, UserDialogs& dialogs) {
             node.children.reserve(entries.size());
             for (const std::string& entry : entries)
                 node.children.push_back(CapitalizeWords(entry));
-            node.text = CountedCaption(name, entries.size());
+            node.text = CountedCaption(CaptionName(kind), entries.size());
             break;
         }
     }

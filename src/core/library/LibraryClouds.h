@@ -8,7 +8,9 @@
 // trimmed (an empty part between two commas included, an empty last part not).
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/platform/UserDialogs.h"
@@ -16,6 +18,7 @@
 namespace vlm {
 
 struct LibraryState;
+class LibraryRow;
 
 // The field of a cloud. The numbers are the search types of the same fields.
 enum CloudKind : int {
@@ -48,6 +51,29 @@ std::array<CloudNode, 5> InitialCloudTree();
 
 // Refills the five lists from the rows; with no library file set they are just cleared.
 void BuildCloudLists(LibraryState& state);
+
+// The cells the clouds are made of, copied out of the rows, so that the clouds can be
+// built on another thread while the rows go on changing. Made on one thread, then read
+// on another once handed over.
+class CloudCells {
+public:
+    void Reserve(std::size_t rows, std::size_t bytes);
+    void Add(const LibraryRow& row);
+    std::size_t RowCount() const { return m_ends.size() / kFields; }
+    // Cell `field` (category, genre, author, subject, tags) of row `row`.
+    std::string_view Cell(std::size_t row, int field) const;
+    static constexpr int kFields = 5;
+
+private:
+    std::string m_text;
+    std::vector<std::uint32_t> m_ends; // where each cell ends in m_text, five per row
+};
+
+// The five lists of the rows whose cells are `cells`, as BuildCloudLists makes them.
+CloudLists BuildCloudLists(const CloudCells& cells);
+// The tree for `clouds`: the five top nodes in tree order, each captioned with its count,
+// its children the entries capitalised for showing.
+std::array<CloudNode, 5> BuildCloudNodes(const CloudLists& clouds);
 
 // Refills the tree's children from the lists and captions each top node with its count.
 // With no library file set: the warning "Cannot index an empty library!" and the tree
