@@ -4,6 +4,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,6 +18,7 @@
 #include "ReaderFixture.h"
 #include "app/viewer/PagePanel.h"
 #include "core/library/ItemKey.h"
+#include "core/settings/FirstStart.h"
 
 using namespace vlmtest;
 
@@ -420,10 +423,20 @@ TEST_F(ReadingComforts, TheWindowComesBackWhereItWasLeft) {
     EXPECT_EQ(ConfigValue("WindowWidth"), "700") << "the size to come back to from maximised";
 }
 
-TEST_F(ReadingComforts, TheTextColumnHasAMaximumWidth) {
-    for (const auto& [setting, limited] :
-         {std::pair{"MaxTextWidth=400\r\n", true}, {"MaxTextWidth=0\r\n", false}}) {
-        WriteConfig(std::string(setting) + "ShowTOC=0\r\n");
+TEST_F(ReadingComforts, TheTextColumnHasAMaximumWidthAndMargins) {
+    struct Case {
+        const char* setting;
+        int widest; // the column's most width; 0: the whole page less its margins
+    };
+    // A limit wider than the page still leaves a margin; one in pixels wider than about
+    // seventy letters of a small text is held to those.
+    for (const auto& [setting, widest] : {Case{"MaxTextWidth=400\r\nShowTOC=0\r\n", 400},
+                                          Case{"MaxTextWidth=0\r\nShowTOC=0\r\n", 0},
+                                          Case{"MaxTextWidth=0\r\nShowTOC=1\r\n", 0},
+                                          Case{"MaxTextWidth=1000\r\nFontSize=10\r\nShowTOC=0\r\n",
+                                               vlmapp::PageView::kComfortableLineEms * 10}}) {
+        SCOPED_TRACE(setting);
+        WriteConfig(setting);
         const std::string book = Book("Wide.stxt", LongBook(1, 20, 30));
         auto& w = StartWindow({QString::fromStdString(book)});
         w.resize(780, 560);
@@ -431,12 +444,14 @@ TEST_F(ReadingComforts, TheTextColumnHasAMaximumWidth) {
         ASSERT_TRUE(paragraph.isValid());
         const QRectF box = View()->document()->documentLayout()->blockBoundingRect(paragraph);
         const int view = View()->viewport()->width();
-        ASSERT_GT(view, 700);
-        if (limited) {
-            EXPECT_LE(box.width(), 400);
+        if (widest > 0) {
+            ASSERT_GT(view, widest + 100);
+            EXPECT_LE(box.width(), widest);
             EXPECT_NEAR(box.center().x(), view / 2.0, 20) << "centred";
         } else {
-            EXPECT_GT(box.width(), 650) << "no limit: the whole width";
+            EXPECT_GT(box.width(), view - 100) << "no limit: the whole width";
+            EXPECT_GE(box.left(), 10) << "the text keeps off the page's edges";
+            EXPECT_LE(box.right(), view - 10);
         }
         CloseWindow();
     }
@@ -516,4 +531,25 @@ TEST_F(ReadingComforts, TheLastPlaceComesBackAtAnotherTextSizeInItsPart) {
     EXPECT_EQ(Section(), 1);
     EXPECT_TRUE(PageText().contains("Previous part")) << "the part holding the place";
     EXPECT_EQ(TopLine(), top);
+}
+
+TEST_F(ReadingComforts, AFirstStartSizesTheTextAndTheLibraryToTheScreen) {
+    firstStart = true;
+    const std::string book = Book("Long.stxt", LongBook(2, 200));
+    auto& w = StartWindow({QString::fromStdString(book)});
+    WaitUntilOpened();
+    const int screen = QGuiApplication::primaryScreen()->availableGeometry().height();
+    auto* library = Find("pnlLibrary");
+    const auto sizes = vlm::FirstStartSizesFor(screen, library->minimumSizeHint().height());
+    EXPECT_EQ(w.Settings().Options().FontSize, sizes.fontSize);
+    w.ShowAsLastLeft(); // as the program shows it: maximised, as nothing says otherwise
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return w.isMaximized() && library->height() == sizes.libraryHeight;
+    })) << library->height();
+    EXPECT_LT(sizes.fontSize, 32) << "a screen of " << screen << " px is no tall one";
+    Trigger("actTextBigger");
+    CloseWindow();
+
+    StartWindow({QString::fromStdString(book)});
+    EXPECT_EQ(window->Settings().Options().FontSize, sizes.fontSize + 2) << "stored settings win";
 }

@@ -121,6 +121,8 @@ void PageView::ApplySettings(const ViewerSettings& settings, const vlm::SystemCo
     // Sizes are pixels, as in the page's own style block.
     font.setPixelSize(settings.fontSize > 0 ? settings.fontSize : 12);
     document()->setDefaultFont(font);
+    m_columnMargin = -1; // the margins are measured in the text's size
+    ApplyTextColumn();
     m_visitedColor = Html(settings.visitedLink, colors);
     document()->setDefaultStyleSheet(
         QString("a { color: %1; text-decoration: %2; }\n"
@@ -223,11 +225,20 @@ void PageView::SetMaxTextWidth(int pixels) {
     ApplyTextColumn();
 }
 
+int PageView::ColumnMargin(int viewWidth, int maxTextWidth, int em) {
+    // Text never touches the page's edges: a side margin of one em, less on a narrow page.
+    const int side = std::clamp(std::min(em, viewWidth / 20), 0, 64);
+    if (maxTextWidth <= 0) return side;
+    // Long lines across a wide screen are hard to follow: past the widest column (the
+    // option, and never more than about seventy letters of the text's size) the text is
+    // centred, with the page's own colour either side.
+    const int column = std::min(maxTextWidth, kComfortableLineEms * std::max(em, 1));
+    return std::max((viewWidth - column) / 2, side);
+}
+
 void PageView::ApplyTextColumn() {
-    // Long lines across a wide screen are hard to follow: past the widest column the
-    // text is centred, with the page's own colour either side.
-    const int margin =
-        m_maxTextWidth > 0 ? std::max((viewport()->width() - m_maxTextWidth) / 2, 0) : 0;
+    const int em = std::max(document()->defaultFont().pixelSize(), 1);
+    const int margin = ColumnMargin(viewport()->width(), m_maxTextWidth, em);
     if (margin == m_columnMargin) return;
     m_columnMargin = margin;
     QTextFrame* root = document()->rootFrame();
@@ -235,6 +246,9 @@ void PageView::ApplyTextColumn() {
     const qreal base = document()->documentMargin();
     format.setLeftMargin(base + margin);
     format.setRightMargin(base + margin);
+    // Some air above the first line and below the last, as on a printed page.
+    format.setTopMargin(base + em / 2);
+    format.setBottomMargin(base + em / 2);
     root->setFrameFormat(format);
 }
 

@@ -76,8 +76,13 @@ public:
     // happens when the page has no such anchor.
     void ScrollToAnchorName(const QString& name);
 
-    // The text column is at most this wide (centred); 0 for the whole width.
+    // The text column is at most this wide (centred), and never wider than
+    // kComfortableLineEms of the text's size; 0 for the whole width. Either way the text
+    // keeps a side margin of about one em from the page's edges.
     void SetMaxTextWidth(int pixels);
+    static constexpr int kComfortableLineEms = 34; // about seventy letters a line
+    // The margin either side of the text column on a page `viewWidth` pixels wide.
+    static int ColumnMargin(int viewWidth, int maxTextWidth, int em);
     // Marks the `occurrence`-th (from 0) appearance of `text` on the page and scrolls it
     // into view; false when the page has fewer. The mark goes with the next page.
     bool HighlightMatch(const QString& text, int occurrence, bool matchCase, bool wholeWords);
