@@ -30,6 +30,12 @@ QString Q(const std::string& text) {
 }
 } // namespace
 
+std::string LinkNotOpenedMessage(const std::string& target) {
+    const bool mail = vlm::LowerCase(vlm::UrlScheme(target)) == "mailto:";
+    return "Cannot open " + target + ": no " + (mail ? "mail program" : "web browser") +
+           " is set up on this computer.";
+}
+
 QString PageImagePath(const QString& source, const std::string& documentPath) {
     QString path = source;
     path.replace('\\', '/'); // books written on Windows name pictures with backslashes
@@ -335,8 +341,10 @@ void ViewerController::OnLinkClicked(const QString& target) {
     } else if (scheme == "next:") {
         GoToNextSection();
     } else if (scheme == "http:" || scheme == "https:" || scheme == "ftp:" || scheme == "mailto:") {
-        // Only web and mail addresses reach the desktop's handler.
-        QDesktopServices::openUrl(QUrl(target, QUrl::TolerantMode));
+        // Only web and mail addresses reach the desktop's handler. Without one (no
+        // browser or mail program set up) the click would do nothing visible.
+        if (!QDesktopServices::openUrl(QUrl(target, QUrl::TolerantMode)))
+            m_dialogs.ShowStatus(LinkNotOpenedMessage(target.toStdString()));
     } else if (scheme == "toc:") {
         emit ContentsToggleRequested();
     } else if (scheme == "fav:") {

@@ -46,6 +46,9 @@ public:
 // else.
 QString PageImagePath(const QString& source, const std::string& documentPath);
 
+// What the status line says when the desktop cannot open a web or mail link.
+std::string LinkNotOpenedMessage(const std::string& target);
+
 class ViewerController : public QObject, public SectionView {
     Q_OBJECT
 public:
