@@ -7,6 +7,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QSpinBox>
+#include <QTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -16,6 +19,7 @@
 #include <QWheelEvent>
 
 #include "ReaderFixture.h"
+#include "app/settings/SettingsDialog.h"
 #include "app/viewer/PagePanel.h"
 #include "core/library/ItemKey.h"
 #include "core/settings/FirstStart.h"
@@ -44,6 +48,20 @@ std::string LongBook(int sections, int lines, int wordsPerLine = 8, const std::s
         if (!extra.empty()) text += std::to_string(lines + 2) + "=" + extra + "\r\n";
     }
     return text;
+}
+
+// Runs `work` on the modal dialog that opens next, from the dialog's own loop.
+template <class Dialog> void WithNextModal(std::function<void(Dialog&)> work) {
+    QTimer::singleShot(0, [work] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        work(*dialog);
+    });
+}
+template <class T> T* In(QWidget& dialog, const char* name) {
+    T* found = dialog.findChild<T*>(name);
+    EXPECT_NE(found, nullptr) << name;
+    return found;
 }
 } // namespace
 
@@ -552,4 +570,57 @@ TEST_F(ReadingComforts, AFirstStartSizesTheTextAndTheLibraryToTheScreen) {
 
     StartWindow({QString::fromStdString(book)});
     EXPECT_EQ(window->Settings().Options().FontSize, sizes.fontSize + 2) << "stored settings win";
+}
+
+TEST_F(ReadingComforts, AJustifiedHyphenatedPageCopiesAndFindsTheBooksOwnWords) {
+    const QString verse = "Blessed are they that keep his testimonies, and remember his "
+                          "everlasting commandments with understanding.";
+    std::string text = BookText("Psalm", 2, verse.toStdString());
+    text.replace(text.find("Author=Tess Oakes"), 17, "Author=Tess Oakes\r\nLanguage=en-US");
+    const std::string book = Book("Psalm.stxt", text);
+    auto& w = StartWindow({QString::fromStdString(book)});
+    w.resize(780, 560);
+    const QChar softHyphen(0x00AD);
+    auto paragraph = [&] {
+        for (QTextBlock block = View()->document()->begin(); block.isValid(); block = block.next())
+            if (block.text().startsWith("Blessed")) return block;
+        return QTextBlock();
+    };
+    ASSERT_TRUE(paragraph().isValid());
+    EXPECT_TRUE(paragraph().text().contains(softHyphen)) << "hyphenated in the book's language";
+    EXPECT_EQ(paragraph().blockFormat().alignment(), Qt::AlignJustify);
+
+    // Copied: the book's words.
+    View()->selectAll();
+    View()->copy();
+    EXPECT_FALSE(QApplication::clipboard()->text().contains(softHyphen));
+    EXPECT_TRUE(QApplication::clipboard()->text().contains(verse));
+    // Found, and marked as the book spells it.
+    WindowKey(QKeySequence("Ctrl+Shift+F"));
+    QTest::keyClicks(Find<QLineEdit>("findText"), "everlasting");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Text("findCount") == "2 hits"; }))
+        << Text("findCount").toStdString();
+    QTest::keyClick(Find<QLineEdit>("findText"), Qt::Key_Return);
+    EXPECT_EQ(View()->HighlightedText(), "everlasting");
+    // A place in the text counts the book's characters: the same with hyphens or without.
+    const int place = View()->TextPositionOf(View()->document()->find("keep").position());
+
+    // Off, with wider lines: the page as built.
+    const int line = View()->LineStep();
+    WithNextModal<vlmapp::SettingsDialog>([](vlmapp::SettingsDialog& d) {
+        d.ShowPage(1);
+        In<QCheckBox>(d, "chkJustify")->setChecked(false);
+        In<QCheckBox>(d, "chkHyphenate")->setChecked(false);
+        In<QSpinBox>(d, "seLineSpacing")->setValue(150);
+        d.accept();
+    });
+    Trigger("actFileSettings");
+    EXPECT_FALSE(View()->document()->toPlainText().contains(softHyphen));
+    EXPECT_NE(paragraph().blockFormat().alignment(), Qt::AlignJustify);
+    EXPECT_EQ(View()->LineStep(), line * 3 / 2);
+    EXPECT_EQ(View()->document()->find("keep").position(), place);
+    CloseWindow();
+    EXPECT_EQ(ConfigValue("JustifyText"), "0");
+    EXPECT_EQ(ConfigValue("Hyphenate"), "0");
+    EXPECT_EQ(ConfigValue("LineSpacing"), "150");
 }

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -124,12 +125,16 @@ void PageView::ApplySettings(const ViewerSettings& settings, const vlm::SystemCo
     m_columnMargin = -1; // the margins are measured in the text's size
     ApplyTextColumn();
     m_visitedColor = Html(settings.visitedLink, colors);
-    document()->setDefaultStyleSheet(
-        QString("a { color: %1; text-decoration: %2; }\n"
-                "a:hover { color: %3; }\n"
-                "pre, code, tt, kbd, samp { font-family: \"%4\"; }\n")
-            .arg(Html(settings.link, colors), settings.underlineLinks ? "underline" : "none",
-                 Html(settings.activeLink, colors), settings.typeFace));
+    m_lineSpacing = std::clamp(settings.lineSpacing, 50, 400);
+    QString sheet = QString("a { color: %1; text-decoration: %2; }\n"
+                            "a:hover { color: %3; }\n"
+                            "pre, code, tt, kbd, samp { font-family: \"%4\"; }\n")
+                        .arg(Html(settings.link, colors), settings.underlineLinks ? "underline" : "none",
+                             Html(settings.activeLink, colors), settings.typeFace);
+    // Only when asked for: the face's own spacing is laid out faster than a proportion.
+    if (m_lineSpacing != 100)
+        sheet += QString("p, li, td, dd, dt, blockquote, div { line-height: %1%; }\n").arg(m_lineSpacing);
+    document()->setDefaultStyleSheet(sheet);
     // No keyboard selection: it puts a caret into the page, and the arrow keys would move
     // that instead of the page. Text is selected with the mouse; Tab still reaches links.
     Qt::TextInteractionFlags flags = Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard;
@@ -152,6 +157,7 @@ QString PageView::MarkVisited(const QString& html) const {
 void PageView::ShowPage(const QString& html) {
     m_restoreTarget = -1;
     setExtraSelections({});
+    m_softHyphens = html.contains(QChar(0x00AD));
     setHtml(MarkVisited(html));
     m_columnMargin = -1; // a new document has the default frame
     ApplyTextColumn();
@@ -200,17 +206,53 @@ int PageView::ViewHeight() const {
     return viewport()->height();
 }
 int PageView::LineStep() const {
-    return std::max(QFontMetrics(document()->defaultFont()).lineSpacing(), 1);
+    const int face = QFontMetrics(document()->defaultFont()).lineSpacing();
+    return std::max(face * m_lineSpacing / 100, 1);
 }
 
 int PageView::TopTextPosition() const {
-    return cursorForPosition(QPoint(std::max(m_columnMargin, 0) + 2, 1)).position();
+    return TextPositionOf(cursorForPosition(QPoint(std::max(m_columnMargin, 0) + 2, 1)).position());
+}
+
+int PageView::TextPositionOf(int documentPosition) const {
+    if (!m_softHyphens) return documentPosition;
+    int hyphens = 0;
+    for (QTextBlock block = document()->begin(); block.isValid() && block.position() < documentPosition;
+         block = block.next()) {
+        const QString text = block.text();
+        const int inside = std::min<qsizetype>(documentPosition - block.position(), text.size());
+        for (int i = 0; i < inside; ++i)
+            if (text[i] == QChar(0x00AD)) ++hyphens;
+    }
+    return documentPosition - hyphens;
+}
+
+int PageView::DocumentPositionOf(int textPosition) const {
+    if (!m_softHyphens) return textPosition;
+    int hyphens = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        // The block's start, and its characters, in the text without soft hyphens.
+        int at = block.position() - hyphens;
+        for (int i = 0; i < text.size(); ++i) {
+            if (text[i] == QChar(0x00AD)) {
+                ++hyphens;
+                continue;
+            }
+            if (at == textPosition) return block.position() + i;
+            ++at;
+        }
+        if (at == textPosition) return block.position() + int(text.size());
+        if (at > textPosition) break;
+    }
+    return textPosition + hyphens;
 }
 
 void PageView::ScrollToTextPosition(int position) {
     LayOutNow();
     QTextCursor cursor(document());
-    cursor.setPosition(std::clamp(position, 0, std::max(document()->characterCount() - 1, 0)));
+    cursor.setPosition(std::clamp(DocumentPositionOf(position), 0,
+                                  std::max(document()->characterCount() - 1, 0)));
     const int top = verticalScrollBar()->value() + cursorRect(cursor).top();
     SetScrollPosition(top);
 }
@@ -264,17 +306,34 @@ void PageView::resizeEvent(QResizeEvent* event) {
     if (top >= 0) ScrollToTextPosition(top);
 }
 
-bool PageView::HighlightMatch(const QString& text, int occurrence, bool matchCase,
-                              bool wholeWords) {
+QTextCursor PageView::FindText(const QTextDocument& document, const QString& text,
+                               const QTextCursor& from, bool matchCase, bool wholeWords,
+                               bool softHyphens) {
     QTextDocument::FindFlags flags;
     if (matchCase) flags |= QTextDocument::FindCaseSensitively;
     if (wholeWords) flags |= QTextDocument::FindWholeWords;
+    const QString softHyphen(QChar(0x00AD));
+    if (!softHyphens || text.isEmpty() || text.contains(softHyphen))
+        return document.find(text, from, flags);
+    // A soft hyphen may stand between any two characters of the text.
+    QString pattern;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i > 0) pattern += "\\x{00AD}?";
+        pattern += QRegularExpression::escape(text.mid(i, 1));
+    }
+    QRegularExpression expression(pattern);
+    if (!matchCase) expression.setPatternOptions(QRegularExpression::CaseInsensitiveOption);
+    return document.find(expression, from, flags);
+}
+
+bool PageView::HighlightMatch(const QString& text, int occurrence, bool matchCase,
+                              bool wholeWords) {
     // The occurrence counts as in the chapter's text; where the page shows that text
     // differently (a placeholder filled in, raw HTML), the last one found is marked.
     QTextCursor found(document());
     QTextCursor last;
     for (int i = 0; i <= occurrence; ++i) {
-        found = document()->find(text, found, flags);
+        found = FindText(*document(), text, found, matchCase, wholeWords, m_softHyphens);
         if (found.isNull()) {
             found = last;
             break;
@@ -300,7 +359,16 @@ bool PageView::HighlightMatch(const QString& text, int occurrence, bool matchCas
 
 QString PageView::HighlightedText() const {
     const auto marks = extraSelections();
-    return marks.isEmpty() ? QString() : marks.first().cursor.selectedText();
+    return marks.isEmpty() ? QString() : marks.first().cursor.selectedText().remove(QChar(0x00AD));
+}
+
+QMimeData* PageView::createMimeDataFromSelection() const {
+    QMimeData* data = QTextBrowser::createMimeDataFromSelection();
+    if (!data || !m_softHyphens) return data;
+    const QChar softHyphen(0x00AD);
+    if (data->hasHtml()) data->setHtml(data->html().remove(softHyphen).remove("&shy;"));
+    if (data->hasText()) data->setText(data->text().remove(softHyphen));
+    return data;
 }
 
 void PageView::PageForward() {

@@ -24,6 +24,7 @@ struct ViewerSettings {
     vlm::Color visitedLink = vlm::clPurple;
     bool underlineLinks = true;
     bool canSelect = true;
+    int lineSpacing = 100; // percent of the face's own
 };
 
 class PageView : public QTextBrowser {
@@ -46,7 +47,11 @@ public:
     void SetImageResolver(ImageResolver resolver) { m_resolver = std::move(resolver); }
 
     void ApplySettings(const ViewerSettings& settings, const vlm::SystemColorTable& colors);
-    // Shows a page; the scroll position goes back to the top.
+    // Shows a page; the scroll position goes back to the top. The page may carry soft
+    // hyphens (U+00AD, core/document/Typesetting.h): they break lines and nothing else.
+    // What is copied, found, highlighted and taken as a place in the text is the text
+    // without them, so places and finds agree with the book's text whether the page
+    // was hyphenated or not.
     void ShowPage(const QString& html);
     bool HasPage() const { return m_hasPage; }
 
@@ -70,8 +75,18 @@ public:
 
     // The character at the top-left of the view; scrolling to it after the page was
     // shown again (another text size, other colours) puts the same line at the top.
+    // Counted in the text without soft hyphens.
     int TopTextPosition() const;
     void ScrollToTextPosition(int position);
+    // A position in the page's document as a position in its text without soft hyphens,
+    // and back.
+    int TextPositionOf(int documentPosition) const;
+    int DocumentPositionOf(int textPosition) const;
+    // The next appearance of `text` in `document` from `from`; with `softHyphens` across
+    // them: "testimonies" is found in "tes\u00ADti\u00ADmonies".
+    static QTextCursor FindText(const QTextDocument& document, const QString& text,
+                                const QTextCursor& from, bool matchCase, bool wholeWords,
+                                bool softHyphens);
     // The page scrolled so that the anchor <a name="NAME"> is at the top; nothing
     // happens when the page has no such anchor.
     void ScrollToAnchorName(const QString& name);
@@ -111,6 +126,8 @@ signals:
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
+    // The selection as copied or dragged, without soft hyphens.
+    QMimeData* createMimeDataFromSelection() const override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -136,6 +153,8 @@ private:
     QSet<QString> m_visited;
     QString m_visitedColor;
     bool m_hasPage = false;
+    bool m_softHyphens = false; // the page on show has some
+    int m_lineSpacing = 100;
 };
 
 } // namespace vlmapp

@@ -166,7 +166,10 @@ void ViewerController::ShowSectionPart(const std::string& requested, std::size_t
         m_partCount = shown.count;
         ApplyViewerSettings(document.Properties.CanSelect);
         m_marker.Begin(document.DocumentPath, name);
-        m_page.ShowPage(Q(vlm::JoinPage(page)));
+        std::string html = vlm::JoinPage(page);
+        std::vector<std::string>().swap(page);
+        html = vlm::TypesetPage(std::move(html), Typesetting(session.Store()));
+        m_page.ShowPage(Q(html));
         switch (target.kind) {
         case ScrollTarget::Kind::Top:
             break;
@@ -196,6 +199,19 @@ void ViewerController::ShowSectionPart(const std::string& requested, std::size_t
     }();
     ApplyAutoScroll();
     if (m_barsLive) m_barRefresh.start();
+}
+
+vlm::TypesetOptions ViewerController::Typesetting(const vlm::IniFile& book) {
+    const auto& options = m_settings.Options();
+    vlm::TypesetOptions typeset;
+    typeset.justify = options.JustifyText;
+    if (options.Hyphenate) {
+        // The patterns of the book's language: a book that names none, or one whose
+        // patterns are not installed, is justified without hyphens.
+        const std::string language = book.ReadString("Properties", "Language", "");
+        if (!language.empty()) typeset.hyphenator = m_hyphenators.For(language);
+    }
+    return typeset;
 }
 
 void ViewerController::ForEachPartPage(
@@ -381,6 +397,7 @@ void ViewerController::ApplyViewerSettings(bool canSelect) {
     settings.visitedLink = options.VLink;
     settings.underlineLinks = options.UnderLineLinks;
     settings.canSelect = canSelect;
+    settings.lineSpacing = options.LineSpacing;
     m_page.ApplyViewerSettings(settings, m_colors);
     m_page.SetMaxTextWidth(options.MaxTextWidth);
 }

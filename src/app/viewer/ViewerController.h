@@ -17,6 +17,8 @@
 #include "app/common/SectionView.h"
 #include "core/document/ReadingProgress.h"
 #include "core/document/ShowingMarker.h"
+#include "core/document/Typesetting.h"
+#include "core/ini/IniFile.h"
 #include "core/platform/UserDialogs.h"
 #include "core/text/Color.h"
 
@@ -144,6 +146,9 @@ private:
     void PageBackPastTop(bool atEnd);
     std::vector<std::string> WelcomePage() const;
     void ApplyTextSize(int size);
+    // How the page of a section of `book` is set: justified, and hyphenated in the
+    // book's language, as the options say.
+    vlm::TypesetOptions Typesetting(const vlm::IniFile& book);
     void OnScrolled();
 
     OpenBook& m_book;
@@ -161,6 +166,7 @@ private:
     std::optional<vlm::ShowingMarker::Chapter> m_leftOver; // from a run that did not survive
     std::size_t m_part = 0;                                // the part of the section on show...
     std::size_t m_partCount = 1;                           // ...and how many it has
+    vlm::HyphenatorCache m_hyphenators; // patterns read once per language
     vlm::ReadingSpeed m_speed;                             // the reader's pace in the book open now
     std::string m_speedPath;                               // the book m_speed measures
 };
