@@ -2,6 +2,8 @@
 // keys, the text size, find in the book, the progress items, the short contents menu of
 // a long book and the window's place kept across starts.
 
+#include <algorithm>
+
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QGuiApplication>
@@ -623,4 +625,39 @@ TEST_F(ReadingComforts, AJustifiedHyphenatedPageCopiesAndFindsTheBooksOwnWords) 
     EXPECT_EQ(ConfigValue("JustifyText"), "0");
     EXPECT_EQ(ConfigValue("Hyphenate"), "0");
     EXPECT_EQ(ConfigValue("LineSpacing"), "150");
+}
+
+TEST_F(ReadingComforts, AutomaticScrollingMovesInSmallStepsOnIntoTheNextChapter) {
+    // A fast pace, so the chapter passes quickly: 10 pixels a millisecond.
+    WriteConfig("ScrollDist=10000\r\nASInterval=1000\r\n");
+    const std::string book = Book("Long.stxt", LongBook(2, 60));
+    auto& w = StartWindow({QString::fromStdString(book)});
+    w.resize(780, 560);
+    WaitUntilOpened();
+    std::vector<int> moves;
+    int last = 0;
+    QObject::connect(View()->verticalScrollBar(), &QScrollBar::valueChanged, View(), [&](int value) {
+        if (Section() == 0 && value > last) moves.push_back(value - last);
+        last = value;
+    });
+    Trigger("actFileAutoScrollToggle");
+    ASSERT_TRUE(w.IsAutoScrolling());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Section() == 1; }, 10000)) << "on into the next chapter";
+    ASSERT_GE(moves.size(), 3u);
+    EXPECT_LT(*std::max_element(moves.begin(), moves.end()), 10000 / 2)
+        << "small steps, not a scroll distance at a time";
+    EXPECT_TRUE(w.IsAutoScrolling());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ScrollPosition() > 0; })) << "and it goes on there";
+
+    // + and - on the page: a tenth faster or slower, kept.
+    Key(Qt::Key_Plus);
+    EXPECT_EQ(w.Settings().Options().ASInterval, 909);
+    ASSERT_FALSE(dialogs.record.statuses.empty());
+    EXPECT_EQ(dialogs.record.statuses.back(), "Scrolling at 11001 pixels a second");
+    Key(Qt::Key_Minus);
+    EXPECT_EQ(w.Settings().Options().ASInterval, 1000);
+    Trigger("actFileAutoScrollToggle");
+    EXPECT_FALSE(w.IsAutoScrolling());
+    Key(Qt::Key_Minus);
+    EXPECT_EQ(w.Settings().Options().ASInterval, 1000) << "only while scrolling";
 }

@@ -77,6 +77,7 @@ PagePanel::PagePanel(QWidget* parent) : QWidget(parent) {
     connect(m_view, &PageView::NextSectionWanted, this, &PagePanel::NextSectionWanted);
     connect(m_view, &PageView::PreviousSectionWanted, this, &PagePanel::PreviousSectionWanted);
     connect(m_view, &PageView::TextSizeWanted, this, &PagePanel::TextSizeWanted);
+    connect(m_view, &PageView::AutoScrollSpeedWanted, this, &PagePanel::AutoScrollSpeedWanted);
     connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &PagePanel::Scrolled);
     connect(m_view, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { emit ContextMenuRequested(m_view->mapToGlobal(at)); });
@@ -100,8 +101,14 @@ int PagePanel::ScrollStep() const {
 void PagePanel::SetScrollStep(int pixels) {
     m_view->SetScrollStep(pixels);
 }
-void PagePanel::ScrollOneStep() {
-    m_view->ScrollBy(m_view->ScrollStep());
+void PagePanel::ScrollBy(int pixels) {
+    m_view->ScrollBy(pixels);
+}
+bool PagePanel::AtEnd() const {
+    return m_view->AtEnd();
+}
+int PagePanel::ViewHeight() const {
+    return m_view->ViewHeight();
 }
 void PagePanel::ScrollToEnd() {
     m_view->ScrollToEnd();

@@ -194,6 +194,10 @@ void PageView::ScrollBy(int pixels) {
     LayOutNow();
     verticalScrollBar()->setValue(verticalScrollBar()->value() + pixels);
 }
+bool PageView::AtEnd() {
+    LayOutNow();
+    return verticalScrollBar()->value() >= verticalScrollBar()->maximum();
+}
 void PageView::ScrollToEnd() {
     LayOutNow();
     m_restoreTarget = -1;
@@ -417,6 +421,14 @@ void PageView::keyPressEvent(QKeyEvent* event) {
         break;
     case Qt::Key_End:
         if (plain || control) return ScrollToEnd();
+        break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+    case Qt::Key_Minus:
+        if (plain || shift) {
+            emit AutoScrollSpeedWanted(event->key() == Qt::Key_Minus ? -1 : 1);
+            return;
+        }
         break;
     case Qt::Key_Left:
     case Qt::Key_Right:

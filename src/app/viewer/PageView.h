@@ -63,6 +63,8 @@ public:
     void SetScrollPosition(int position);
     void ScrollBy(int pixels); // a move of the reader's own: no position is held
     void ScrollToEnd();
+    // Scrolled as far down as the page goes (laid out whole first).
+    bool AtEnd();
     // The place on the page as a share of its whole height (0 at the top).
     double ScrollFraction() const;
     int ScrollStep() const;
@@ -123,6 +125,8 @@ signals:
     void PreviousSectionWanted(bool atEnd);
     // Ctrl and the wheel: `steps` notches up (positive) or down.
     void TextSizeWanted(int steps);
+    // "+" or "-" on the page: automatic scrolling faster (1) or slower (-1).
+    void AutoScrollSpeedWanted(int steps);
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -113,8 +114,16 @@ public:
     // visibility. The words of the section are not counted as read a second time.
     void ReshowWithOptions();
 
-    // Automatic scrolling as the options say: on exactly when AutoScroll is set.
+    // Automatic scrolling as the options say: on exactly when AutoScroll is set. The page
+    // moves in small steps many times a second at ScrollDist pixels per ASInterval
+    // milliseconds; at a chapter's end the last screen stays for as long as scrolling
+    // past it would take, then the next part or chapter comes up and scrolling goes on.
     void ApplyAutoScroll();
+    static constexpr int kAutoScrollTick = 20; // milliseconds
+    // Faster (`steps` > 0) or slower by a tenth a step, kept in ASInterval; only while
+    // scrolling automatically. The status line says the new pace.
+    void ChangeAutoScrollSpeed(int steps);
+    double AutoScrollPixelsPerSecond() const;
     void StopAutoScroll();
     bool IsAutoScrolling() const { return m_autoScroll.isActive(); }
     // The periodic refresh of the header and footer (the scroll position shown there).
@@ -150,6 +159,7 @@ private:
     // book's language, as the options say.
     vlm::TypesetOptions Typesetting(const vlm::IniFile& book);
     void OnScrolled();
+    void AutoScrollTick();
 
     OpenBook& m_book;
     ReaderSettings& m_settings;
@@ -160,6 +170,9 @@ private:
     vlm::UserDialogs& m_dialogs;
     const vlm::SystemColorTable& m_colors;
     QTimer m_autoScroll;
+    QElapsedTimer m_scrollClock; // since the last automatic step
+    double m_scrollOwed = 0.0;   // pixels of the pace not yet scrolled
+    int m_scrolledPastEnd = 0;   // pixels of the pace spent on a chapter's last screen
     QTimer m_barRefresh;
     bool m_barsLive = true; // the bars follow the page (not while a book is opened)
     vlm::ShowingMarker m_marker;
