@@ -6,18 +6,18 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QSpinBox>
-#include <QTimer>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTextBlock>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include "ReaderFixture.h"
@@ -450,11 +450,11 @@ TEST_F(ReadingComforts, TheTextColumnHasAMaximumWidthAndMargins) {
     };
     // A limit wider than the page still leaves a margin; one in pixels wider than about
     // seventy letters of a small text is held to those.
-    for (const auto& [setting, widest] : {Case{"MaxTextWidth=400\r\nShowTOC=0\r\n", 400},
-                                          Case{"MaxTextWidth=0\r\nShowTOC=0\r\n", 0},
-                                          Case{"MaxTextWidth=0\r\nShowTOC=1\r\n", 0},
-                                          Case{"MaxTextWidth=1000\r\nFontSize=10\r\nShowTOC=0\r\n",
-                                               vlmapp::PageView::kComfortableLineEms * 10}}) {
+    for (const auto& [setting, widest] :
+         {Case{"MaxTextWidth=400\r\nShowTOC=0\r\n", 400},
+          Case{"MaxTextWidth=0\r\nShowTOC=0\r\n", 0}, Case{"MaxTextWidth=0\r\nShowTOC=1\r\n", 0},
+          Case{"MaxTextWidth=1000\r\nFontSize=10\r\nShowTOC=0\r\n",
+               vlmapp::PageView::kComfortableLineEms * 10}}) {
         SCOPED_TRACE(setting);
         WriteConfig(setting);
         const std::string book = Book("Wide.stxt", LongBook(1, 20, 30));
@@ -636,13 +636,15 @@ TEST_F(ReadingComforts, AutomaticScrollingMovesInSmallStepsOnIntoTheNextChapter)
     WaitUntilOpened();
     std::vector<int> moves;
     int last = 0;
-    QObject::connect(View()->verticalScrollBar(), &QScrollBar::valueChanged, View(), [&](int value) {
-        if (Section() == 0 && value > last) moves.push_back(value - last);
-        last = value;
-    });
+    QObject::connect(View()->verticalScrollBar(), &QScrollBar::valueChanged, View(),
+                     [&](int value) {
+                         if (Section() == 0 && value > last) moves.push_back(value - last);
+                         last = value;
+                     });
     Trigger("actFileAutoScrollToggle");
     ASSERT_TRUE(w.IsAutoScrolling());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Section() == 1; }, 10000)) << "on into the next chapter";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Section() == 1; }, 10000))
+        << "on into the next chapter";
     ASSERT_GE(moves.size(), 3u);
     EXPECT_LT(*std::max_element(moves.begin(), moves.end()), 10000 / 2)
         << "small steps, not a scroll distance at a time";

@@ -1,15 +1,15 @@
 // The settings dialog, the themes and the colour picker, driven through the real window.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSlider>
 #include <QSpinBox>
-#include <QApplication>
-#include <QMenuBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -461,7 +461,8 @@ TEST_F(ReaderFixture, NightAndSepiaColourTheWholeWindowAndWhiteBringsItsColoursB
             [&] { return Find("lvTOC")->palette().color(QPalette::Base) == page; }));
         for (QWidget* widget : around()) {
             const QColor panel = widget->palette().color(QPalette::Window);
-            EXPECT_LT(std::abs(panel.lightness() - page.lightness()), 30) << widget->objectName().toStdString();
+            EXPECT_LT(std::abs(panel.lightness() - page.lightness()), 30)
+                << widget->objectName().toStdString();
             EXPECT_EQ(darkPanels, panel.lightness() < 100) << widget->objectName().toStdString();
         }
     }

@@ -42,7 +42,7 @@ TEST(Typesetting, WordsGetSoftHyphensThatComeOffAgain) {
     for (const auto& [word, hyphenated] : {
              Case{"hyphenation", "hy|phen|ation"},
              Case{"Testimonies", "Tes|ti|monies"},
-             Case{"word", "word"},                // too short to break
+             Case{"word", "word"}, // too short to break
              Case{"undefiled", "un|de|filed"},
          }) {
         std::string expected = hyphenated;
@@ -75,8 +75,8 @@ TEST(Typesetting, OnlyTheBodysTextIsSet) {
          {"<TITLE>Testimonies</TITLE>", "font-size", "&nbsp;", "<pre>statutes everlasting</pre>",
           "href=\"chapter:Commandments#statutes\"", "\xE2\x80\x9C"})
         EXPECT_NE(set.find(kept), std::string::npos) << kept;
-    for (const char* broken : {"tes|ti|monies", "com|mand|ments", "un|der|stand|ing",
-                               "re|mem|bered"}) {
+    for (const char* broken :
+         {"tes|ti|monies", "com|mand|ments", "un|der|stand|ing", "re|mem|bered"}) {
         std::string word = broken;
         for (std::size_t at; (at = word.find('|')) != std::string::npos;)
             word.replace(at, 1, kShy);

@@ -12,7 +12,9 @@ QColor FromColor(vlm::Color color, const vlm::SystemColorTable& colors) {
 }
 // `from` moved a share `toward` the other colour.
 QColor Mix(const QColor& from, const QColor& toward, double share) {
-    auto channel = [share](int a, int b) { return std::clamp(int(a + (b - a) * share + 0.5), 0, 255); };
+    auto channel = [share](int a, int b) {
+        return std::clamp(int(a + (b - a) * share + 0.5), 0, 255);
+    };
     return QColor(channel(from.red(), toward.red()), channel(from.green(), toward.green()),
                   channel(from.blue(), toward.blue()));
 }

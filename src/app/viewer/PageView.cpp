@@ -126,14 +126,16 @@ void PageView::ApplySettings(const ViewerSettings& settings, const vlm::SystemCo
     ApplyTextColumn();
     m_visitedColor = Html(settings.visitedLink, colors);
     m_lineSpacing = std::clamp(settings.lineSpacing, 50, 400);
-    QString sheet = QString("a { color: %1; text-decoration: %2; }\n"
-                            "a:hover { color: %3; }\n"
-                            "pre, code, tt, kbd, samp { font-family: \"%4\"; }\n")
-                        .arg(Html(settings.link, colors), settings.underlineLinks ? "underline" : "none",
-                             Html(settings.activeLink, colors), settings.typeFace);
+    QString sheet =
+        QString("a { color: %1; text-decoration: %2; }\n"
+                "a:hover { color: %3; }\n"
+                "pre, code, tt, kbd, samp { font-family: \"%4\"; }\n")
+            .arg(Html(settings.link, colors), settings.underlineLinks ? "underline" : "none",
+                 Html(settings.activeLink, colors), settings.typeFace);
     // Only when asked for: the face's own spacing is laid out faster than a proportion.
     if (m_lineSpacing != 100)
-        sheet += QString("p, li, td, dd, dt, blockquote, div { line-height: %1%; }\n").arg(m_lineSpacing);
+        sheet += QString("p, li, td, dd, dt, blockquote, div { line-height: %1%; }\n")
+                     .arg(m_lineSpacing);
     document()->setDefaultStyleSheet(sheet);
     // No keyboard selection: it puts a caret into the page, and the arrow keys would move
     // that instead of the page. Text is selected with the mouse; Tab still reaches links.
@@ -221,8 +223,8 @@ int PageView::TopTextPosition() const {
 int PageView::TextPositionOf(int documentPosition) const {
     if (!m_softHyphens) return documentPosition;
     int hyphens = 0;
-    for (QTextBlock block = document()->begin(); block.isValid() && block.position() < documentPosition;
-         block = block.next()) {
+    for (QTextBlock block = document()->begin();
+         block.isValid() && block.position() < documentPosition; block = block.next()) {
         const QString text = block.text();
         const int inside = std::min<qsizetype>(documentPosition - block.position(), text.size());
         for (int i = 0; i < inside; ++i)
@@ -255,8 +257,8 @@ int PageView::DocumentPositionOf(int textPosition) const {
 void PageView::ScrollToTextPosition(int position) {
     LayOutNow();
     QTextCursor cursor(document());
-    cursor.setPosition(std::clamp(DocumentPositionOf(position), 0,
-                                  std::max(document()->characterCount() - 1, 0)));
+    cursor.setPosition(
+        std::clamp(DocumentPositionOf(position), 0, std::max(document()->characterCount() - 1, 0)));
     const int top = verticalScrollBar()->value() + cursorRect(cursor).top();
     SetScrollPosition(top);
 }

@@ -519,11 +519,13 @@ void ViewerController::ChangeAutoScrollSpeed(int steps) {
     double changed = interval;
     for (int i = 0; i < std::abs(steps); ++i)
         changed = steps > 0 ? changed / 1.1 : changed * 1.1;
-    const int next = std::clamp(int(std::lround(changed)), vlm::kMinScrollInterval,
-                                vlm::kMaxScrollInterval);
+    const int next =
+        std::clamp(int(std::lround(changed)), vlm::kMinScrollInterval, vlm::kMaxScrollInterval);
     if (next != interval)
-        m_settings.ChangeOptions([next](vlm::ReaderOptions& options) { options.ASInterval = next; });
-    m_dialogs.ShowStatus("Scrolling at " + std::to_string(std::lround(AutoScrollPixelsPerSecond())) +
+        m_settings.ChangeOptions(
+            [next](vlm::ReaderOptions& options) { options.ASInterval = next; });
+    m_dialogs.ShowStatus("Scrolling at " +
+                         std::to_string(std::lround(AutoScrollPixelsPerSecond())) +
                          " pixels a second");
 }
 

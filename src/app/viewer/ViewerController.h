@@ -4,9 +4,9 @@
 // links of a page, shows the welcome page, keeps the header and footer bars current and
 // scrolls automatically when asked.
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -179,7 +179,7 @@ private:
     std::optional<vlm::ShowingMarker::Chapter> m_leftOver; // from a run that did not survive
     std::size_t m_part = 0;                                // the part of the section on show...
     std::size_t m_partCount = 1;                           // ...and how many it has
-    vlm::HyphenatorCache m_hyphenators; // patterns read once per language
+    vlm::HyphenatorCache m_hyphenators;                    // patterns read once per language
     vlm::ReadingSpeed m_speed;                             // the reader's pace in the book open now
     std::string m_speedPath;                               // the book m_speed measures
 };

@@ -57,7 +57,7 @@ bool IsVerbatimElement(std::string_view name) {
 } // namespace
 
 std::unique_ptr<Hyphenator> Hyphenator::ForLanguage(std::string_view language,
-                                                     const std::string& folder) {
+                                                    const std::string& folder) {
     // "en-US", "en_us", "EN": a language of two or three letters and an optional region
     // of two. Nothing else names a file, so a book's text cannot point elsewhere.
     std::string lang, region;
@@ -162,7 +162,8 @@ std::string TypesetPage(std::string page, const TypesetOptions& options) {
                 continue;
             }
             std::string name;
-            for (std::size_t i = at + 1; i < close && IsAsciiLetter(static_cast<unsigned char>(in[i])); ++i)
+            for (std::size_t i = at + 1;
+                 i < close && IsAsciiLetter(static_cast<unsigned char>(in[i])); ++i)
                 name += char(std::tolower(static_cast<unsigned char>(in[i])));
             std::size_t end = close + 1;
             if (IsVerbatimElement(name)) {
@@ -174,8 +175,9 @@ std::string TypesetPage(std::string page, const TypesetOptions& options) {
         } else if (c == '&') {
             // An entity is no part of a word: copied whole.
             const std::size_t semicolon = in.find(';', at);
-            const std::size_t end =
-                semicolon != std::string_view::npos && semicolon - at <= 10 ? semicolon + 1 : at + 1;
+            const std::size_t end = semicolon != std::string_view::npos && semicolon - at <= 10
+                                        ? semicolon + 1
+                                        : at + 1;
             out.append(in.substr(at, end - at));
             at = end;
         } else if (std::size_t length = LetterAt(in, at); length > 0) {

@@ -28,8 +28,9 @@ class Hyphenator {
 public:
     // The patterns for `language` ("en", "en-US", "en_US", "de-1901"...): the file for the
     // language and region, else for the language alone; nullptr when there is none.
-    static std::unique_ptr<Hyphenator> ForLanguage(
-        std::string_view language, const std::string& folder = std::string(kSystemHyphenationFolder));
+    static std::unique_ptr<Hyphenator>
+    ForLanguage(std::string_view language,
+                const std::string& folder = std::string(kSystemHyphenationFolder));
     ~Hyphenator();
     Hyphenator(const Hyphenator&) = delete;
     Hyphenator& operator=(const Hyphenator&) = delete;

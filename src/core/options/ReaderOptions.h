@@ -39,7 +39,7 @@ inline constexpr std::int32_t kMinScrollInterval = 250; // milliseconds
 inline constexpr std::int32_t kMaxScrollInterval = 1200000;
 inline constexpr std::int32_t kMaxDistance = 10000; // pixels or entries: widths, steps, counts
 inline constexpr std::int32_t kMinTextWidth = 200;  // pixels; 0 is "no limit"
-inline constexpr std::int32_t kMinLineSpacing = 80;  // percent
+inline constexpr std::int32_t kMinLineSpacing = 80; // percent
 inline constexpr std::int32_t kMaxLineSpacing = 300;
 
 struct ReaderOptions {

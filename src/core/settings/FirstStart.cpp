@@ -24,8 +24,7 @@ FirstStartSizes FirstStartSizesFor(int height, int libraryMinimum) {
     sizes.libraryHeight =
         std::max(std::clamp(height / 5, 120, shippedLibrary), std::min(libraryMinimum, height / 2));
     const int page = std::max(height - kWindowChrome - sizes.libraryHeight, 0);
-    const int fitting =
-        page * kLineDenominator / ((kFirstStartLines + 1) * kLineNumerator);
+    const int fitting = page * kLineDenominator / ((kFirstStartLines + 1) * kLineNumerator);
     // Even sizes, as Ctrl+ and Ctrl- step them.
     sizes.fontSize = std::clamp(fitting - fitting % 2, kSmallestFirstSize, shippedFont);
     return sizes;

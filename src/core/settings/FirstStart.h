@@ -12,7 +12,7 @@ namespace vlm {
 inline constexpr int kFirstStartLines = 25;
 
 struct FirstStartSizes {
-    std::int32_t fontSize = 32;      // pixels, even, never above the shipped default
+    std::int32_t fontSize = 32;       // pixels, even, never above the shipped default
     std::int32_t libraryHeight = 275; // pixels
 };
 

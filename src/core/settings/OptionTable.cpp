@@ -29,9 +29,8 @@ constexpr OptionRange kRecentCounts{
     "The recent files list can be cut to between %1 and %2 entries."};
 constexpr OptionRange kSizes{0, kMaxDistance}; // widths and heights of window parts
 constexpr OptionRange kTextWidths{kMinTextWidth, kMaxDistance, false, true};
-constexpr OptionRange kLineSpacings{
-    kMinLineSpacing, kMaxLineSpacing, false, false,
-    "The line spacing must be between %1 and %2 percent."};
+constexpr OptionRange kLineSpacings{kMinLineSpacing, kMaxLineSpacing, false, false,
+                                    "The line spacing must be between %1 and %2 percent."};
 constexpr std::int32_t kFarOff = 100000; // beyond any desktop, yet no overflow
 constexpr OptionRange kPlaces{-kFarOff, kFarOff};
 
