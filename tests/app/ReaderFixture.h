@@ -127,7 +127,14 @@ protected:
     }
 
     // Creates and shows the window; waits until its start-up work is done.
+    // Unless `firstStart` is set, a configuration file (empty when the test wrote none)
+    // is in place, so the window starts with the shipped sizes the tests were written at,
+    // not with sizes picked for the screen of a first start.
     vlmapp::MainWindow& StartWindow(const QStringList& parameters = {}) {
+        if (!firstStart && !std::filesystem::exists(folders.configFile)) {
+            std::filesystem::create_directories(folders.dataFolder);
+            WriteFile(folders.configFile, "");
+        }
         window = std::make_unique<vlmapp::MainWindow>(dialogs, folders, parameters);
         window->show();
         EXPECT_TRUE(QTest::qWaitFor([&] { return window->IsStarted(); }, 10000));
@@ -195,6 +202,7 @@ protected:
     }
 
     TempDir dir;
+    bool firstStart = false; // StartWindow leaves a missing configuration missing
     vlm::DataFolders folders;
     ScriptedAppDialogs dialogs;
     std::unique_ptr<vlmapp::MainWindow> window;

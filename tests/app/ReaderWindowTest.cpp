@@ -222,6 +222,14 @@ TEST_F(ReaderFixture, PageLinksAndPictures) {
     ClickLink("unknown:thing"); // nothing happens
     ClickLink("chapter2");
     EXPECT_EQ(w.Book().State().CurrentSection, 0);
+
+    // The offscreen desktop opens no web or mail address: the reader says so.
+    for (const std::string target : {"https://example.org/page", "mailto:tess@example.org"}) {
+        ClickLink(QString::fromStdString(target));
+        ASSERT_FALSE(dialogs.record.statuses.empty());
+        EXPECT_EQ(dialogs.record.statuses.back(), vlmapp::LinkNotOpenedMessage(target));
+    }
+    EXPECT_NE(dialogs.record.statuses.back().find("no mail program"), std::string::npos);
 }
 
 TEST_F(ReaderFixture, SelectionFollowsTheDocument) {

@@ -2,20 +2,29 @@
 // keys, the text size, find in the book, the progress items, the short contents menu of
 // a long book and the window's place kept across starts.
 
+#include <algorithm>
+
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTextBlock>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include "ReaderFixture.h"
+#include "app/settings/SettingsDialog.h"
 #include "app/viewer/PagePanel.h"
 #include "core/library/ItemKey.h"
+#include "core/settings/FirstStart.h"
 
 using namespace vlmtest;
 
@@ -41,6 +50,20 @@ std::string LongBook(int sections, int lines, int wordsPerLine = 8, const std::s
         if (!extra.empty()) text += std::to_string(lines + 2) + "=" + extra + "\r\n";
     }
     return text;
+}
+
+// Runs `work` on the modal dialog that opens next, from the dialog's own loop.
+template <class Dialog> void WithNextModal(std::function<void(Dialog&)> work) {
+    QTimer::singleShot(0, [work] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        work(*dialog);
+    });
+}
+template <class T> T* In(QWidget& dialog, const char* name) {
+    T* found = dialog.findChild<T*>(name);
+    EXPECT_NE(found, nullptr) << name;
+    return found;
 }
 } // namespace
 
@@ -420,10 +443,20 @@ TEST_F(ReadingComforts, TheWindowComesBackWhereItWasLeft) {
     EXPECT_EQ(ConfigValue("WindowWidth"), "700") << "the size to come back to from maximised";
 }
 
-TEST_F(ReadingComforts, TheTextColumnHasAMaximumWidth) {
-    for (const auto& [setting, limited] :
-         {std::pair{"MaxTextWidth=400\r\n", true}, {"MaxTextWidth=0\r\n", false}}) {
-        WriteConfig(std::string(setting) + "ShowTOC=0\r\n");
+TEST_F(ReadingComforts, TheTextColumnHasAMaximumWidthAndMargins) {
+    struct Case {
+        const char* setting;
+        int widest; // the column's most width; 0: the whole page less its margins
+    };
+    // A limit wider than the page still leaves a margin; one in pixels wider than about
+    // seventy letters of a small text is held to those.
+    for (const auto& [setting, widest] :
+         {Case{"MaxTextWidth=400\r\nShowTOC=0\r\n", 400},
+          Case{"MaxTextWidth=0\r\nShowTOC=0\r\n", 0}, Case{"MaxTextWidth=0\r\nShowTOC=1\r\n", 0},
+          Case{"MaxTextWidth=1000\r\nFontSize=10\r\nShowTOC=0\r\n",
+               vlmapp::PageView::kComfortableLineEms * 10}}) {
+        SCOPED_TRACE(setting);
+        WriteConfig(setting);
         const std::string book = Book("Wide.stxt", LongBook(1, 20, 30));
         auto& w = StartWindow({QString::fromStdString(book)});
         w.resize(780, 560);
@@ -431,12 +464,14 @@ TEST_F(ReadingComforts, TheTextColumnHasAMaximumWidth) {
         ASSERT_TRUE(paragraph.isValid());
         const QRectF box = View()->document()->documentLayout()->blockBoundingRect(paragraph);
         const int view = View()->viewport()->width();
-        ASSERT_GT(view, 700);
-        if (limited) {
-            EXPECT_LE(box.width(), 400);
+        if (widest > 0) {
+            ASSERT_GT(view, widest + 100);
+            EXPECT_LE(box.width(), widest);
             EXPECT_NEAR(box.center().x(), view / 2.0, 20) << "centred";
         } else {
-            EXPECT_GT(box.width(), 650) << "no limit: the whole width";
+            EXPECT_GT(box.width(), view - 100) << "no limit: the whole width";
+            EXPECT_GE(box.left(), 10) << "the text keeps off the page's edges";
+            EXPECT_LE(box.right(), view - 10);
         }
         CloseWindow();
     }
@@ -516,4 +551,115 @@ TEST_F(ReadingComforts, TheLastPlaceComesBackAtAnotherTextSizeInItsPart) {
     EXPECT_EQ(Section(), 1);
     EXPECT_TRUE(PageText().contains("Previous part")) << "the part holding the place";
     EXPECT_EQ(TopLine(), top);
+}
+
+TEST_F(ReadingComforts, AFirstStartSizesTheTextAndTheLibraryToTheScreen) {
+    firstStart = true;
+    const std::string book = Book("Long.stxt", LongBook(2, 200));
+    auto& w = StartWindow({QString::fromStdString(book)});
+    WaitUntilOpened();
+    const int screen = QGuiApplication::primaryScreen()->availableGeometry().height();
+    auto* library = Find("pnlLibrary");
+    const auto sizes = vlm::FirstStartSizesFor(screen, library->minimumSizeHint().height());
+    EXPECT_EQ(w.Settings().Options().FontSize, sizes.fontSize);
+    w.ShowAsLastLeft(); // as the program shows it: maximised, as nothing says otherwise
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return w.isMaximized() && library->height() == sizes.libraryHeight;
+    })) << library->height();
+    EXPECT_LT(sizes.fontSize, 32) << "a screen of " << screen << " px is no tall one";
+    Trigger("actTextBigger");
+    CloseWindow();
+
+    StartWindow({QString::fromStdString(book)});
+    EXPECT_EQ(window->Settings().Options().FontSize, sizes.fontSize + 2) << "stored settings win";
+}
+
+TEST_F(ReadingComforts, AJustifiedHyphenatedPageCopiesAndFindsTheBooksOwnWords) {
+    const QString verse = "Blessed are they that keep his testimonies, and remember his "
+                          "everlasting commandments with understanding.";
+    std::string text = BookText("Psalm", 2, verse.toStdString());
+    text.replace(text.find("Author=Tess Oakes"), 17, "Author=Tess Oakes\r\nLanguage=en-US");
+    const std::string book = Book("Psalm.stxt", text);
+    auto& w = StartWindow({QString::fromStdString(book)});
+    w.resize(780, 560);
+    const QChar softHyphen(0x00AD);
+    auto paragraph = [&] {
+        for (QTextBlock block = View()->document()->begin(); block.isValid(); block = block.next())
+            if (block.text().startsWith("Blessed")) return block;
+        return QTextBlock();
+    };
+    ASSERT_TRUE(paragraph().isValid());
+    EXPECT_TRUE(paragraph().text().contains(softHyphen)) << "hyphenated in the book's language";
+    EXPECT_EQ(paragraph().blockFormat().alignment(), Qt::AlignJustify);
+
+    // Copied: the book's words.
+    View()->selectAll();
+    View()->copy();
+    EXPECT_FALSE(QApplication::clipboard()->text().contains(softHyphen));
+    EXPECT_TRUE(QApplication::clipboard()->text().contains(verse));
+    // Found, and marked as the book spells it.
+    WindowKey(QKeySequence("Ctrl+Shift+F"));
+    QTest::keyClicks(Find<QLineEdit>("findText"), "everlasting");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Text("findCount") == "2 hits"; }))
+        << Text("findCount").toStdString();
+    QTest::keyClick(Find<QLineEdit>("findText"), Qt::Key_Return);
+    EXPECT_EQ(View()->HighlightedText(), "everlasting");
+    // A place in the text counts the book's characters: the same with hyphens or without.
+    const int place = View()->TextPositionOf(View()->document()->find("keep").position());
+
+    // Off, with wider lines: the page as built.
+    const int line = View()->LineStep();
+    WithNextModal<vlmapp::SettingsDialog>([](vlmapp::SettingsDialog& d) {
+        d.ShowPage(1);
+        In<QCheckBox>(d, "chkJustify")->setChecked(false);
+        In<QCheckBox>(d, "chkHyphenate")->setChecked(false);
+        In<QSpinBox>(d, "seLineSpacing")->setValue(150);
+        d.accept();
+    });
+    Trigger("actFileSettings");
+    EXPECT_FALSE(View()->document()->toPlainText().contains(softHyphen));
+    EXPECT_NE(paragraph().blockFormat().alignment(), Qt::AlignJustify);
+    EXPECT_EQ(View()->LineStep(), line * 3 / 2);
+    EXPECT_EQ(View()->document()->find("keep").position(), place);
+    CloseWindow();
+    EXPECT_EQ(ConfigValue("JustifyText"), "0");
+    EXPECT_EQ(ConfigValue("Hyphenate"), "0");
+    EXPECT_EQ(ConfigValue("LineSpacing"), "150");
+}
+
+TEST_F(ReadingComforts, AutomaticScrollingMovesInSmallStepsOnIntoTheNextChapter) {
+    // A fast pace, so the chapter passes quickly: 10 pixels a millisecond.
+    WriteConfig("ScrollDist=10000\r\nASInterval=1000\r\n");
+    const std::string book = Book("Long.stxt", LongBook(2, 60));
+    auto& w = StartWindow({QString::fromStdString(book)});
+    w.resize(780, 560);
+    WaitUntilOpened();
+    std::vector<int> moves;
+    int last = 0;
+    QObject::connect(View()->verticalScrollBar(), &QScrollBar::valueChanged, View(),
+                     [&](int value) {
+                         if (Section() == 0 && value > last) moves.push_back(value - last);
+                         last = value;
+                     });
+    Trigger("actFileAutoScrollToggle");
+    ASSERT_TRUE(w.IsAutoScrolling());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Section() == 1; }, 10000))
+        << "on into the next chapter";
+    ASSERT_GE(moves.size(), 3u);
+    EXPECT_LT(*std::max_element(moves.begin(), moves.end()), 10000 / 2)
+        << "small steps, not a scroll distance at a time";
+    EXPECT_TRUE(w.IsAutoScrolling());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ScrollPosition() > 0; })) << "and it goes on there";
+
+    // + and - on the page: a tenth faster or slower, kept.
+    Key(Qt::Key_Plus);
+    EXPECT_EQ(w.Settings().Options().ASInterval, 909);
+    ASSERT_FALSE(dialogs.record.statuses.empty());
+    EXPECT_EQ(dialogs.record.statuses.back(), "Scrolling at 11001 pixels a second");
+    Key(Qt::Key_Minus);
+    EXPECT_EQ(w.Settings().Options().ASInterval, 1000);
+    Trigger("actFileAutoScrollToggle");
+    EXPECT_FALSE(w.IsAutoScrolling());
+    Key(Qt::Key_Minus);
+    EXPECT_EQ(w.Settings().Options().ASInterval, 1000) << "only while scrolling";
 }

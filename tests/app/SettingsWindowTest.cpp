@@ -1,11 +1,13 @@
 // The settings dialog, the themes and the colour picker, driven through the real window.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTimer>
@@ -434,4 +436,46 @@ TEST_F(ReaderFixture, EverySettingChangeReachesTheFileWithoutAClose) {
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return stored("Options", "WindowLeft") == std::to_string(w.geometry().left()); },
         10000));
+}
+
+TEST_F(ReaderFixture, NightAndSepiaColourTheWholeWindowAndWhiteBringsItsColoursBack) {
+    const std::string saga = Book("Saga.vlm", LongBook());
+    StartWindow({QString::fromStdString(saga)});
+    const QPalette normal = QApplication::palette();
+    auto* menu = Find<QMenu>("popTheme");
+    emit menu->aboutToShow();
+    // What the reader sees around the page: the contents list, the library's lists, the
+    // menus and the bars.
+    auto around = [&] {
+        return std::vector<QWidget*>{Find("lvTOC"), Find("pnlLibrary"), Find<QMenu>("popTheme"),
+                                     window->menuBar(), Find("pnlFooter")};
+    };
+    for (const auto& [theme, darkPanels] : {std::pair{"Night", true}, {"Sepia", false}}) {
+        SCOPED_TRACE(theme);
+        for (QAction* action : menu->actions())
+            if (action->text() == theme) action->trigger();
+        const QColor page = Find("htmPreview")->palette().color(QPalette::Base);
+        ASSERT_NE(page, QColor(Qt::white));
+        // The widgets take the application's palette from the event loop.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return Find("lvTOC")->palette().color(QPalette::Base) == page; }));
+        for (QWidget* widget : around()) {
+            const QColor panel = widget->palette().color(QPalette::Window);
+            EXPECT_LT(std::abs(panel.lightness() - page.lightness()), 30)
+                << widget->objectName().toStdString();
+            EXPECT_EQ(darkPanels, panel.lightness() < 100) << widget->objectName().toStdString();
+        }
+    }
+    // White again (the settings dialog): the window's own colours come back.
+    WithNextModal<vlmapp::SettingsDialog>([](vlmapp::SettingsDialog& d) {
+        d.ShowPage(1);
+        In<vlmapp::ColorButton>(d, "pnlBG")->SetColor(vlm::clWhite);
+        In<vlmapp::ColorButton>(d, "pnlFore")->SetColor(vlm::clBlack);
+        d.accept();
+    });
+    Trigger("actFileSettings");
+    EXPECT_EQ(QApplication::palette(), normal);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return Find("lvTOC")->palette().color(QPalette::Base) == normal.color(QPalette::Base);
+    }));
 }

@@ -29,9 +29,11 @@ version=$(field Version)
 description=$(field Description)
 [ "$(wc -l <<<"$description")" -ge 3 ] || fail "no long description: $description"
 depends=$(field Depends)
-for library in libqt6widgets6 libqt6svg6 zlib1g libzip4 libxml2 libmd4c0 libsqlite3-0 libc6; do
+for library in libqt6widgets6 libqt6svg6 zlib1g libzip4 libxml2 libmd4c0 libsqlite3-0 libhyphen0 libc6; do
   grep -qE "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
+grep -qE "(^|, )hyphen-en-us( |,|$)" <<<"$(field Recommends)" \
+  || fail "Recommends lacks hyphen-en-us: $(field Recommends)"
 
 ROOT="$WORK/root"
 dpkg-deb -x "$DEB" "$ROOT"

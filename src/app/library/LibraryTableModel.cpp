@@ -1,6 +1,8 @@
 #include "app/library/LibraryTableModel.h"
 
 #include <QColor>
+#include <QGuiApplication>
+#include <QPalette>
 #include <algorithm>
 
 #include "app/common/Elided.h"
@@ -58,9 +60,15 @@ QVariant LibraryTableModel::data(const QModelIndex& index, int role) const {
     case Qt::CheckStateRole:
         if (m_results || index.column() != 0) return {};
         return row.checked ? Qt::Checked : Qt::Unchecked;
-    case Qt::BackgroundRole:
-        // Every other row light grey, so a row can be followed across 17 columns.
-        return index.row() % 2 == 0 ? QVariant(QColor(0xF6, 0xF6, 0xF6)) : QVariant();
+    case Qt::BackgroundRole: {
+        // Every other row light grey, so a row can be followed across 17 columns; in a
+        // window coloured like a dark or tinted page, a shade of that page instead.
+        if (index.row() % 2 != 0) return {};
+        const QPalette palette = QGuiApplication::palette();
+        return palette.color(QPalette::Base) == QColor(Qt::white)
+                   ? QColor(0xF6, 0xF6, 0xF6)
+                   : palette.color(QPalette::AlternateBase);
+    }
     case Qt::TextAlignmentRole:
         return vlm::kLibraryColumns[std::size_t(index.column())].alignment ==
                        vlm::ColumnAlignment::Center

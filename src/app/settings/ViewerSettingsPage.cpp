@@ -134,6 +134,18 @@ QWidget* ViewerSettingsPage::BuildScrollingTab() {
     groupRows->addRow("Auto Scrolling : ", m_autoScroll);
     groupRows->addRow("Interval (m/s) : ", m_autoScrollInterval);
     layout->addWidget(group);
+    auto* page = new QGroupBox("Page", settings);
+    auto* pageRows = FormRows();
+    page->setLayout(pageRows);
+    m_justify = CheckBox("chkJustify", "Justify the text?", page);
+    m_hyphenate = CheckBox("chkHyphenate", "Hyphenate words (in the book's language)?", page);
+    m_lineSpacing = SpinBox("seLineSpacing", vlm::kMinLineSpacing, vlm::kMaxLineSpacing, page);
+    m_lineSpacing->setSingleStep(10);
+    m_lineSpacing->setSuffix(" %");
+    pageRows->addRow("Justified : ", m_justify);
+    pageRows->addRow("Hyphenation : ", m_hyphenate);
+    pageRows->addRow("Line Spacing : ", m_lineSpacing);
+    layout->addWidget(page);
     layout->addStretch(1);
     return settings;
 }
@@ -167,6 +179,9 @@ void ViewerSettingsPage::Fill(const SettingsValues& values) {
     m_autoScrollInterval->setValue(o.ASInterval); // the box keeps it within its range
     m_showHeader->setChecked(o.ShowHeader);
     m_showFooter->setChecked(o.ShowFooter);
+    m_justify->setChecked(o.JustifyText);
+    m_hyphenate->setChecked(o.Hyphenate);
+    m_lineSpacing->setValue(o.LineSpacing);
     const std::int32_t codes[] = {o.HeaderLeft, o.HeaderCenter, o.HeaderRight,
                                   o.FooterLeft, o.FooterCenter, o.FooterRight};
     for (std::size_t i = 0; i < m_barItems.size(); ++i)
@@ -186,6 +201,9 @@ void ViewerSettingsPage::Apply(SettingsValues& values) const {
     o.ASInterval = m_autoScrollInterval->value();
     o.ShowHeader = m_showHeader->isChecked();
     o.ShowFooter = m_showFooter->isChecked();
+    o.JustifyText = m_justify->isChecked();
+    o.Hyphenate = m_hyphenate->isChecked();
+    o.LineSpacing = m_lineSpacing->value();
 }
 
 void ViewerSettingsPage::SetThemeControls(const vlm::Theme& theme) {

@@ -1,6 +1,7 @@
 #pragma once
 // The settings dialog's Viewer page: the theme tools above tabs for the fonts and colours,
-// scrolling, and the header and footer, with a preview of the text below.
+// scrolling and the page's setting (justified, hyphenated, line spacing), and the header
+// and footer, with a preview of the text below.
 //
 // The theme tools change the configuration at once, as the user asks for them (it saves
 // itself behind the window's back), and Cancel does not undo them; everything else on
@@ -70,6 +71,9 @@ private:
     QSpinBox* m_scrollDist = nullptr;
     QCheckBox* m_autoScroll = nullptr;
     QSpinBox* m_autoScrollInterval = nullptr;
+    QCheckBox* m_justify = nullptr;
+    QCheckBox* m_hyphenate = nullptr;
+    QSpinBox* m_lineSpacing = nullptr;
     QCheckBox* m_showHeader = nullptr;
     QCheckBox* m_showFooter = nullptr;
     // Header left, centre, right, footer left, centre, right.

@@ -66,6 +66,7 @@ MainWindow::MainWindow(AppDialogs& dialogs, const vlm::DataFolders& folders,
     ConnectPanels();
     m_commands->StartRefreshing([this] { UpdateCommandStates(); });
     m_lifecycle->LoadSettings();
+    m_windowColours.Apply(m_readerSettings.Options(), m_systemColors);
 }
 
 MainWindow::~MainWindow() {
@@ -348,6 +349,7 @@ void MainWindow::ResumeAutoScroll() {
 
 void MainWindow::ShowWithOptions() {
     m_viewer->ReshowWithOptions();
+    m_windowColours.Apply(m_readerSettings.Options(), m_systemColors);
 }
 
 // ---- Window events and hand-over -----------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "app/common/ReaderSettings.h"
 #include "app/settings/SettingsController.h"
 #include "app/shell/CoreReports.h"
+#include "app/shell/WindowColours.h"
 #include "app/viewer/ViewerController.h"
 #include "core/library/LibraryState.h"
 #include "core/platform/BackgroundWriter.h"
@@ -142,6 +143,7 @@ private:
     vlm::LibraryState m_libraryState;
     BusyState m_busy;
     vlm::SystemColorTable m_systemColors;
+    WindowColours m_windowColours; // the panels in the page's colours
 
     ReaderCommands* m_commands = nullptr; // a child of the window, as its actions are
     QToolBar* m_toolbar = nullptr;

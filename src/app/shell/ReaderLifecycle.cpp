@@ -94,7 +94,8 @@ void ReaderLifecycle::OpenConfiguration() {
     // A first start has no file yet: the first save writes it. An unreadable one is not
     // overwritten (each save reads it again first and fails the same way); the user is
     // told once and the defaults are used meanwhile.
-    if (opened.error().code != vlm::ErrorCode::NotFound)
+    m_firstStart = opened.error().code == vlm::ErrorCode::NotFound;
+    if (!m_firstStart)
         m_pendingWarning += "The settings file " + m_configFile +
                             " cannot be read: " + opened.error().message +
                             "\n\rThe reader starts with its default settings.";
@@ -106,7 +107,15 @@ void ReaderLifecycle::LoadSettings() {
     m_firstShow = true;
     m_parts->contents.ShowContentsPage();
 
-    const auto configuration = vlm::ReadConfiguration(m_configuration->Store(), m_folders);
+    auto configuration = vlm::ReadConfiguration(m_configuration->Store(), m_folders);
+    if (m_firstStart) {
+        // No settings yet: a text size and a library height that leave enough lines to
+        // read on this screen.
+        const vlm::FirstStartSizes sizes = m_parts->comforts.FirstStartSizes();
+        configuration.options.FontSize = sizes.fontSize;
+        configuration.layout.LibraryHeight = sizes.libraryHeight;
+        configuration.options.LibraryHeight = sizes.libraryHeight;
+    }
     m_parts->settings.Load(configuration);
     // The library named here is read at the first show; until then it has no rows.
     m_parts->libraryState.libraryFile = configuration.libraryFile;

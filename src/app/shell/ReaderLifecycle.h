@@ -124,6 +124,7 @@ private:
     QTimer m_settingsSave; // a settings change on its way to the configuration
     QSet<QString> m_saveFailuresShown;
     bool m_firstShow = true;
+    bool m_firstStart = false; // no configuration file was found
     bool m_started = false;
     bool m_closed = false;
 };

@@ -112,6 +112,13 @@ void ReadingComforts::SetLibraryMaximized(bool maximized) {
     m_parts.commands["actLibraryMaximize"]->setChecked(maximized);
 }
 
+vlm::FirstStartSizes ReadingComforts::FirstStartSizes() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    return vlm::FirstStartSizesFor(screen->availableGeometry().height(),
+                                   m_parts.library.minimumSizeHint().height());
+}
+
 void ReadingComforts::ApplyPanelSizes() {
     const auto& layout = m_settings.Layout();
     SetPane(m_parts.libraryBelow, layout.LibraryHeight, false);

@@ -7,6 +7,7 @@
 #include <QRect>
 
 #include "core/settings/Configuration.h"
+#include "core/settings/FirstStart.h"
 
 class QAction;
 class QKeyEvent;
@@ -56,6 +57,8 @@ public:
     // The library fills the window, or goes back to its height below the page.
     void SetLibraryMaximized(bool maximized);
 
+    // The text size and library height for a first start on this screen.
+    vlm::FirstStartSizes FirstStartSizes() const;
     // The library and contents sizes the settings keep, put into the splitters.
     void ApplyPanelSizes();
     // The window's place and size as the settings keep them, fitted to the screen.

@@ -79,6 +79,7 @@ PagePanel::PagePanel(QWidget* parent) : QWidget(parent) {
     connect(m_view, &PageView::NextSectionWanted, this, &PagePanel::NextSectionWanted);
     connect(m_view, &PageView::PreviousSectionWanted, this, &PagePanel::PreviousSectionWanted);
     connect(m_view, &PageView::TextSizeWanted, this, &PagePanel::TextSizeWanted);
+    connect(m_view, &PageView::AutoScrollSpeedWanted, this, &PagePanel::AutoScrollSpeedWanted);
     connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &PagePanel::Scrolled);
     connect(m_view, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { emit ContextMenuRequested(m_view->mapToGlobal(at)); });
@@ -102,8 +103,14 @@ int PagePanel::ScrollStep() const {
 void PagePanel::SetScrollStep(int pixels) {
     m_view->SetScrollStep(pixels);
 }
-void PagePanel::ScrollOneStep() {
-    m_view->ScrollBy(m_view->ScrollStep());
+void PagePanel::ScrollBy(int pixels) {
+    m_view->ScrollBy(pixels);
+}
+bool PagePanel::AtEnd() const {
+    return m_view->AtEnd();
+}
+int PagePanel::ViewHeight() const {
+    return m_view->ViewHeight();
 }
 void PagePanel::ScrollToEnd() {
     m_view->ScrollToEnd();
@@ -133,7 +140,8 @@ void PagePanel::SetMarks(std::vector<PageMark> marks) {
     m_view->SetMarks(std::move(marks));
 }
 QString PagePanel::PlainText() const {
-    return m_view->document()->toPlainText();
+    // As the reader sees it: the soft hyphens of a hyphenated page are not text.
+    return m_view->document()->toPlainText().remove(QChar(0x00AD));
 }
 std::optional<std::pair<int, int>> PagePanel::ChosenRange() const {
     return m_view->ChosenRange();

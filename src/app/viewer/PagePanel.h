@@ -28,7 +28,10 @@ public:
     void SetScrollPosition(int position);
     int ScrollStep() const;
     void SetScrollStep(int pixels);
-    void ScrollOneStep(); // what one tick of automatic scrolling does
+    void ScrollBy(int pixels);
+    // The page is scrolled as far down as it goes.
+    bool AtEnd() const;
+    int ViewHeight() const;
     void ScrollToEnd();
     int TopTextPosition() const;
     void ScrollToTextPosition(int position);
@@ -79,6 +82,7 @@ signals:
     void NextSectionWanted();
     void PreviousSectionWanted(bool atEnd);
     void TextSizeWanted(int steps);
+    void AutoScrollSpeedWanted(int steps);
 
 private:
     void UpdateFooterVisibility();

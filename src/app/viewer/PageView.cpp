@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QTextLayout>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -124,13 +125,21 @@ void PageView::ApplySettings(const ViewerSettings& settings, const vlm::SystemCo
     // Sizes are pixels, as in the page's own style block.
     font.setPixelSize(settings.fontSize > 0 ? settings.fontSize : 12);
     document()->setDefaultFont(font);
+    m_columnMargin = -1; // the margins are measured in the text's size
+    ApplyTextColumn();
     m_visitedColor = Html(settings.visitedLink, colors);
-    document()->setDefaultStyleSheet(
+    m_lineSpacing = std::clamp(settings.lineSpacing, 50, 400);
+    QString sheet =
         QString("a { color: %1; text-decoration: %2; }\n"
                 "a:hover { color: %3; }\n"
                 "pre, code, tt, kbd, samp { font-family: \"%4\"; }\n")
             .arg(Html(settings.link, colors), settings.underlineLinks ? "underline" : "none",
-                 Html(settings.activeLink, colors), settings.typeFace));
+                 Html(settings.activeLink, colors), settings.typeFace);
+    // Only when asked for: the face's own spacing is laid out faster than a proportion.
+    if (m_lineSpacing != 100)
+        sheet += QString("p, li, td, dd, dt, blockquote, div { line-height: %1%; }\n")
+                     .arg(m_lineSpacing);
+    document()->setDefaultStyleSheet(sheet);
     // No keyboard selection: it puts a caret into the page, and the arrow keys would move
     // that instead of the page. Text is selected with the mouse; Tab still reaches links.
     Qt::TextInteractionFlags flags = Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard;
@@ -154,7 +163,16 @@ void PageView::ShowPage(const QString& html) {
     m_restoreTarget = -1;
     m_marks.clear();
     setExtraSelections({});
+    m_softHyphens = html.contains(QChar(0x00AD));
     setHtml(MarkVisited(html));
+    // Where the soft hyphens stand in the document, so that positions in the text the
+    // reader sees (copy, find, highlights) map to the document's and back at once.
+    m_hyphenAt.clear();
+    if (m_softHyphens) {
+        const QString raw = document()->toRawText();
+        for (qsizetype i = raw.indexOf(QChar(0x00AD)); i >= 0; i = raw.indexOf(QChar(0x00AD), i + 1))
+            m_hyphenAt.push_back(int(i));
+    }
     m_columnMargin = -1; // a new document has the default frame
     ApplyTextColumn();
     m_hasPage = true;
@@ -190,6 +208,10 @@ void PageView::ScrollBy(int pixels) {
     LayOutNow();
     verticalScrollBar()->setValue(verticalScrollBar()->value() + pixels);
 }
+bool PageView::AtEnd() {
+    LayOutNow();
+    return verticalScrollBar()->value() >= verticalScrollBar()->maximum();
+}
 void PageView::ScrollToEnd() {
     LayOutNow();
     m_restoreTarget = -1;
@@ -202,17 +224,39 @@ int PageView::ViewHeight() const {
     return viewport()->height();
 }
 int PageView::LineStep() const {
-    return std::max(QFontMetrics(document()->defaultFont()).lineSpacing(), 1);
+    const int face = QFontMetrics(document()->defaultFont()).lineSpacing();
+    return std::max(face * m_lineSpacing / 100, 1);
 }
 
 int PageView::TopTextPosition() const {
-    return cursorForPosition(QPoint(std::max(m_columnMargin, 0) + 2, 1)).position();
+    return TextPositionOf(cursorForPosition(QPoint(std::max(m_columnMargin, 0) + 2, 1)).position());
+}
+
+int PageView::TextPositionOf(int documentPosition) const {
+    // Minus the soft hyphens before it.
+    const auto before = std::lower_bound(m_hyphenAt.begin(), m_hyphenAt.end(), documentPosition);
+    return documentPosition - int(before - m_hyphenAt.begin());
+}
+
+int PageView::DocumentPositionOf(int textPosition) const {
+    // Plus the soft hyphens before it: the k-th hyphen (from 0) comes before text position
+    // t exactly when its own position minus k is at most t, which grows with k.
+    std::size_t low = 0, high = m_hyphenAt.size();
+    while (low < high) {
+        const std::size_t mid = (low + high) / 2;
+        if (m_hyphenAt[mid] - int(mid) <= textPosition)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return textPosition + int(low);
 }
 
 void PageView::ScrollToTextPosition(int position) {
     LayOutNow();
     QTextCursor cursor(document());
-    cursor.setPosition(std::clamp(position, 0, std::max(document()->characterCount() - 1, 0)));
+    cursor.setPosition(
+        std::clamp(DocumentPositionOf(position), 0, std::max(document()->characterCount() - 1, 0)));
     const int top = verticalScrollBar()->value() + cursorRect(cursor).top();
     SetScrollPosition(top);
 }
@@ -227,11 +271,20 @@ void PageView::SetMaxTextWidth(int pixels) {
     ApplyTextColumn();
 }
 
+int PageView::ColumnMargin(int viewWidth, int maxTextWidth, int em) {
+    // Text never touches the page's edges: a side margin of one em, less on a narrow page.
+    const int side = std::clamp(std::min(em, viewWidth / 20), 0, 64);
+    if (maxTextWidth <= 0) return side;
+    // Long lines across a wide screen are hard to follow: past the widest column (the
+    // option, and never more than about seventy letters of the text's size) the text is
+    // centred, with the page's own colour either side.
+    const int column = std::min(maxTextWidth, kComfortableLineEms * std::max(em, 1));
+    return std::max((viewWidth - column) / 2, side);
+}
+
 void PageView::ApplyTextColumn() {
-    // Long lines across a wide screen are hard to follow: past the widest column the
-    // text is centred, with the page's own colour either side.
-    const int margin =
-        m_maxTextWidth > 0 ? std::max((viewport()->width() - m_maxTextWidth) / 2, 0) : 0;
+    const int em = std::max(document()->defaultFont().pixelSize(), 1);
+    const int margin = ColumnMargin(viewport()->width(), m_maxTextWidth, em);
     if (margin == m_columnMargin) return;
     m_columnMargin = margin;
     QTextFrame* root = document()->rootFrame();
@@ -239,6 +292,9 @@ void PageView::ApplyTextColumn() {
     const qreal base = document()->documentMargin();
     format.setLeftMargin(base + margin);
     format.setRightMargin(base + margin);
+    // Some air above the first line and below the last, as on a printed page.
+    format.setTopMargin(base + em / 2);
+    format.setBottomMargin(base + em / 2);
     root->setFrameFormat(format);
 }
 
@@ -254,17 +310,34 @@ void PageView::resizeEvent(QResizeEvent* event) {
     if (top >= 0) ScrollToTextPosition(top);
 }
 
-bool PageView::HighlightMatch(const QString& text, int occurrence, bool matchCase,
-                              bool wholeWords) {
+QTextCursor PageView::FindText(const QTextDocument& document, const QString& text,
+                               const QTextCursor& from, bool matchCase, bool wholeWords,
+                               bool softHyphens) {
     QTextDocument::FindFlags flags;
     if (matchCase) flags |= QTextDocument::FindCaseSensitively;
     if (wholeWords) flags |= QTextDocument::FindWholeWords;
+    const QString softHyphen(QChar(0x00AD));
+    if (!softHyphens || text.isEmpty() || text.contains(softHyphen))
+        return document.find(text, from, flags);
+    // A soft hyphen may stand between any two characters of the text.
+    QString pattern;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i > 0) pattern += "\\x{00AD}?";
+        pattern += QRegularExpression::escape(text.mid(i, 1));
+    }
+    QRegularExpression expression(pattern);
+    if (!matchCase) expression.setPatternOptions(QRegularExpression::CaseInsensitiveOption);
+    return document.find(expression, from, flags);
+}
+
+bool PageView::HighlightMatch(const QString& text, int occurrence, bool matchCase,
+                              bool wholeWords) {
     // The occurrence counts as in the chapter's text; where the page shows that text
     // differently (a placeholder filled in, raw HTML), the last one found is marked.
     QTextCursor found(document());
     QTextCursor last;
     for (int i = 0; i <= occurrence; ++i) {
-        found = document()->find(text, found, flags);
+        found = FindText(*document(), text, found, matchCase, wholeWords, m_softHyphens);
         if (found.isNull()) {
             found = last;
             break;
@@ -290,13 +363,27 @@ bool PageView::HighlightMatch(const QString& text, int occurrence, bool matchCas
 
 QString PageView::HighlightedText() const {
     const auto marks = extraSelections();
-    return marks.isEmpty() ? QString() : marks.first().cursor.selectedText();
+    return marks.isEmpty() ? QString() : marks.first().cursor.selectedText().remove(QChar(0x00AD));
+}
+
+QMimeData* PageView::createMimeDataFromSelection() const {
+    QMimeData* data = QTextBrowser::createMimeDataFromSelection();
+    if (!data || !m_softHyphens) return data;
+    const QChar softHyphen(0x00AD);
+    if (data->hasHtml()) data->setHtml(data->html().remove(softHyphen).remove("&shy;"));
+    if (data->hasText()) data->setText(data->text().remove(softHyphen));
+    return data;
 }
 
 void PageView::SetMarks(std::vector<PageMark> marks) {
     std::sort(marks.begin(), marks.end(),
               [](const PageMark& a, const PageMark& b) { return a.start < b.start; });
     if (marks.empty() && m_marks.empty()) return;
+    for (PageMark& mark : marks) {
+        const int start = DocumentPositionOf(mark.start);
+        mark.length = DocumentPositionOf(mark.start + mark.length) - start;
+        mark.start = start;
+    }
     m_marks = std::move(marks);
     viewport()->update();
 }
@@ -366,17 +453,21 @@ void PageView::paintEvent(QPaintEvent* event) {
 
 std::optional<std::pair<int, int>> PageView::ChosenRange() const {
     const QTextCursor selected = textCursor();
-    if (selected.hasSelection()) return std::pair(selected.selectionStart(), selected.selectionEnd());
+    if (selected.hasSelection())
+        return std::pair(TextPositionOf(selected.selectionStart()),
+                         TextPositionOf(selected.selectionEnd()));
     const auto found = extraSelections();
     if (!found.isEmpty() && found.first().cursor.hasSelection())
-        return std::pair(found.first().cursor.selectionStart(), found.first().cursor.selectionEnd());
+        return std::pair(TextPositionOf(found.first().cursor.selectionStart()),
+                         TextPositionOf(found.first().cursor.selectionEnd()));
     return std::nullopt;
 }
 
 int PageView::TextPositionAt(const QPoint& point) const {
-    return document()->documentLayout()->hitTest(
+    const int at = document()->documentLayout()->hitTest(
         point + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()),
         Qt::ExactHit);
+    return at < 0 ? at : TextPositionOf(at);
 }
 
 void PageView::PageForward() {
@@ -425,6 +516,14 @@ void PageView::keyPressEvent(QKeyEvent* event) {
         break;
     case Qt::Key_End:
         if (plain || control) return ScrollToEnd();
+        break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+    case Qt::Key_Minus:
+        if (plain || shift) {
+            emit AutoScrollSpeedWanted(event->key() == Qt::Key_Minus ? -1 : 1);
+            return;
+        }
         break;
     case Qt::Key_Left:
     case Qt::Key_Right:

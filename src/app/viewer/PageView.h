@@ -35,6 +35,7 @@ struct ViewerSettings {
     vlm::Color visitedLink = vlm::clPurple;
     bool underlineLinks = true;
     bool canSelect = true;
+    int lineSpacing = 100; // percent of the face's own
 };
 
 class PageView : public QTextBrowser {
@@ -57,7 +58,11 @@ public:
     void SetImageResolver(ImageResolver resolver) { m_resolver = std::move(resolver); }
 
     void ApplySettings(const ViewerSettings& settings, const vlm::SystemColorTable& colors);
-    // Shows a page; the scroll position goes back to the top.
+    // Shows a page; the scroll position goes back to the top. The page may carry soft
+    // hyphens (U+00AD, core/document/Typesetting.h): they break lines and nothing else.
+    // What is copied, found, highlighted and taken as a place in the text is the text
+    // without them, so places and finds agree with the book's text whether the page
+    // was hyphenated or not.
     void ShowPage(const QString& html);
     bool HasPage() const { return m_hasPage; }
 
@@ -69,6 +74,8 @@ public:
     void SetScrollPosition(int position);
     void ScrollBy(int pixels); // a move of the reader's own: no position is held
     void ScrollToEnd();
+    // Scrolled as far down as the page goes (laid out whole first).
+    bool AtEnd();
     // The place on the page as a share of its whole height (0 at the top).
     double ScrollFraction() const;
     int ScrollStep() const;
@@ -81,14 +88,29 @@ public:
 
     // The character at the top-left of the view; scrolling to it after the page was
     // shown again (another text size, other colours) puts the same line at the top.
+    // Counted in the text without soft hyphens.
     int TopTextPosition() const;
     void ScrollToTextPosition(int position);
+    // A position in the page's document as a position in its text without soft hyphens,
+    // and back.
+    int TextPositionOf(int documentPosition) const;
+    int DocumentPositionOf(int textPosition) const;
+    // The next appearance of `text` in `document` from `from`; with `softHyphens` across
+    // them: "testimonies" is found in "tes\u00ADti\u00ADmonies".
+    static QTextCursor FindText(const QTextDocument& document, const QString& text,
+                                const QTextCursor& from, bool matchCase, bool wholeWords,
+                                bool softHyphens);
     // The page scrolled so that the anchor <a name="NAME"> is at the top; nothing
     // happens when the page has no such anchor.
     void ScrollToAnchorName(const QString& name);
 
-    // The text column is at most this wide (centred); 0 for the whole width.
+    // The text column is at most this wide (centred), and never wider than
+    // kComfortableLineEms of the text's size; 0 for the whole width. Either way the text
+    // keeps a side margin of about one em from the page's edges.
     void SetMaxTextWidth(int pixels);
+    static constexpr int kComfortableLineEms = 34; // about seventy letters a line
+    // The margin either side of the text column on a page `viewWidth` pixels wide.
+    static int ColumnMargin(int viewWidth, int maxTextWidth, int em);
     // Marks the `occurrence`-th (from 0) appearance of `text` on the page and scrolls it
     // into view; false when the page has fewer. The mark goes with the next page.
     bool HighlightMatch(const QString& text, int occurrence, bool matchCase, bool wholeWords);
@@ -96,7 +118,9 @@ public:
     // Marks painted over the laid-out text, blended so the page's text colour stays
     // readable: multiplied on a light page, screened on a dark one. Only the lines in
     // view are measured, when painted, so setting even many marks costs no layout. A
-    // mark under the find mark gives way to it. They go with the next page.
+    // mark under the find mark gives way to it. They go with the next page. Positions
+    // here and in ChosenRange and TextPositionAt count the text as the reader sees it,
+    // without soft hyphens; Marks() gives them as placed in the document.
     void SetMarks(std::vector<PageMark> marks);
     const std::vector<PageMark>& Marks() const { return m_marks; }
     // Where `mark` is painted, in the viewport's coordinates (lines laid out only).
@@ -127,9 +151,13 @@ signals:
     void PreviousSectionWanted(bool atEnd);
     // Ctrl and the wheel: `steps` notches up (positive) or down.
     void TextSizeWanted(int steps);
+    // "+" or "-" on the page: automatic scrolling faster (1) or slower (-1).
+    void AutoScrollSpeedWanted(int steps);
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
+    // The selection as copied or dragged, without soft hyphens.
+    QMimeData* createMimeDataFromSelection() const override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -157,6 +185,9 @@ private:
     QSet<QString> m_visited;
     QString m_visitedColor;
     bool m_hasPage = false;
+    bool m_softHyphens = false; // the page on show has some
+    std::vector<int> m_hyphenAt; // their positions in the document, in order
+    int m_lineSpacing = 100;
 };
 
 } // namespace vlmapp

@@ -30,6 +30,12 @@ QString Q(const std::string& text) {
 }
 } // namespace
 
+std::string LinkNotOpenedMessage(const std::string& target) {
+    const bool mail = vlm::LowerCase(vlm::UrlScheme(target)) == "mailto:";
+    return "Cannot open " + target + ": no " + (mail ? "mail program" : "web browser") +
+           " is set up on this computer.";
+}
+
 QString PageImagePath(const QString& source, const std::string& documentPath) {
     QString path = source;
     path.replace('\\', '/'); // books written on Windows name pictures with backslashes
@@ -59,19 +65,16 @@ ViewerController::ViewerController(OpenBook& book, ReaderSettings& settings, Bus
       m_marker(vlm::DefaultShowingMarkerFile()), m_leftOver(m_marker.TakeLeftOver()) {
     m_page.SetImageResolver(
         [this](const QString& source) { return PageImagePath(source, m_book.Path()); });
-    m_autoScroll.setInterval(1000);
-    connect(&m_autoScroll, &QTimer::timeout, this, [this] {
-        if (m_busy.IsBusy() || !m_settings.Options().AutoScroll || !m_book.HasDocument() ||
-            !m_page.HasPage())
-            return;
-        m_page.ScrollOneStep();
-    });
+    m_autoScroll.setInterval(kAutoScrollTick);
+    connect(&m_autoScroll, &QTimer::timeout, this, &ViewerController::AutoScrollTick);
     m_barRefresh.setInterval(4000);
     connect(&m_barRefresh, &QTimer::timeout, this, &ViewerController::RefreshBars);
     m_barRefresh.start();
     connect(&m_page, &PagePanel::NextSectionWanted, this, &ViewerController::PageOnPastEnd);
     connect(&m_page, &PagePanel::PreviousSectionWanted, this, &ViewerController::PageBackPastTop);
     connect(&m_page, &PagePanel::TextSizeWanted, this, &ViewerController::ChangeTextSize);
+    connect(&m_page, &PagePanel::AutoScrollSpeedWanted, this,
+            &ViewerController::ChangeAutoScrollSpeed);
     connect(&m_page, &PagePanel::Scrolled, this, &ViewerController::OnScrolled);
 }
 
@@ -167,7 +170,10 @@ void ViewerController::ShowSectionPart(const std::string& requested, std::size_t
         m_partCount = shown.count;
         ApplyViewerSettings(document.Properties.CanSelect);
         m_marker.Begin(document.DocumentPath, name);
-        m_page.ShowPage(Q(vlm::JoinPage(page)));
+        std::string html = vlm::JoinPage(page);
+        std::vector<std::string>().swap(page);
+        html = vlm::TypesetPage(std::move(html), Typesetting(session.Store()));
+        m_page.ShowPage(Q(html));
         switch (target.kind) {
         case ScrollTarget::Kind::Top:
             break;
@@ -197,6 +203,19 @@ void ViewerController::ShowSectionPart(const std::string& requested, std::size_t
     }();
     ApplyAutoScroll();
     if (m_barsLive) m_barRefresh.start();
+}
+
+vlm::TypesetOptions ViewerController::Typesetting(const vlm::IniFile& book) {
+    const auto& options = m_settings.Options();
+    vlm::TypesetOptions typeset;
+    typeset.justify = options.JustifyText;
+    if (options.Hyphenate) {
+        // The patterns of the book's language: a book that names none, or one whose
+        // patterns are not installed, is justified without hyphens.
+        const std::string language = book.ReadString("Properties", "Language", "");
+        if (!language.empty()) typeset.hyphenator = m_hyphenators.For(language);
+    }
+    return typeset;
 }
 
 void ViewerController::ForEachPartPage(
@@ -368,8 +387,10 @@ void ViewerController::OnLinkClicked(const QString& target) {
     } else if (scheme == "next:") {
         GoToNextSection();
     } else if (scheme == "http:" || scheme == "https:" || scheme == "ftp:" || scheme == "mailto:") {
-        // Only web and mail addresses reach the desktop's handler.
-        QDesktopServices::openUrl(QUrl(target, QUrl::TolerantMode));
+        // Only web and mail addresses reach the desktop's handler. Without one (no
+        // browser or mail program set up) the click would do nothing visible.
+        if (!QDesktopServices::openUrl(QUrl(target, QUrl::TolerantMode)))
+            m_dialogs.ShowStatus(LinkNotOpenedMessage(target.toStdString()));
     } else if (scheme == "toc:") {
         emit ContentsToggleRequested();
     } else if (scheme == "fav:") {
@@ -406,6 +427,7 @@ void ViewerController::ApplyViewerSettings(bool canSelect) {
     settings.visitedLink = options.VLink;
     settings.underlineLinks = options.UnderLineLinks;
     settings.canSelect = canSelect;
+    settings.lineSpacing = options.LineSpacing;
     m_page.ApplyViewerSettings(settings, m_colors);
     m_page.SetMaxTextWidth(options.MaxTextWidth);
 }
@@ -480,11 +502,64 @@ void ViewerController::RefreshBars() {
 }
 
 void ViewerController::ApplyAutoScroll() {
-    m_autoScroll.setInterval(std::max(m_settings.Options().ASInterval, 1));
-    if (m_settings.Options().AutoScroll)
+    if (m_settings.Options().AutoScroll) {
+        if (!m_autoScroll.isActive()) {
+            m_scrollClock.start();
+            m_scrollOwed = 0.0;
+            m_scrolledPastEnd = 0;
+        }
         m_autoScroll.start();
-    else
+    } else {
         m_autoScroll.stop();
+    }
+}
+
+double ViewerController::AutoScrollPixelsPerSecond() const {
+    // The pace the options set: a scroll distance each interval, as when the page moved
+    // in steps, now spread over many small ones.
+    const auto& options = m_settings.Options();
+    return 1000.0 * std::max(options.ScrollDist, 1) / std::max(options.ASInterval, 1);
+}
+
+void ViewerController::AutoScrollTick() {
+    // Pixels owed for the time since the last tick; a stall of the window (a page being
+    // built) is not made up with a jump.
+    const qint64 elapsed = std::min<qint64>(m_scrollClock.restart(), 4 * kAutoScrollTick);
+    if (m_busy.IsBusy() || !m_settings.Options().AutoScroll || !m_book.HasDocument() ||
+        !m_page.HasPage())
+        return;
+    m_scrollOwed += AutoScrollPixelsPerSecond() * double(elapsed) / 1000.0;
+    const int pixels = int(m_scrollOwed);
+    if (pixels <= 0) return;
+    m_scrollOwed -= pixels;
+    if (!m_page.AtEnd()) {
+        m_page.ScrollBy(pixels);
+        return;
+    }
+    // At the chapter's end the last screen stays as long as it takes to scroll past it,
+    // then the next part or chapter comes up at its top and the scrolling goes on.
+    m_scrolledPastEnd += pixels;
+    if (m_scrolledPastEnd < m_page.ViewHeight()) return;
+    m_scrolledPastEnd = 0;
+    PageOnPastEnd();
+}
+
+void ViewerController::ChangeAutoScrollSpeed(int steps) {
+    if (!IsAutoScrolling() || steps == 0) return;
+    // A tenth faster or slower a step, as a shorter or longer interval for the same
+    // distance, so the stored options say the pace.
+    const int interval = m_settings.Options().ASInterval;
+    double changed = interval;
+    for (int i = 0; i < std::abs(steps); ++i)
+        changed = steps > 0 ? changed / 1.1 : changed * 1.1;
+    const int next =
+        std::clamp(int(std::lround(changed)), vlm::kMinScrollInterval, vlm::kMaxScrollInterval);
+    if (next != interval)
+        m_settings.ChangeOptions(
+            [next](vlm::ReaderOptions& options) { options.ASInterval = next; });
+    m_dialogs.ShowStatus("Scrolling at " +
+                         std::to_string(std::lround(AutoScrollPixelsPerSecond())) +
+                         " pixels a second");
 }
 
 void ViewerController::StopAutoScroll() {

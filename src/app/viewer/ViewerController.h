@@ -4,6 +4,7 @@
 // links of a page, shows the welcome page, keeps the header and footer bars current and
 // scrolls automatically when asked.
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -17,6 +18,8 @@
 #include "app/common/SectionView.h"
 #include "core/document/ReadingProgress.h"
 #include "core/document/ShowingMarker.h"
+#include "core/document/Typesetting.h"
+#include "core/ini/IniFile.h"
 #include "core/platform/UserDialogs.h"
 #include "core/text/Color.h"
 
@@ -45,6 +48,9 @@ public:
 // the program's own logo on the welcome page (no document open), or empty for anything
 // else.
 QString PageImagePath(const QString& source, const std::string& documentPath);
+
+// What the status line says when the desktop cannot open a web or mail link.
+std::string LinkNotOpenedMessage(const std::string& target);
 
 class ViewerController : public QObject, public SectionView {
     Q_OBJECT
@@ -115,8 +121,16 @@ public:
     // visibility. The words of the section are not counted as read a second time.
     void ReshowWithOptions();
 
-    // Automatic scrolling as the options say: on exactly when AutoScroll is set.
+    // Automatic scrolling as the options say: on exactly when AutoScroll is set. The page
+    // moves in small steps many times a second at ScrollDist pixels per ASInterval
+    // milliseconds; at a chapter's end the last screen stays for as long as scrolling
+    // past it would take, then the next part or chapter comes up and scrolling goes on.
     void ApplyAutoScroll();
+    static constexpr int kAutoScrollTick = 20; // milliseconds
+    // Faster (`steps` > 0) or slower by a tenth a step, kept in ASInterval; only while
+    // scrolling automatically. The status line says the new pace.
+    void ChangeAutoScrollSpeed(int steps);
+    double AutoScrollPixelsPerSecond() const;
     void StopAutoScroll();
     bool IsAutoScrolling() const { return m_autoScroll.isActive(); }
     // The periodic refresh of the header and footer (the scroll position shown there).
@@ -148,7 +162,11 @@ private:
     void PageBackPastTop(bool atEnd);
     std::vector<std::string> WelcomePage() const;
     void ApplyTextSize(int size);
+    // How the page of a section of `book` is set: justified, and hyphenated in the
+    // book's language, as the options say.
+    vlm::TypesetOptions Typesetting(const vlm::IniFile& book);
     void OnScrolled();
+    void AutoScrollTick();
 
     OpenBook& m_book;
     ReaderSettings& m_settings;
@@ -159,12 +177,16 @@ private:
     vlm::UserDialogs& m_dialogs;
     const vlm::SystemColorTable& m_colors;
     QTimer m_autoScroll;
+    QElapsedTimer m_scrollClock; // since the last automatic step
+    double m_scrollOwed = 0.0;   // pixels of the pace not yet scrolled
+    int m_scrolledPastEnd = 0;   // pixels of the pace spent on a chapter's last screen
     QTimer m_barRefresh;
     bool m_barsLive = true; // the bars follow the page (not while a book is opened)
     vlm::ShowingMarker m_marker;
     std::optional<vlm::ShowingMarker::Chapter> m_leftOver; // from a run that did not survive
     std::size_t m_part = 0;                                // the part of the section on show...
     std::size_t m_partCount = 1;                           // ...and how many it has
+    vlm::HyphenatorCache m_hyphenators;                    // patterns read once per language
     vlm::ReadingSpeed m_speed;                             // the reader's pace in the book open now
     std::string m_speedPath;                               // the book m_speed measures
     std::vector<QString> m_partTexts; // PartTexts(), of...

@@ -39,6 +39,8 @@ inline constexpr std::int32_t kMinScrollInterval = 250; // milliseconds
 inline constexpr std::int32_t kMaxScrollInterval = 1200000;
 inline constexpr std::int32_t kMaxDistance = 10000; // pixels or entries: widths, steps, counts
 inline constexpr std::int32_t kMinTextWidth = 200;  // pixels; 0 is "no limit"
+inline constexpr std::int32_t kMinLineSpacing = 80; // percent
+inline constexpr std::int32_t kMaxLineSpacing = 300;
 
 struct ReaderOptions {
     std::string FontFace = "Times New Roman";
@@ -75,6 +77,12 @@ struct ReaderOptions {
     // The widest the page's text column grows, in pixels, on a wide window (centred with
     // the page's colour either side); 0 lets the text run the page's whole width.
     std::int32_t MaxTextWidth = 1000;
+    // Paragraphs set flush on both sides, and words broken at the ends of lines where the
+    // hyphenation patterns of the book's language allow (core/document/Typesetting.h).
+    bool JustifyText = true;
+    bool Hyphenate = true;
+    // The distance between lines, in percent of the face's own (100).
+    std::int32_t LineSpacing = 100;
 };
 
 } // namespace vlm

@@ -29,6 +29,8 @@ constexpr OptionRange kRecentCounts{
     "The recent files list can be cut to between %1 and %2 entries."};
 constexpr OptionRange kSizes{0, kMaxDistance}; // widths and heights of window parts
 constexpr OptionRange kTextWidths{kMinTextWidth, kMaxDistance, false, true};
+constexpr OptionRange kLineSpacings{kMinLineSpacing, kMaxLineSpacing, false, false,
+                                    "The line spacing must be between %1 and %2 percent."};
 constexpr std::int32_t kFarOff = 100000; // beyond any desktop, yet no overflow
 constexpr OptionRange kPlaces{-kFarOff, kFarOff};
 
@@ -79,6 +81,9 @@ const OptionRow kRows[] = {
     {"ShowLibrary",     &O::ShowLibrary,             kInit,              kAny,             23},
     {"QuickWidth",      &W::QuickWidth,              kInit,              kSizes,            0},
     {"MaxTextWidth",    &O::MaxTextWidth,            kInit,              kTextWidths,       0},
+    {"JustifyText",     &O::JustifyText,             kInit,              kAny,             34},
+    {"Hyphenate",       &O::Hyphenate,               kInit,              kAny,             35},
+    {"LineSpacing",     &O::LineSpacing,             kInit,              kLineSpacings,    36},
     {"WindowLeft",      &W::WindowLeft,              kInit,              kPlaces,           0, kWithPlace},
     {"WindowTop",       &W::WindowTop,               kInit,              kPlaces,           0, kWithPlace},
     {"WindowWidth",     &W::WindowWidth,             kInit,              kSizes,            0, kWithPlace},
