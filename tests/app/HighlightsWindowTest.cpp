@@ -69,9 +69,10 @@ protected:
                     painted.darkest = std::min(painted.darkest, c.lightness());
                 }
         if (!counts.empty())
-            painted.common = QColor(std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
-                                        return a.second < b.second;
-                                    })->first);
+            painted.common =
+                QColor(std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                           return a.second < b.second;
+                       })->first);
         return painted;
     }
     QListWidget* List() { return Find<QListWidget>("lvHighlights"); }
@@ -115,7 +116,8 @@ TEST_F(HighlightsWindow, AFindHitHighlightedWithHIsListedAndDrawnAfterARestart) 
     EXPECT_EQ(Marks(), QStringList{"Storm"});
     EXPECT_EQ(View()->HighlightedText(), "Storm") << "the find mark stays";
     ASSERT_EQ(List()->count(), 1);
-    EXPECT_TRUE(List()->item(0)->text().startsWith("Two: ")) << List()->item(0)->text().toStdString();
+    EXPECT_TRUE(List()->item(0)->text().startsWith("Two: "))
+        << List()->item(0)->text().toStdString();
     const auto stored = Stored(book);
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].quote, "Storm");
@@ -217,8 +219,9 @@ TEST_F(HighlightsWindow, AJsonExportOfEveryKindOfCharacterParsesBack) {
 
 TEST_F(HighlightsWindow, InAChapterShownInPartsAHighlightIsDrawnAndReachedInItsPart) {
     // 5,000 lines: the chapter comes in parts (see ReadingComforts).
-    std::string text = "[Header]\r\nTitle=Long\r\n\r\n[Sections]\r\nCount=2\r\n1=C1\r\n2=C2\r\n"
-                       "\r\n[Section_C1]\r\nCount=1\r\n1=Short.\r\n\r\n[Section_C2]\r\nCount=5000\r\n";
+    std::string text =
+        "[Header]\r\nTitle=Long\r\n\r\n[Sections]\r\nCount=2\r\n1=C1\r\n2=C2\r\n"
+        "\r\n[Section_C1]\r\nCount=1\r\n1=Short.\r\n\r\n[Section_C2]\r\nCount=5000\r\n";
     for (int l = 1; l <= 5000; ++l)
         text += std::to_string(l) + "=Line" + std::to_string(l) + "of2 text\r\n";
     vlm::IniFile ini;
@@ -226,8 +229,8 @@ TEST_F(HighlightsWindow, InAChapterShownInPartsAHighlightIsDrawnAndReachedInItsP
     const std::string chapter = vlm::SectionText(ini, "C2");
     std::vector<vlm::Highlight> highlights;
     for (const char* quote : {"Line4999of2", "Line1of2"})
-        highlights.push_back(*vlm::MakeHighlight(chapter, "C2", quote, 0,
-                                                 vlm::HighlightColour::Blue, 1767225600));
+        highlights.push_back(
+            *vlm::MakeHighlight(chapter, "C2", quote, 0, vlm::HighlightColour::Blue, 1767225600));
     vlm::WriteHighlights(ini, highlights);
     const std::string book = Book("Long.stxt", ini.ToText());
     StartWindow({QString::fromStdString(book)}).resize(780, 560);
@@ -244,4 +247,37 @@ TEST_F(HighlightsWindow, InAChapterShownInPartsAHighlightIsDrawnAndReachedInItsP
 
     ClickLink("part:0");
     EXPECT_EQ(Marks(), QStringList{"Line1of2"});
+}
+
+TEST_F(HighlightsWindow, OnAHyphenatedPageTheBooksOwnWordsAreHighlightedAndDrawn) {
+    // The page shows soft hyphens inside long words; the highlight is made of, stored as
+    // and drawn over the book's own characters, before and after the hyphenated word.
+    const std::string verse = "Blessed are they that keep his testimonies, and remember his "
+                              "everlasting commandments with understanding.";
+    std::string text = BookText("Psalm", 2, verse);
+    text.replace(text.find("Author=Tess Oakes"), 17, "Author=Tess Oakes\r\nLanguage=en-US");
+    const std::string book = Book("Psalm.stxt", text);
+    auto& w = StartWindow({QString::fromStdString(book)});
+    w.resize(780, 560);
+    ASSERT_TRUE(View()->document()->toPlainText().contains(QChar(0x00AD))) << "hyphenated";
+    for (const char* word : {"commandments", "understanding"}) {
+        WindowKey(QKeySequence("Ctrl+Shift+F"));
+        auto* query = Find<QLineEdit>("findText");
+        query->clear();
+        QTest::keyClicks(query, word);
+        QTRY_COMPARE(Text("findCount"), QString("2 hits")); // the verse is in both chapters
+        QTest::keyClick(query, Qt::Key_Return);
+        View()->setFocus();
+        WindowKey(QKeySequence("H"));
+    }
+    QStringList marks = Marks();
+    for (QString& mark : marks)
+        mark.remove(QChar(0x00AD));
+    EXPECT_EQ(marks, (QStringList{"commandments", "understanding"}));
+    const auto stored = Stored(book);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].quote, "commandments");
+    EXPECT_EQ(stored[1].quote, "understanding");
+    EXPECT_EQ(stored[1].start - stored[0].start,
+              std::int64_t(verse.find("understanding") - verse.find("commandments")));
 }

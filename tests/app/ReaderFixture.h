@@ -15,6 +15,7 @@
 #include <memory>
 #include <utility>
 
+#include "QtWaits.h"
 #include "RecordingDialogs.h"
 #include "TempDir.h"
 #include "app/common/AppDialogs.h"

@@ -14,16 +14,16 @@
 #include <QFile>
 #include <QImageReader>
 #include <QKeyEvent>
-#include <QPainter>
-#include <QPaintEvent>
-#include <QTextLayout>
 #include <QMimeData>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QWheelEvent>
 
 namespace vlmapp {
@@ -170,7 +170,8 @@ void PageView::ShowPage(const QString& html) {
     m_hyphenAt.clear();
     if (m_softHyphens) {
         const QString raw = document()->toRawText();
-        for (qsizetype i = raw.indexOf(QChar(0x00AD)); i >= 0; i = raw.indexOf(QChar(0x00AD), i + 1))
+        for (qsizetype i = raw.indexOf(QChar(0x00AD)); i >= 0;
+             i = raw.indexOf(QChar(0x00AD), i + 1))
             m_hyphenAt.push_back(int(i));
     }
     m_columnMargin = -1; // a new document has the default frame
@@ -441,11 +442,10 @@ void PageView::paintEvent(QPaintEvent* event) {
         if (mark.start + mark.length < first) continue;
         if (mark.start < foundEnd && foundStart < mark.start + mark.length) continue;
         const QColor& c = mark.colour;
-        const QColor tint = dark ? QColor(c.red() * 45 / 100, c.green() * 45 / 100,
-                                          c.blue() * 45 / 100)
-                                 : QColor(255 - (255 - c.red()) * 45 / 100,
-                                          255 - (255 - c.green()) * 45 / 100,
-                                          255 - (255 - c.blue()) * 45 / 100);
+        const QColor tint =
+            dark ? QColor(c.red() * 45 / 100, c.green() * 45 / 100, c.blue() * 45 / 100)
+                 : QColor(255 - (255 - c.red()) * 45 / 100, 255 - (255 - c.green()) * 45 / 100,
+                          255 - (255 - c.blue()) * 45 / 100);
         for (const QRect& rect : MarkRects(mark))
             painter.fillRect(rect, tint);
     }
@@ -465,8 +465,7 @@ std::optional<std::pair<int, int>> PageView::ChosenRange() const {
 
 int PageView::TextPositionAt(const QPoint& point) const {
     const int at = document()->documentLayout()->hitTest(
-        point + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()),
-        Qt::ExactHit);
+        point + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()), Qt::ExactHit);
     return at < 0 ? at : TextPositionOf(at);
 }
 

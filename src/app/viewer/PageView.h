@@ -176,7 +176,7 @@ private:
     void PageBack();
 
     std::vector<PageMark> m_marks; // by start
-    int m_restoreTarget = -1; // the position held until the page settles
+    int m_restoreTarget = -1;      // the position held until the page settles
     int m_maxTextWidth = 0;
     int m_columnMargin = -1;  // side margin applied to the page now
     int m_wheelRemainder = 0; // Ctrl+wheel eighths of a degree not yet a notch
@@ -185,7 +185,7 @@ private:
     QSet<QString> m_visited;
     QString m_visitedColor;
     bool m_hasPage = false;
-    bool m_softHyphens = false; // the page on show has some
+    bool m_softHyphens = false;  // the page on show has some
     std::vector<int> m_hyphenAt; // their positions in the document, in order
     int m_lineSpacing = 100;
 };
