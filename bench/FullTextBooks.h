@@ -48,7 +48,8 @@ private:
 
 // A book of about `bytes` of text in chapters of about 10 KB, with markup, a planted
 // name in one chapter of every tenth book and a planted phrase in every fiftieth.
-inline std::string MakeBook(WordSource& words, int number, std::size_t bytes, std::size_t& textBytes) {
+inline std::string MakeBook(WordSource& words, int number, std::size_t bytes,
+                            std::size_t& textBytes) {
     const int chapters = std::max<int>(1, static_cast<int>(bytes / 10500));
     std::string text = "[Header]\r\nGUIID={bench-" + std::to_string(number) +
                        "}\r\n\r\n[Properties]\r\nTitle=Book " + std::to_string(number) +

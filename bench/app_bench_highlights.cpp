@@ -146,8 +146,7 @@ int main(int argc, char** argv) {
     const double html = exportMs(vlm::ExportFormat::Html);
     const double json = exportMs(vlm::ExportFormat::Json);
 
-    std::printf("%-58s %9.2f ms\n", "show chapter 2, no highlights (median, thread CPU)",
-                shown[0]);
+    std::printf("%-58s %9.2f ms\n", "show chapter 2, no highlights (median, thread CPU)", shown[0]);
     std::printf("%-58s %9.2f ms\n", "show chapter 2, 100 highlights drawn (median, thread CPU)",
                 shown[1]);
     std::printf("  %-56s %9.2f ms (target <= 2 ms; %zu marks on the page)\n",

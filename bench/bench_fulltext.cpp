@@ -214,8 +214,8 @@ int main(int argc, char** argv) {
     // One book changed and indexed again alone, as after its save.
     vlmbench::WordSource other(99);
     std::size_t ignored = 0;
-    auto changed =
-        vlm::DeflateDocument(vlmbench::MakeBook(other, 7, kb * 1024, ignored), vlm::kFastCompression);
+    auto changed = vlm::DeflateDocument(vlmbench::MakeBook(other, 7, kb * 1024, ignored),
+                                        vlm::kFastCompression);
     if (!changed || !vlm::WriteFileAtomically(paths[7], *changed)) return 1;
     const auto oneStart = Clock::now();
     auto one = vlm::FullTextIndexer(libraryFile, indexPath).UpdateBook("book7.vlm");

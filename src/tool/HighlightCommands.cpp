@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "ToolSupport.h"
-#include "core/document/SectionText.h"
 #include "core/document/DocumentLoader.h"
 #include "core/document/DocumentModel.h"
+#include "core/document/SectionText.h"
 #include "core/highlights/HighlightExport.h"
 #include "core/highlights/Highlights.h"
 #include "core/platform/Paths.h"
@@ -56,8 +56,9 @@ vlm::Result<Placed> ReadPlaced(const std::string& path, vlm::UserDialogs& dialog
 }
 
 // Runs `change` on the document, written back (compressed for a .vlm) when it changed.
-vlm::Result<bool> ChangeDocument(const std::string& path, vlm::UserDialogs& dialogs,
-                                 const std::function<vlm::Result<bool>(const vlm::DocumentChanger&)>& change) {
+vlm::Result<bool>
+ChangeDocument(const std::string& path, vlm::UserDialogs& dialogs,
+               const std::function<vlm::Result<bool>(const vlm::DocumentChanger&)>& change) {
     auto target = IniTarget::Open(path, dialogs);
     if (!target) return std::unexpected(target.error());
     const vlm::DocumentChanger changer =
@@ -107,7 +108,8 @@ int Add(const Args& args) {
         }
     }
     if (positional.size() != 3)
-        return FailUsage("highlights add takes DOCUMENT CHAPTER QUOTE [--note TEXT] [--colour NAME]");
+        return FailUsage(
+            "highlights add takes DOCUMENT CHAPTER QUOTE [--note TEXT] [--colour NAME]");
     const std::string& path = positional[0];
     ConsoleDialogs dialogs;
     auto placed = ReadPlaced(path, dialogs);

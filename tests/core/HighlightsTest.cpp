@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "DocumentFixture.h"
-#include "core/document/SectionText.h"
 #include "core/document/FileSession.h"
+#include "core/document/SectionText.h"
 #include "core/highlights/HighlightExport.h"
 #include "core/highlights/Highlights.h"
 #include "core/ini/IniFile.h"
@@ -10,8 +10,7 @@
 using namespace vlm;
 
 namespace {
-Highlight Made(std::string chapter, std::int64_t start, std::string quote,
-               std::string note = "") {
+Highlight Made(std::string chapter, std::int64_t start, std::string quote, std::string note = "") {
     Highlight h;
     h.chapter = std::move(chapter);
     h.start = start;
@@ -27,7 +26,7 @@ TEST(HighlightsTest, AQuoteIsFoundAgainAfterTheChapterChanged) {
     // Made at character 10 of "The cat sat. The dog ran. The cat left." on "cat left"...
     struct Case {
         const char* what;
-        const char* text;  // the chapter's text now
+        const char* text;   // the chapter's text now
         std::int64_t start; // where the highlight was made
         const char* quote;
         bool found;
@@ -94,7 +93,8 @@ TEST(HighlightsTest, AHostileCountAndDamagedEntriesAreSkippedAndKept) {
     const std::string good = FormatHighlightEntry(Made("One", 0, "abc"));
     ini.LoadText("[Highlights]\nCount=2000000000\n1=" + good +
                  "\n2=garbage\n3=1\tpurple\t0\t3\tOne\tabc\t\n4=x\tyellow\t0\t3\tOne\tabc\t\n"
-                 "5=1\tyellow\t0\t3\tOne\t\t\n6=" + good + "\n");
+                 "5=1\tyellow\t0\t3\tOne\t\t\n6=" +
+                 good + "\n");
     const auto list = ReadHighlights(ini);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0], Made("One", 0, "abc"));

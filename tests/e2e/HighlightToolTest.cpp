@@ -15,11 +15,11 @@ protected:
     void SetUp() override {
         dir.BecomeHome();
         book = dir.File("My Book.vlm");
-        vlmtest::WriteFile(
-            book, *vlm::DeflateDocument(vlm::WithCrLfLines(
-                      "[Properties]\nTitle=A <Book>\n[Sections]\nCount=2\n1=One\n2=Two\n"
-                      "[Section_One]\nCount=2\n1=[B]The cat[/B] sat on the mat.\n"
-                      "2=The cat left.\n[Section_Two]\nCount=1\n1=Ünïcode and a dog.\n")));
+        vlmtest::WriteFile(book,
+                           *vlm::DeflateDocument(vlm::WithCrLfLines(
+                               "[Properties]\nTitle=A <Book>\n[Sections]\nCount=2\n1=One\n2=Two\n"
+                               "[Section_One]\nCount=2\n1=[B]The cat[/B] sat on the mat.\n"
+                               "2=The cat left.\n[Section_Two]\nCount=1\n1=Ünïcode and a dog.\n")));
     }
     ProcessResult Run(std::vector<std::string> args) {
         args.insert(args.begin(), "highlights");
@@ -31,10 +31,10 @@ protected:
 } // namespace
 
 TEST_F(HighlightTool, AddListRemoveAndExport) {
-    ASSERT_EQ(Run({"add", book, "Two", "a dog", "--colour", "Pink", "--note",
-                   "line one\nkey=value [x]"})
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        Run({"add", book, "Two", "a dog", "--colour", "Pink", "--note", "line one\nkey=value [x]"})
+            .exitCode,
+        0);
     auto added = Run({"add", book, "one", "cat"});
     ASSERT_EQ(added.exitCode, 0) << added.err;
     ASSERT_EQ(Run({"add", book, "One", "sat on", "--colour", "green"}).exitCode, 0);

@@ -151,7 +151,8 @@ QString QtAppDialogs::ChooseSaveFile(QWidget* parent, const QString& title, cons
     // A name typed without an extension takes the one of the filter chosen: "(*.html)".
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) {
         const qsizetype star = f.indexOf("(*.");
-        if (star >= 0) dialog.setDefaultSuffix(f.mid(star + 3).section(QRegularExpression("[ )]"), 0, 0));
+        if (star >= 0)
+            dialog.setDefaultSuffix(f.mid(star + 3).section(QRegularExpression("[ )]"), 0, 0));
     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();

@@ -205,14 +205,15 @@ void FullTextController::IndexLoop() {
         std::vector<std::string> watch;
         bool watchKnown = false;
         auto failed = [&](const vlm::Error& error) {
-            message = "The text of the books cannot be indexed: " +
-                      QString::fromStdString(error.message);
+            message =
+                "The text of the books cannot be indexed: " + QString::fromStdString(error.message);
         };
         if (auto indexPath = vlm::FullTextIndexPath(libraryFile); !indexPath) {
             failed(indexPath.error());
         } else {
             vlm::FullTextIndexer indexer(libraryFile, *indexPath);
-            auto report = whole ? indexer.Update(keepGoing) : [&]() -> vlm::Result<vlm::IndexReport> {
+            auto report =
+                whole ? indexer.Update(keepGoing) : [&]() -> vlm::Result<vlm::IndexReport> {
                 vlm::IndexReport all;
                 if (!savedFiles.empty()) {
                     auto saved = indexer.UpdateFiles(savedFiles, keepGoing);

@@ -27,10 +27,14 @@ QString Q(const std::string& text) {
 
 QColor BaseColour(vlm::HighlightColour colour) {
     switch (colour) {
-    case vlm::HighlightColour::Green: return {76, 175, 80};
-    case vlm::HighlightColour::Blue: return {66, 133, 244};
-    case vlm::HighlightColour::Pink: return {236, 64, 122};
-    case vlm::HighlightColour::Yellow: break;
+    case vlm::HighlightColour::Green:
+        return {76, 175, 80};
+    case vlm::HighlightColour::Blue:
+        return {66, 133, 244};
+    case vlm::HighlightColour::Pink:
+        return {236, 64, 122};
+    case vlm::HighlightColour::Yellow:
+        break;
     }
     return {255, 213, 0};
 }
@@ -51,7 +55,8 @@ QString Caption(vlm::HighlightColour colour) {
 // begin before `end`.
 int CountBefore(const QString& text, const QString& quote, qsizetype end) {
     int count = 0;
-    for (qsizetype at = text.indexOf(quote); at >= 0 && at < end; at = text.indexOf(quote, at + quote.size()))
+    for (qsizetype at = text.indexOf(quote); at >= 0 && at < end;
+         at = text.indexOf(quote, at + quote.size()))
         ++count;
     return count;
 }
@@ -159,7 +164,8 @@ void HighlightsController::DrawMarks() {
             ++to;
         const std::string_view needle = std::string_view(text).substr(from, to - from);
         const std::ptrdiff_t guess = std::ptrdiff_t(from) + offset;
-        const std::size_t windowStart = std::size_t(std::max<std::ptrdiff_t>(guess - std::ptrdiff_t(kBack), 0));
+        const std::size_t windowStart =
+            std::size_t(std::max<std::ptrdiff_t>(guess - std::ptrdiff_t(kBack), 0));
         if (windowStart >= pageText.size()) return std::string_view::npos;
         const std::size_t hit =
             pageText.substr(windowStart, kBack + kAhead + needle.size()).find(needle);
@@ -188,7 +194,8 @@ void HighlightsController::DrawMarks() {
     }
     // Bytes into characters of the page (UTF-16 units, as its positions count), in one
     // pass in page order.
-    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.byte < b.byte; });
+    std::sort(found.begin(), found.end(),
+              [](const Found& a, const Found& b) { return a.byte < b.byte; });
     std::vector<PageMark> marks;
     std::size_t byte = 0;
     int position = 0;
@@ -367,13 +374,14 @@ void HighlightsController::ExportChosenFile() {
     if (file.isEmpty()) return;
     const QString suffix = QFileInfo(file).suffix().toLower();
     const vlm::ExportFormat format = suffix == "html" || suffix == "htm" ? vlm::ExportFormat::Html
-                                     : suffix == "json"                 ? vlm::ExportFormat::Json
-                                                                        : vlm::ExportFormat::Markdown;
+                                     : suffix == "json"                  ? vlm::ExportFormat::Json
+                                                        : vlm::ExportFormat::Markdown;
     FillList(); // the list as stored now
     const std::string content = vlm::ExportHighlights(format, state.Properties.Title, m_placed);
     auto written = vlm::WriteFileAtomically(file.toStdString(), content);
     if (!written) {
-        m_dialogs.ShowWarning("VLMReader", "Could not export the highlights: " + written.error().message);
+        m_dialogs.ShowWarning("VLMReader",
+                              "Could not export the highlights: " + written.error().message);
         return;
     }
     m_dialogs.ShowStatus(std::to_string(m_placed.size()) + " highlights exported to " +

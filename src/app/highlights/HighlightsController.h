@@ -35,8 +35,8 @@ class ViewerController;
 class HighlightsController : public QObject {
     Q_OBJECT
 public:
-    HighlightsController(OpenBook& book, BusyState& busy, PagePanel& page,
-                         ViewerController& viewer, AppDialogs& dialogs, QWidget* window);
+    HighlightsController(OpenBook& book, BusyState& busy, PagePanel& page, ViewerController& viewer,
+                         AppDialogs& dialogs, QWidget* window);
 
     // The list of the "Highlights" tab ("lvHighlights"), for the contents panel to hold.
     QListWidget* List() const { return m_list; }

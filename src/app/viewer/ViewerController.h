@@ -189,8 +189,8 @@ private:
     vlm::HyphenatorCache m_hyphenators;                    // patterns read once per language
     vlm::ReadingSpeed m_speed;                             // the reader's pace in the book open now
     std::string m_speedPath;                               // the book m_speed measures
-    std::vector<QString> m_partTexts; // PartTexts(), of...
-    std::string m_partTextsOf;        // ...this book and section
+    std::vector<QString> m_partTexts;                      // PartTexts(), of...
+    std::string m_partTextsOf;                             // ...this book and section
 };
 
 } // namespace vlmapp

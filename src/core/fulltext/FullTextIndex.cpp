@@ -1,7 +1,7 @@
 #include "core/fulltext/FullTextIndex.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <unordered_map>
 

@@ -37,8 +37,8 @@ struct IndexReport {
     // The folders the library's books lie in, each once (what to watch for changes made
     // by other programs).
     std::vector<std::string> folders;
-    bool rebuilt = false;   // the index was emptied and every book read again
-    bool finished = true;   // false when KeepGoing stopped the update
+    bool rebuilt = false; // the index was emptied and every book read again
+    bool finished = true; // false when KeepGoing stopped the update
 };
 
 class FullTextIndexer {

@@ -11,12 +11,23 @@ std::string HtmlEscaped(std::string_view text) {
     out.reserve(text.size());
     for (const char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -39,11 +50,21 @@ std::string JsonString(std::string_view text) {
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (byte < 0x20) {
                 char escaped[8];
@@ -143,9 +164,12 @@ std::optional<ExportFormat> ParseExportFormat(std::string_view name) {
 std::string ExportHighlights(ExportFormat format, const std::string& title,
                              const std::vector<PlacedHighlight>& highlights) {
     switch (format) {
-    case ExportFormat::Html: return Html(title, highlights);
-    case ExportFormat::Json: return Json(title, highlights);
-    case ExportFormat::Markdown: break;
+    case ExportFormat::Html:
+        return Html(title, highlights);
+    case ExportFormat::Json:
+        return Json(title, highlights);
+    case ExportFormat::Markdown:
+        break;
     }
     return Markdown(title, highlights);
 }

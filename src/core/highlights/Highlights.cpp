@@ -17,11 +17,20 @@ constexpr std::size_t kFields = 7;
 void AppendEscaped(std::string& out, std::string_view field) {
     for (const char c : field) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
         }
     }
 }
@@ -36,10 +45,18 @@ std::string Unescaped(std::string_view field) {
             continue;
         }
         switch (field[++i]) {
-        case 't': out += '\t'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case '\\': out += '\\'; break;
+        case 't':
+            out += '\t';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case '\\':
+            out += '\\';
+            break;
         default: // not ours: kept as it stands
             out += '\\';
             out += field[i];
@@ -108,10 +125,14 @@ QuotePlace Locate(std::string_view text, std::size_t wanted, std::int64_t start,
 
 std::string_view ColourName(HighlightColour colour) {
     switch (colour) {
-    case HighlightColour::Green: return "green";
-    case HighlightColour::Blue: return "blue";
-    case HighlightColour::Pink: return "pink";
-    case HighlightColour::Yellow: break;
+    case HighlightColour::Green:
+        return "green";
+    case HighlightColour::Blue:
+        return "blue";
+    case HighlightColour::Pink:
+        return "pink";
+    case HighlightColour::Yellow:
+        break;
     }
     return "yellow";
 }
@@ -257,8 +278,8 @@ std::size_t NthOccurrence(std::string_view text, std::string_view quote, int occ
 }
 
 Result<Highlight> MakeHighlight(std::string_view chapterText, const std::string& chapter,
-                                const std::string& quote, int occurrence,
-                                HighlightColour colour, std::time_t made) {
+                                const std::string& quote, int occurrence, HighlightColour colour,
+                                std::time_t made) {
     std::size_t at = NthOccurrence(chapterText, quote, occurrence);
     if (at == std::string_view::npos) at = NthOccurrence(chapterText, quote, 0);
     if (at == std::string_view::npos)
@@ -289,13 +310,14 @@ std::vector<PlacedHighlight> PlaceHighlights(const IniFile& document,
         item.highlight = std::move(h);
         placed.push_back(std::move(item));
     }
-    std::stable_sort(placed.begin(), placed.end(), [](const PlacedHighlight& a, const PlacedHighlight& b) {
-        const auto key = [](const PlacedHighlight& p) {
-            return std::tuple(p.section < 0, p.section, !p.place.found,
-                              p.place.found ? p.place.start : p.highlight.start);
-        };
-        return key(a) < key(b);
-    });
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const PlacedHighlight& a, const PlacedHighlight& b) {
+                         const auto key = [](const PlacedHighlight& p) {
+                             return std::tuple(p.section < 0, p.section, !p.place.found,
+                                               p.place.found ? p.place.start : p.highlight.start);
+                         };
+                         return key(a) < key(b);
+                     });
     return placed;
 }
 

@@ -89,8 +89,8 @@ std::size_t NthOccurrence(std::string_view text, std::string_view quote, int occ
 // A new highlight of the `occurrence`-th appearance of `quote` in `chapterText` (the
 // first one when there are fewer); an error when the chapter does not hold the quote.
 Result<Highlight> MakeHighlight(std::string_view chapterText, const std::string& chapter,
-                                const std::string& quote, int occurrence,
-                                HighlightColour colour, std::time_t made);
+                                const std::string& quote, int occurrence, HighlightColour colour,
+                                std::time_t made);
 
 // A highlight with where it is now, in reading order.
 struct PlacedHighlight {
