@@ -58,7 +58,7 @@ wait_for_caption "VLM Reader - \[Gamma.vlm\]" || fail "the search result did not
 
 # Back to the library page, sorted by author: Amy's Beta comes first and opens.
 click 280 591
-click 690 653
+click 470 653
 double_click 400 669
 wait_for_caption "VLM Reader - \[Beta.vlm\]" || fail "the first row after sorting by author is not Beta.vlm"
 
