@@ -105,6 +105,9 @@ TEST(PageBounds, DeepNestingIsFlattenedKeepingTheText) {
         // Whatever follows a '<' makes an element to the parser, a made-up name too.
         {Repeat("<\xA2iv>w ", 2000), "<\xA2iv>", "</\xA2iv>", 8},
         {Repeat("< x>w ", 2000), "< x>", "</x>", 8},
+        // An item with an element left open in it holds the next item: items nest.
+        {Repeat("<li><i>item ", 1000), "<li>", "</li>", 4},
+        {Repeat("<P><I>i<li>two</I]</P>\r\n", 1000), "<li>", "</li>", 2},
     };
     for (const auto& c : cases) {
         const BoundedBody bounded = BoundPageBody(c.body, 0, limits);

@@ -210,9 +210,12 @@ private:
                 }
             }
         };
-        if (name == "li")
-            closeUpTo({"li"}, {"ul", "ol", "table"});
-        else if (name == "dt" || name == "dd")
+        // An item closes the one before only when that item is the innermost element:
+        // with a paragraph or an italic run left open in it, the parser nests the next
+        // item inside, and a list of such items grows as deep as it is long.
+        if (name == "li") {
+            if (m_stack.back().name == "li") Pop();
+        } else if (name == "dt" || name == "dd")
             closeUpTo({"dt", "dd"}, {"dl", "table"});
         else if (name == "tr")
             closeUpTo({"tr"}, {"table"});
@@ -288,6 +291,8 @@ private:
             (IsOneOf(name, kTableParts) && !m_tableDropped.empty() && m_tableDropped.back());
         Push(name, tag, drop);
         if (drop) {
+            // A block left out no longer parts the words on either side of it.
+            if (block) Emit(" ");
             m_changed = true;
             return;
         }
