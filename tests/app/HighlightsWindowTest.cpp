@@ -178,6 +178,9 @@ TEST_F(HighlightsWindow, ASelectionIsHighlightedChangedFromItsMenuExportedAndRem
                      QString::fromStdString(dir.File("out.html"))};
     Trigger("actFileExportHighlights");
     Trigger("actFileExportHighlights");
+    // Written behind the window, each in one piece under its name.
+    QTRY_VERIFY(!dialogs.record.statuses.empty() &&
+                dialogs.record.statuses.back().ends_with("exported to " + dir.File("out.html")));
     QJsonParseError error;
     const QJsonDocument json =
         QJsonDocument::fromJson(QByteArray::fromStdString(ReadFile(dir.File("out.json"))), &error);

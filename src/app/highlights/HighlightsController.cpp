@@ -377,15 +377,28 @@ void HighlightsController::ExportChosenFile() {
                                      : suffix == "json"                  ? vlm::ExportFormat::Json
                                                         : vlm::ExportFormat::Markdown;
     FillList(); // the list as stored now
-    const std::string content = vlm::ExportHighlights(format, state.Properties.Title, m_placed);
-    auto written = vlm::WriteFileAtomically(file.toStdString(), content);
-    if (!written) {
-        m_dialogs.ShowWarning("VLMReader",
-                              "Could not export the highlights: " + written.error().message);
-        return;
-    }
-    m_dialogs.ShowStatus(std::to_string(m_placed.size()) + " highlights exported to " +
-                         file.toStdString());
+    // The file is made and written on a worker; the window hears how it went. An export
+    // still being written is finished first.
+    if (m_exportWorker.joinable()) m_exportWorker.join();
+    m_exportWorker = std::jthread([this, format, title = state.Properties.Title, placed = m_placed,
+                                   path = file.toStdString()] {
+        const std::string content = vlm::ExportHighlights(format, title, placed);
+        auto written = vlm::WriteFileAtomically(path, content);
+        const std::string failure = written ? std::string() : written.error().message;
+        const std::size_t count = placed.size();
+        // Delivered only while this controller lives.
+        QMetaObject::invokeMethod(
+            this,
+            [this, failure, count, path] {
+                if (!failure.empty()) {
+                    m_dialogs.ShowWarning("VLMReader",
+                                          "Could not export the highlights: " + failure);
+                    return;
+                }
+                m_dialogs.ShowStatus(std::to_string(count) + " highlights exported to " + path);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 } // namespace vlmapp

@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <thread>
 #include <vector>
 
 #include "core/highlights/HighlightExport.h"
@@ -81,6 +82,9 @@ private:
     std::vector<vlm::PlacedHighlight> m_placed; // the list's rows
     std::vector<Drawn> m_drawn;                 // the marks on the page
     vlm::HighlightColour m_lastColour = vlm::HighlightColour::Yellow;
+    // Formats and writes an export (a durable write waits for the disk): the last member,
+    // so it is joined before the rest goes.
+    std::jthread m_exportWorker;
 };
 
 } // namespace vlmapp
