@@ -87,6 +87,8 @@ TEST_F(ReaderFixture, SeveralBookmarksInOneChapterOpenEachAtItsPlace) {
         Trigger("actFavAdd");
         EXPECT_EQ(list->count(), int(tops.size()));
     }
+    ASSERT_NE(tops[0], tops[1]);
+    ASSERT_NE(tops[1], tops[2]);
     view->SetScrollPosition(max * 3 / 5);
     Trigger("actFavAdd"); // the place of the second again: refreshed, not doubled
     ASSERT_EQ(list->count(), 3);
