@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTimer>
 
 #include "ReaderFixture.h"
@@ -57,6 +59,74 @@ TEST_F(ReaderFixture, BookmarksAreAddedFollowedAndRemoved) {
     EXPECT_EQ(list->count(), 0);
     EXPECT_EQ(DocumentValue(vlm, "Favorites", "Count"), "0");
     EXPECT_EQ(DocumentValue(vlm, "Favorite_Two", "Pos"), "0") << "kept for a later add";
+}
+
+// Two and then three bookmarks made at different places of one chapter: each its own row,
+// each opening at its own place, removed one by one.
+TEST_F(ReaderFixture, SeveralBookmarksInOneChapterOpenEachAtItsPlace) {
+    std::string text = "[Sections]\r\nCount=2\r\n1=C1\r\n2=C2\r\n[Section_C1]\r\nCount=1\r\n"
+                       "1=Short\r\n[Section_C2]\r\nCount=200\r\n";
+    for (int line = 1; line <= 200; ++line)
+        text += std::to_string(line) + "=Line" + std::to_string(line) + " of the long chapter\r\n";
+    const std::string book = Book("Long.stxt", text);
+    auto& w = StartWindow({QString::fromStdString(book)});
+    w.resize(780, 560);
+    WaitUntilOpened();
+    auto* view = Find<vlmapp::PageView>("htmPreview");
+    auto topLine = [&view] {
+        return view->cursorForPosition(QPoint(view->viewport()->width() / 2, 2)).block().text();
+    };
+    auto* list = Find<QListWidget>("lvFav");
+    Trigger("actNavForward");
+    ASSERT_EQ(w.Book().State().CurrentSection, 1);
+    const int max = view->verticalScrollBar()->maximum();
+    std::vector<QString> tops;
+    for (const int fifth : {1, 3, 2}) {
+        view->SetScrollPosition(max * fifth / 5);
+        tops.push_back(topLine());
+        Trigger("actFavAdd");
+        EXPECT_EQ(list->count(), int(tops.size()));
+    }
+    ASSERT_NE(tops[0], tops[1]);
+    ASSERT_NE(tops[1], tops[2]);
+    view->SetScrollPosition(max * 3 / 5);
+    Trigger("actFavAdd"); // the place of the second again: refreshed, not doubled
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(1)->text(), "C2 (2)");
+    EXPECT_EQ(list->item(2)->text(), "C2 (3)");
+    EXPECT_EQ(DocumentValue(book, "Favorites", "Count"), "1") << "one entry per chapter";
+    EXPECT_EQ(DocumentValue(book, "Favorites", "1"), "C2");
+    EXPECT_EQ(DocumentValue(book, "Favorite_C2", "Pos"), std::to_string(max / 5));
+    EXPECT_EQ(DocumentValue(book, "MoreBookmarks", "Count"), "2");
+
+    for (int row = 0; row < 3; ++row) {
+        Trigger("actNavBack");
+        ClickRow("lvFav", row);
+        EXPECT_EQ(w.Book().State().CurrentSection, 1);
+        EXPECT_EQ(topLine(), tops[std::size_t(row)]) << "row " << row;
+    }
+    EXPECT_EQ(dialogs.record.statuses.back(),
+              "Favorite Loaded (C2 (3)) At positon: (" + std::to_string(max * 2 / 5) + ")");
+
+    // Removing the second leaves the others at their places.
+    list->item(1)->setSelected(true);
+    Trigger("actFavDelete");
+    ASSERT_EQ(list->count(), 2);
+    ClickRow("lvFav", 1);
+    EXPECT_EQ(topLine(), tops[2]);
+    ClickRow("lvFav", 0);
+    EXPECT_EQ(topLine(), tops[0]);
+    EXPECT_EQ(DocumentValue(book, "MoreBookmarks", "Count"), "1");
+
+    // Read again by the next start.
+    CloseWindow();
+    auto& again = StartWindow({QString::fromStdString(book)});
+    again.resize(780, 560);
+    WaitUntilOpened();
+    view = Find<vlmapp::PageView>("htmPreview");
+    ASSERT_EQ(Find<QListWidget>("lvFav")->count(), 2);
+    ClickRow("lvFav", 1);
+    EXPECT_EQ(topLine(), tops[2]);
 }
 
 // A bookmark list damaged by hand or by another program is read as far as it is sound

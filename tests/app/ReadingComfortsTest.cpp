@@ -501,6 +501,9 @@ TEST_F(ReadingComforts, ABookmarkKeepsItsParagraphAtTheTopAtEveryTextSize) {
             EXPECT_EQ(Section(), 1);
             EXPECT_EQ(TopLine(), top) << "made at " << made << " px, opened at " << opened;
         }
+        // Made at another place, the next would be a bookmark of its own: this one goes.
+        Find<QListWidget>("lvFav")->item(0)->setSelected(true);
+        Trigger("actFavDelete");
         Trigger("actNavBack");
     }
 }

@@ -140,6 +140,73 @@ TEST_P(BookmarksTest, CheckDropsBookmarksOfVanishedSections) {
     EXPECT_EQ(*CheckBookmarks(none, Change()), BookmarkChange::Nothing);
 }
 
+// Bookmarks at different places of one chapter are each their own entry; the first of the
+// chapter stays where readers that know one bookmark per chapter look for it.
+TEST_P(BookmarksTest, SeveralPlacesInOneChapterAreSeveralBookmarks) {
+    vlmtest::WriteDocument(path, kBook);
+    DocumentState state = Open(1);
+    EXPECT_EQ(*AddBookmark(state, Change(), 100, 32, dialogs, {0, 10}), BookmarkChange::Added);
+    EXPECT_EQ(*AddBookmark(state, Change(), 500, 32, dialogs, {0, 400}), BookmarkChange::Added);
+    EXPECT_EQ(*AddBookmark(state, Change(), 900, 20, dialogs, {1, 7}), BookmarkChange::Added);
+    // The same place again, at other pixels (another text size): refreshed, not doubled.
+    EXPECT_EQ(*AddBookmark(state, Change(), 650, 40, dialogs, {0, 400}), BookmarkChange::Refreshed);
+    EXPECT_EQ(state.BookmarkList, (std::vector<std::string>{"Two", "Two (2)", "Two (3)"}));
+
+    // What an older reader reads: one entry for the chapter, at the first bookmark.
+    EXPECT_EQ(StoredList(), std::vector<std::string>{"Two"});
+    EXPECT_EQ(BookmarkPosition(Stored(), "Two"), 100);
+    EXPECT_EQ(BookmarkTextPlace(Stored(), "Two").character, 10);
+    std::vector<std::string> more;
+    Stored().ReadList("MoreBookmarks", more, "");
+    EXPECT_EQ(more, (std::vector<std::string>{"650,40,0,400,Two", "900,20,1,7,Two"}));
+
+    // Read again as the reader opens it, each caption leads to its own place.
+    DocumentState again;
+    ASSERT_TRUE(ReadDocumentIntoState(again, path, 0, files, dialogs));
+    EXPECT_EQ(again.BookmarkList, state.BookmarkList);
+    const auto third = FindBookmark(Stored(), "Two (3)");
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->section, "Two");
+    EXPECT_EQ(third->pos, 900);
+    EXPECT_EQ(third->place.part, 1);
+    EXPECT_EQ(third->place.character, 7);
+    EXPECT_FALSE(FindBookmark(Stored(), "Two (4)"));
+
+    // Removing the first: the next takes the old keys; removing the one on show without a
+    // selection takes the chapter's first.
+    EXPECT_EQ(*RemoveBookmark(state, Change(), "Two", dialogs), BookmarkChange::Removed);
+    EXPECT_EQ(state.BookmarkList, (std::vector<std::string>{"Two", "Two (2)"}));
+    EXPECT_EQ(BookmarkPosition(Stored(), "Two"), 650);
+    EXPECT_EQ(BookmarkTextPlace(Stored(), "Two").character, 400);
+    EXPECT_EQ(Stored().ReadInteger("Favorite_Two", "FontSize", -1), 40);
+    EXPECT_EQ(*RemoveBookmark(state, Change(), "", dialogs), BookmarkChange::Removed);
+    EXPECT_EQ(state.BookmarkList, std::vector<std::string>{"Two"});
+    EXPECT_EQ(BookmarkPosition(Stored(), "Two"), 900);
+    EXPECT_FALSE(Stored().SectionExists("MoreBookmarks")) << "none left: no section";
+}
+
+// A [MoreBookmarks] list damaged by hand: a Count far beyond its entries, entries that are
+// no bookmark, one of a section gone, one whose chapter has no [Favorites] entry.
+TEST_P(BookmarksTest, DamagedFurtherBookmarksAreSkippedAndRepaired) {
+    vlmtest::WriteDocument(path, std::string(kBook) +
+                                     "[Favorites]\nCount=1\n1=Two\n[Favorite_Two]\nPos=5\n"
+                                     "[MoreBookmarks]\nCount=2147483647\n1=x,1,0,5,Two\n"
+                                     "2=40,32,0,7,Two\n3=50,32,0,9\n4=50,32,0,9,\n"
+                                     "5=60,20,0,3,Three\n7=80,20,0,1,Gone\n9=70,20,1,2,One\n");
+    DocumentState state = Open(-1);
+    EXPECT_EQ(state.BookmarkList,
+              (std::vector<std::string>{"Two", "Two (2)", "Three", "Gone", "One"}));
+    EXPECT_EQ(*CheckBookmarks(state, Change()), BookmarkChange::Removed);
+    EXPECT_EQ(state.BookmarkList, (std::vector<std::string>{"Two", "Two (2)", "Three", "One"}));
+    EXPECT_EQ(StoredList(), (std::vector<std::string>{"Two", "Three", "One"}));
+    EXPECT_EQ(BookmarkPosition(Stored(), "Three"), 60) << "takes the keys older readers read";
+    EXPECT_EQ(BookmarkTextPlace(Stored(), "One").part, 1);
+    EXPECT_EQ(BookmarkPosition(Stored(), "Two"), 5) << "untouched";
+    std::vector<std::string> more;
+    Stored().ReadList("MoreBookmarks", more, "");
+    EXPECT_EQ(more, std::vector<std::string>{"40,32,0,7,Two"});
+}
+
 // A change that fails leaves the list and the path as they were. Written back through the
 // document's working copy, as a change made in one go is, a vanished document fails the
 // change and is never made again.
@@ -172,4 +239,17 @@ TEST(BookmarkTexts, MenuAndStatus) {
     state.CurrentSection = 0;
     EXPECT_EQ(AddBookmarkCaption(state), "Add: One");
     EXPECT_EQ(BookmarkLoadedMessage("One", -1), "Favorite Loaded (One) At positon: (-1)");
+}
+
+// Captions are unique even where a section's own name looks like a numbered caption.
+TEST(BookmarkTexts, CaptionsNeverRepeat) {
+    std::vector<StoredBookmark> bookmarks(5);
+    const char* sections[] = {"A", "A", "A (2)", "a (2)", "B"};
+    for (std::size_t i = 0; i < bookmarks.size(); ++i)
+        bookmarks[i].section = sections[i];
+    CaptionBookmarks(bookmarks);
+    std::vector<std::string> captions;
+    for (const auto& b : bookmarks)
+        captions.push_back(b.caption);
+    EXPECT_EQ(captions, (std::vector<std::string>{"A", "A (2)", "A (2) (2)", "a (2) (3)", "B"}));
 }

@@ -10,6 +10,16 @@
 
 namespace vlmapp {
 
+namespace {
+// A row without a stored bookmark: its section's name, shown from its top.
+vlm::StoredBookmark Unstored(const std::string& name) {
+    vlm::StoredBookmark bookmark;
+    bookmark.section = name;
+    bookmark.caption = name;
+    return bookmark;
+}
+} // namespace
+
 BookmarksController::BookmarksController(OpenBook& book, const ReaderSettings& settings,
                                          BusyState& busy, ContentsPanel& contents,
                                          SectionView& view, vlm::UserDialogs& dialogs)
@@ -58,30 +68,33 @@ void BookmarksController::CheckBookmarks() {
         m_dialogs.ShowStatus("Bookmarks not checked: " + checked.error().message);
 }
 
-void BookmarksController::ShowStored(const std::string& name, bool announce) {
-    // Read before the section is shown: the session may read the book again from disk.
-    const vlm::TextPlace place = m_book.Session()
-                                     ? vlm::BookmarkTextPlace(m_book.Session()->Store(), name)
-                                     : vlm::TextPlace{};
-    const std::int32_t pos =
-        m_book.Session() ? vlm::BookmarkPosition(m_book.Session()->Store(), name) : -1;
+void BookmarksController::ShowStored(const vlm::StoredBookmark& bookmark, bool announce) {
+    const vlm::TextPlace place = bookmark.place;
+    const std::int32_t pos = bookmark.pos;
     // The place in the text where one is stored; the pixels of older files otherwise.
-    m_view.ShowSection(name,
+    m_view.ShowSection(bookmark.section,
                        place.Known()
                            ? ScrollTarget::Text(place.character, std::size_t(place.part), pos)
                            : ScrollTarget{},
                        Counting::No);
     if (!place.Known() && pos != -1) m_view.SetScrollPosition(pos);
-    if (announce) m_dialogs.ShowStatus(vlm::BookmarkLoadedMessage(name, pos));
+    if (announce) m_dialogs.ShowStatus(vlm::BookmarkLoadedMessage(bookmark.caption, pos));
+}
+
+std::optional<vlm::StoredBookmark> BookmarksController::Find(const std::string& caption) const {
+    // Read before the section is shown: the session may read the book again from disk.
+    if (!m_book.Session()) return std::nullopt;
+    return vlm::FindBookmark(m_book.Session()->Store(), caption);
 }
 
 void BookmarksController::GoToChosenBookmark(const QString& caption) {
     const std::string name = caption.toStdString();
-    if (vlm::IndexOfText(m_book.State().SectionList, name) == -1) {
-        m_view.ShowSection(name, {}, Counting::No);
+    const vlm::StoredBookmark bookmark = Find(name).value_or(Unstored(name));
+    if (vlm::IndexOfText(m_book.State().SectionList, bookmark.section) == -1) {
+        m_view.ShowSection(bookmark.section, {}, Counting::No);
         m_dialogs.ShowWarning("VLMReader", "Error selecting section from favorite!");
     } else {
-        ShowStored(name, true);
+        ShowStored(bookmark, true);
     }
     emit PositionChanged(); // the library keeps the place the bookmark led to
 }
@@ -90,8 +103,12 @@ void BookmarksController::GoToBookmarkFromMenu(const QString& caption) {
     const auto& document = m_book.State();
     if (!document.HasDocument()) return;
     const std::string name = caption.toStdString();
-    if (const std::int32_t index = vlm::IndexOfText(document.SectionList, name); index != -1)
-        ShowStored(document.SectionList[std::size_t(index)], false);
+    vlm::StoredBookmark bookmark = Find(name).value_or(Unstored(name));
+    if (const std::int32_t index = vlm::IndexOfText(document.SectionList, bookmark.section);
+        index != -1) {
+        bookmark.section = document.SectionList[std::size_t(index)];
+        ShowStored(bookmark, false);
+    }
     emit PositionChanged();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <optional>
 #include <string>
 
 #include "core/bookmarks/Bookmarks.h"
@@ -23,7 +24,8 @@ public:
     BookmarksController(OpenBook& book, const ReaderSettings& settings, BusyState& busy,
                         ContentsPanel& contents, SectionView& view, vlm::UserDialogs& dialogs);
 
-    // Adds (or refreshes) the bookmark of the chapter on show at the page's position.
+    // Adds a bookmark of the chapter on show at the page's place (or refreshes the one
+    // that chapter has at that place).
     void AddBookmark();
     // Removes the selected bookmark, or the one of the chapter on show.
     void RemoveBookmark();
@@ -31,8 +33,8 @@ public:
     void CheckBookmarksAsked();
     // Drops bookmarks of sections the document no longer has, in the document and the list.
     void CheckBookmarks();
-    // A bookmark picked in the bookmark list: its section, at the stored position, said
-    // in the status line.
+    // A bookmark picked in the bookmark list (by its caption): its section, at that
+    // bookmark's stored place, said in the status line.
     void GoToChosenBookmark(const QString& name);
     // A bookmark picked from a menu.
     void GoToBookmarkFromMenu(const QString& name);
@@ -42,8 +44,10 @@ signals:
     void PositionChanged();
 
 private:
-    // Shows section `name` at its bookmark's stored place.
-    void ShowStored(const std::string& name, bool announce);
+    // Shows the bookmark's section at its stored place.
+    void ShowStored(const vlm::StoredBookmark& bookmark, bool announce);
+    // The stored bookmark shown as `caption` in the list; none without one (or a document).
+    std::optional<vlm::StoredBookmark> Find(const std::string& caption) const;
 
     vlm::DocumentChanger SessionChanger();
 

@@ -2,12 +2,32 @@
 
 #include <algorithm>
 
+#include "core/document/StoredBookmarks.h"
+#include "core/text/TextFunctions.h"
+
 namespace vlm {
 
 namespace {
-constexpr const char* kListSection = "Favorites";
 std::string BookmarkSection(const std::string& name) {
     return "Favorite_" + name;
+}
+
+// The same place: the same place in the text where both know one, the same pixels
+// where the stored one has no place (made by an older reader).
+bool SamePlace(const StoredBookmark& stored, std::int32_t pos, const TextPlace& place) {
+    if (stored.place.Known())
+        return stored.place.part == place.part && stored.place.character == place.character;
+    return stored.pos == pos;
+}
+
+const StoredBookmark* FindCaption(const std::vector<StoredBookmark>& bookmarks,
+                                  const std::string& caption) {
+    auto found = std::find_if(bookmarks.begin(), bookmarks.end(),
+                              [&](const StoredBookmark& b) { return b.caption == caption; });
+    if (found == bookmarks.end())
+        found = std::find_if(bookmarks.begin(), bookmarks.end(),
+                             [&](const StoredBookmark& b) { return SameText(b.caption, caption); });
+    return found == bookmarks.end() ? nullptr : &*found;
 }
 } // namespace
 
@@ -24,24 +44,45 @@ Result<BookmarkChange> AddBookmark(DocumentState& state, const DocumentChanger& 
     const std::string name = state.CurrentSectionName();
     if (!state.HasDocument() || state.CurrentSection == -1 || name.empty())
         return BookmarkChange::Nothing;
-    std::vector<std::string> bookmarks = state.BookmarkList;
-    const bool isNew = IndexOfText(bookmarks, name) < 0;
-    if (isNew) bookmarks.push_back(name);
+    BookmarkChange made = BookmarkChange::Added;
+    std::vector<std::string> captions;
     auto path = change([&](IniFile& ini) {
-        ini.WriteInteger(BookmarkSection(name), "Pos", scrollPosition);
-        ini.WriteInteger(BookmarkSection(name), "FontSize", fontSize);
-        if (place.Known())
-            ini.WriteString(BookmarkSection(name), "Place", FormatTextPlace(place, scrollPosition));
-        else // a place left from an earlier add would contradict the new pixels
-            ini.DeleteKey(BookmarkSection(name), "Place");
-        ini.WriteList(kListSection, bookmarks);
+        std::vector<StoredBookmark> bookmarks = ReadBookmarks(ini);
+        auto ofSection = [&](const StoredBookmark& b) { return SameText(b.section, name); };
+        const auto first = std::find_if(bookmarks.begin(), bookmarks.end(), ofSection);
+        auto end = first;
+        while (end != bookmarks.end() && ofSection(*end))
+            ++end;
+        // Without a place in the text, places cannot be told apart: the section's first
+        // bookmark is refreshed.
+        auto same = place.Known() ? std::find_if(first, end,
+                                                 [&](const StoredBookmark& b) {
+                                                     return SamePlace(b, scrollPosition, place);
+                                                 })
+                                  : first;
+        StoredBookmark fresh;
+        fresh.section = name;
+        fresh.pos = scrollPosition;
+        fresh.fontSize = fontSize;
+        fresh.place = place;
+        fresh.changed = true;
+        if (first != end && same != end) {
+            made = BookmarkChange::Refreshed;
+            fresh.section = same->section; // as first stored
+            fresh.fromFavorites = same->fromFavorites;
+            *same = std::move(fresh);
+        } else {
+            made = BookmarkChange::Added;
+            bookmarks.insert(end, std::move(fresh));
+        }
+        captions = WriteBookmarks(ini, bookmarks);
     });
     if (!path) return std::unexpected(path.error());
     state.DocumentPath = *path;
-    state.BookmarkList = std::move(bookmarks);
+    state.BookmarkList = std::move(captions);
     dialogs.ShowStatus("Bookmark added for (" + name + ") At Position: (" +
                        std::to_string(scrollPosition) + ")");
-    return isNew ? BookmarkChange::Added : BookmarkChange::Refreshed;
+    return made;
 }
 
 Result<BookmarkChange> RemoveBookmark(DocumentState& state, const DocumentChanger& change,
@@ -50,20 +91,27 @@ Result<BookmarkChange> RemoveBookmark(DocumentState& state, const DocumentChange
     std::string target = selected;
     const std::string shown = state.CurrentSectionName();
     if (target.empty() && !shown.empty()) {
-        // The list view's rows are compared exactly, as their captions stand.
+        // The list view's rows are compared exactly, as their captions stand: the first
+        // bookmark of the section on show.
         if (std::find(state.BookmarkList.begin(), state.BookmarkList.end(), shown) !=
             state.BookmarkList.end())
             target = shown;
     }
     if (target.empty()) return BookmarkChange::Nothing;
-    std::vector<std::string> bookmarks = state.BookmarkList;
-    const std::int32_t index = IndexOfText(bookmarks, target);
-    if (index >= 0) bookmarks.erase(bookmarks.begin() + index);
-    auto path = change([&](IniFile& ini) { ini.WriteList(kListSection, bookmarks); });
+    bool removed = false;
+    std::vector<std::string> captions;
+    auto path = change([&](IniFile& ini) {
+        std::vector<StoredBookmark> bookmarks = ReadBookmarks(ini);
+        if (const StoredBookmark* found = FindCaption(bookmarks, target)) {
+            bookmarks.erase(bookmarks.begin() + (found - bookmarks.data()));
+            removed = true;
+        }
+        captions = WriteBookmarks(ini, bookmarks);
+    });
     if (!path) return std::unexpected(path.error());
     state.DocumentPath = *path;
-    state.BookmarkList = std::move(bookmarks);
-    if (index < 0) return BookmarkChange::Kept;
+    state.BookmarkList = std::move(captions);
+    if (!removed) return BookmarkChange::Kept;
     dialogs.ShowWarning("VLMReader", shown.empty() ? std::string("Bookmark removed!")
                                                    : "Bookmark removed! For: " + shown);
     return BookmarkChange::Removed;
@@ -72,26 +120,25 @@ Result<BookmarkChange> RemoveBookmark(DocumentState& state, const DocumentChange
 Result<BookmarkChange> CheckBookmarks(DocumentState& state, const DocumentChanger& change) {
     if (!state.HasDocument() || state.SectionList.empty() || state.BookmarkList.empty())
         return BookmarkChange::Nothing;
-    std::vector<std::string> bookmarks;
-    std::vector<std::string> vanished;
-    // One pass, from the last entry to the first as the erasures are made.
-    for (std::size_t i = state.BookmarkList.size(); i > 0; --i) {
-        const std::string& name = state.BookmarkList[i - 1];
-        if (IndexOfText(state.SectionList, name) < 0)
-            vanished.push_back(name);
-        else
-            bookmarks.push_back(name);
-    }
-    std::reverse(bookmarks.begin(), bookmarks.end());
+    bool dropped = false;
+    std::vector<std::string> captions;
     auto path = change([&](IniFile& ini) {
-        for (const std::string& name : vanished)
-            ini.EraseSection(BookmarkSection(name));
-        ini.WriteList(kListSection, bookmarks);
+        std::vector<StoredBookmark> bookmarks = ReadBookmarks(ini);
+        std::vector<StoredBookmark> kept;
+        for (StoredBookmark& bookmark : bookmarks) {
+            if (IndexOfText(state.SectionList, bookmark.section) >= 0) {
+                kept.push_back(std::move(bookmark));
+                continue;
+            }
+            dropped = true;
+            if (bookmark.fromFavorites) ini.EraseSection(BookmarkSection(bookmark.section));
+        }
+        captions = WriteBookmarks(ini, kept);
     });
     if (!path) return std::unexpected(path.error());
     state.DocumentPath = *path;
-    state.BookmarkList = std::move(bookmarks);
-    return vanished.empty() ? BookmarkChange::Kept : BookmarkChange::Removed;
+    state.BookmarkList = std::move(captions);
+    return dropped ? BookmarkChange::Removed : BookmarkChange::Kept;
 }
 
 std::int32_t BookmarkPosition(const IniFile& document, const std::string& name) {
@@ -101,6 +148,12 @@ std::int32_t BookmarkPosition(const IniFile& document, const std::string& name) 
 TextPlace BookmarkTextPlace(const IniFile& document, const std::string& name) {
     return ParseTextPlace(document.ReadString(BookmarkSection(name), "Place", ""),
                           BookmarkPosition(document, name));
+}
+
+std::optional<StoredBookmark> FindBookmark(const IniFile& document, const std::string& caption) {
+    const std::vector<StoredBookmark> bookmarks = ReadBookmarks(document);
+    if (const StoredBookmark* found = FindCaption(bookmarks, caption)) return *found;
+    return std::nullopt;
 }
 
 std::string BookmarkLoadedMessage(const std::string& name, std::int32_t position) {

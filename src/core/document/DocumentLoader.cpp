@@ -1,4 +1,5 @@
 #include "core/document/DocumentLoader.h"
+#include "core/document/StoredBookmarks.h"
 
 #include "core/document/DocumentAccess.h"
 #include "core/document/WordCounter.h"
@@ -84,10 +85,10 @@ std::optional<OpenedDocument> ReadOpenedDocument(const IniFile& ini,
     p.Notes = JoinNotes(notes);
     ini.ReadList("Sections", doc.sectionList, "");
     p.ChapterCount = static_cast<std::int32_t>(doc.sectionList.size());
-    ini.ReadList("Favorites", doc.bookmarkList, "");
     // An entry missing from a damaged list (a count larger than what is there) names no
     // section: it is no bookmark, and the next save writes the list without it.
-    std::erase(doc.bookmarkList, std::string());
+    for (StoredBookmark& bookmark : ReadBookmarks(ini))
+        doc.bookmarkList.push_back(std::move(bookmark.caption));
 
     if (cachedWordCount) {
         p.TotalCount = *cachedWordCount;

@@ -34,7 +34,7 @@ struct DocumentState {
     std::string DocumentPath; // empty when no document is open
     DocumentProperties Properties;
     std::vector<std::string> SectionList;  // reading order; duplicates allowed
-    std::vector<std::string> BookmarkList; // bookmarked section names, stored order
+    std::vector<std::string> BookmarkList; // bookmark captions (StoredBookmarks.h), in order
     std::int32_t CurrentSection = -1;      // index into SectionList; -1 for none
 
     bool HasDocument() const { return !DocumentPath.empty(); }
