@@ -75,7 +75,7 @@ for case in "${CASES[@]}"; do
     sleep 0.5
   done
   peak=$(peak_kb "$READER_PID")
-  [ "$peak" -lt $((600 * 1024)) ] || fail "$case: peak memory ${peak} kB"
+  [ "$peak" -lt $((${VLM_PEAK_LIMIT_MB:-600} * 1024)) ] || fail "$case: peak memory ${peak} kB"
   started=$(date +%s%N)
   kill -TERM "$READER_PID"
   for _ in $(seq 100); do kill -0 "$READER_PID" 2>/dev/null || break; sleep 0.1; done

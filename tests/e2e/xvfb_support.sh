@@ -21,7 +21,8 @@ start_xvfb() {
   # Xvfb takes a free display itself (-displayfd) and says which: runs started side by
   # side never pick the same one.
   # -noreset: the server stays up between readers, instead of resetting as the last one ends.
-  Xvfb -displayfd 9 -noreset -screen 0 1280x900x24 -nolisten tcp 9>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+  # -r: no key repeats, which a loaded machine would otherwise make of a slow key press.
+  Xvfb -displayfd 9 -noreset -r -screen 0 1280x900x24 -nolisten tcp 9>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
   [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
