@@ -181,6 +181,10 @@ int main(int argc, char** argv) {
         {"search a common word (vlmtool, top 20)", words.Next().c_str()},
         {"search a prefix (vlmtool, top 20)", "quenth*"},
         {"search a common prefix (vlmtool, top 20)", "ka*"},
+        {"search a one-letter prefix (vlmtool, top 20)", "k*"},
+        // Three letters are the index's own work: a prefix of the most common word
+        // merges that word's whole list with positions.
+        {"search a common three-letter prefix (vlmtool, top 20)", "dra*"},
         {"search a phrase (vlmtool, top 20)", "\"lantern of the drowned harbour\""},
         {"search words and NOT (vlmtool, top 20)", "lantern harbour -Quenthelmar"},
     };

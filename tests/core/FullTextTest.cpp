@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <set>
 
@@ -16,6 +17,7 @@
 #include "core/fulltext/FullTextIndexer.h"
 #include "core/fulltext/FullTextQuery.h"
 #include "core/fulltext/FullTextSearch.h"
+#include "core/fulltext/SqliteDatabase.h"
 
 namespace {
 
@@ -164,6 +166,15 @@ TEST_F(FullText, FindsPlantedWordsExactlyAndNothingElse) {
         {"lantern -keeper", {"cafe.stxt/Morning"}},
         {"lantern NOT \"lantern silver\"", {"harbour.vlm/Quay"}},
         {"storm OR zephyrs", {"harbour.vlm/Storm", "cafe.stxt/Evening"}},
+        // One or two letters are answered from the words' counts, not the index.
+        {"z*", {"harbour.vlm/Storm", "cafe.stxt/Evening"}},
+        {"Zé*", {"harbour.vlm/Storm", "cafe.stxt/Evening"}},
+        {"ca*", {"harbour.vlm/Storm", "cafe.stxt/Morning"}}, // "came", "Café"
+        {"na*", {"cafe.stxt/Evening"}},
+        {"n*", {"harbour.vlm/Storm", "cafe.stxt/Morning", "cafe.stxt/Evening", "other.vlm/Only"}},
+        {"q*", {"harbour.vlm/Quay"}},
+        {"qx*", {}},
+        {"\"q\"*", {"harbour.vlm/Quay"}},
         {"the quay", {"harbour.vlm/Quay"}},
         {"H1", {}}, // the reader's markup is no word of the book
         {"B", {}},
@@ -294,6 +305,73 @@ TEST_F(FullText, AWordInMostChaptersIsRankedInASampleWithPagesInOneOrder) {
     }
     EXPECT_EQ(Found("rare"), std::set<std::string>{"long.stxt/C777"});
     EXPECT_EQ(Found("\"common common\""), std::set<std::string>{"long.stxt/C9001"});
+}
+
+TEST_F(FullText, AShortPrefixIsRankedAsTheIndexRanksItAndFollowsChanges) {
+    // Chapters of many lengths holding words that begin alike a different number of
+    // times, in Latin and Cyrillic letters, with accents.
+    DocumentShape shape;
+    const char* words[] = {"kamian", "Kaé", "kobold", "ka", "k", "жара", "жизнь", "Жёлтый"};
+    for (int i = 0; i < 40; ++i) {
+        std::string text;
+        for (int w = 0; w < 3 + i * 7 % 23; ++w)
+            text += std::string(words[(i * 3 + w * w) % 8]) + (w % 4 == 0 ? " filler " : " ");
+        shape.sections.push_back({"C" + std::to_string(i), {text}});
+    }
+    AddBook("alike.stxt", shape);
+    AddShelf();
+    Update();
+    auto index = vlm::FullTextIndex::Open(indexPath, vlm::FullTextIndex::Access::ReadOnly);
+    ASSERT_TRUE(index) << index.error().message;
+    auto db = vlm::SqliteDatabase::Open(indexPath, vlm::SqliteDatabase::Access::ReadOnly);
+    ASSERT_TRUE(db);
+    for (const char* prefix : {"k*", "ka*", "KÁ*", "ж*", "жи*", "f*"}) {
+        SCOPED_TRACE(prefix);
+        auto hits = (*index)->Search(vlm::ParseFullTextQuery(prefix).value(), 1000);
+        ASSERT_TRUE(hits) << hits.error().message;
+        // The index's own answer, merged from its word lists.
+        auto own =
+            (*db)->Prepare("SELECT rank FROM chapters WHERE chapters MATCH ?1 ORDER BY rank");
+        ASSERT_TRUE(own);
+        own->Bind(1, vlm::IndexQueryText(vlm::ParseFullTextQuery(prefix).value()));
+        std::vector<double> expected;
+        while (own->Step().value_or(false))
+            expected.push_back(own->Real(0));
+        ASSERT_GT(expected.size(), 3u);
+        ASSERT_EQ(hits->size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            EXPECT_NEAR((*hits)[i].score, expected[i], 1e-9 * std::abs(expected[i])) << i;
+    }
+
+    // A changed book is counted anew: its old words no longer found, the new ones found.
+    AddBook("alike.stxt", {{}, {{"Only", {"жук and kettle"}}}, ""});
+    Touch("alike.stxt", 5);
+    auto alone = vlm::FullTextIndexer(library, indexPath).UpdateBook("alike.stxt");
+    ASSERT_TRUE(alone) << alone.error().message;
+    EXPECT_EQ(Found("ж*"), std::set<std::string>{"alike.stxt/Only"});
+    EXPECT_EQ(Found("ka*"), std::set<std::string>{});
+    EXPECT_EQ(Found("k*"), (std::set<std::string>{"alike.stxt/Only", "harbour.vlm/Quay"}));
+    DropFromLibrary("alike.stxt");
+    Update();
+    EXPECT_EQ(Found("k*"), std::set<std::string>{"harbour.vlm/Quay"});
+}
+
+TEST_F(FullText, AnIndexOfAnOlderFormatIsBuiltAgainWithoutAWord) {
+    AddShelf();
+    Update();
+    {
+        auto db = vlm::SqliteDatabase::Open(indexPath, vlm::SqliteDatabase::Access::ReadWrite);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE((*db)->Execute("UPDATE settings SET value = '1' WHERE name = 'format'"));
+    }
+    auto searcher = vlm::FullTextSearcher::Open(library, indexPath);
+    ASSERT_FALSE(searcher);
+    EXPECT_EQ(searcher.error().code, vlm::ErrorCode::NotFound) << "not built yet, not damaged";
+    const vlm::IndexReport report = Update();
+    EXPECT_TRUE(report.movedAside.empty());
+    EXPECT_FALSE(std::filesystem::exists(indexPath + ".damaged"));
+    EXPECT_EQ(report.added, 3u);
+    EXPECT_EQ(Found("lantern").size(), 2u);
 }
 
 TEST_F(FullText, AnUnreadableBookIsListedOnceAndReadWhenItsFileChanges) {

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <future>
 #include <unordered_map>
 
+#include "core/fulltext/PrefixCounts.h"
 #include "core/platform/FileIo.h"
 #include "core/platform/Paths.h"
 #include "core/platform/PrivateFolder.h"
@@ -13,9 +16,9 @@ namespace vlm {
 
 namespace {
 
-// Bumped whenever the tables change shape: an index of another format is not read but
+// Bumped whenever the tables change shape: an index of an older format is not read but
 // made again, as any cache would be.
-constexpr std::string_view kFormat = "1";
+constexpr std::string_view kFormat = "2";
 
 // A chapter's row id: its book record's id above, its place in the record's list below.
 constexpr int kChapterBits = 20;
@@ -43,7 +46,15 @@ CREATE TABLE IF NOT EXISTS books(
   problem TEXT);
 CREATE VIRTUAL TABLE IF NOT EXISTS chapters USING fts5(
   text, content='', tokenize='unicode61 remove_diacritics 2');
+CREATE TABLE IF NOT EXISTS prefixes(
+  prefix TEXT NOT NULL, book INTEGER NOT NULL, counts BLOB NOT NULL,
+  PRIMARY KEY(prefix, book)) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS prefixes_of_book ON prefixes(book);
 )";
+
+// bm25 as the index ranks with it.
+constexpr double kK1 = 1.2;
+constexpr double kB = 0.75;
 
 std::uint64_t PathHash(std::string_view text) {
     std::uint64_t hash = 14695981039346656037ull; // FNV-1a
@@ -74,6 +85,17 @@ std::pair<std::int32_t, std::string> ChapterAt(std::string_view list, std::int64
     return {index, std::string(line.substr(tab + 1))};
 }
 
+// An index another version of the reader made: nothing to read here, and nothing
+// damaged either. An update replaces it without a word.
+auto OlderFormat(const std::string& path) {
+    return Fail(ErrorCode::NotFound, "the text index " + path + " is of an older format");
+}
+
+void RemoveSideFiles(const std::string& path) {
+    (void)std::remove((path + "-wal").c_str());
+    (void)std::remove((path + "-shm").c_str());
+}
+
 Result<std::unique_ptr<SqliteDatabase>> OpenChecked(const std::string& path) {
     auto db = SqliteDatabase::Open(path, SqliteDatabase::Access::ReadWrite);
     if (!db) return db;
@@ -101,8 +123,8 @@ Result<std::unique_ptr<SqliteDatabase>> OpenChecked(const std::string& path) {
         if (!format) return Fail(ErrorCode::Damaged, "the file " + path + " is no text index");
         auto found = format->Step();
         if (!found) return std::unexpected(found.error());
-        if (!*found || format->TextView(0) != kFormat)
-            return Fail(ErrorCode::Damaged, "the text index " + path + " is of another format");
+        if (!*found) return Fail(ErrorCode::Damaged, "the file " + path + " is no text index");
+        if (format->TextView(0) != kFormat) return OlderFormat(path);
     }
     return db;
 }
@@ -115,11 +137,6 @@ Error QueryError(Error error) {
                         error.message.substr(error.message.find("fts5:") + 6) + ").";
     }
     return error;
-}
-
-void RemoveSideFiles(const std::string& path) {
-    (void)std::remove((path + "-wal").c_str());
-    (void)std::remove((path + "-shm").c_str());
 }
 
 } // namespace
@@ -145,11 +162,19 @@ Result<std::unique_ptr<FullTextIndex>> FullTextIndex::Open(const std::string& pa
         if (!format) return Fail(ErrorCode::Damaged, format.error().message);
         auto found = format->Step();
         if (!found) return std::unexpected(found.error());
-        if (!*found || format->TextView(0) != kFormat)
-            return Fail(ErrorCode::Damaged, "the text index " + path + " is of another format");
+        if (!*found) return Fail(ErrorCode::Damaged, "the file " + path + " is no text index");
+        if (format->TextView(0) != kFormat) return OlderFormat(path);
         return std::unique_ptr<FullTextIndex>(new FullTextIndex(path, std::move(*db)));
     }
     auto db = OpenChecked(path);
+    if (!db && db.error().code == ErrorCode::NotFound) {
+        // Of an older format: a cache, so it is simply made again.
+        if (std::remove(path.c_str()) != 0)
+            return Fail(ErrorCode::WriteFailed,
+                        "cannot replace the text index " + path + ": " + ErrnoText(errno));
+        RemoveSideFiles(path);
+        db = OpenChecked(path);
+    }
     if (!db && db.error().code == ErrorCode::Damaged) {
         // A cache: what was there is kept for a look, and a new index is built.
         auto aside = MoveAside(path);
@@ -161,6 +186,18 @@ Result<std::unique_ptr<FullTextIndex>> FullTextIndex::Open(const std::string& pa
     std::unique_ptr<FullTextIndex> index(new FullTextIndex(path, std::move(*db)));
     if (auto made = index->CreateTables(); !made) return std::unexpected(made.error());
     return index;
+}
+
+FullTextIndex::FullTextIndex(std::string path, std::unique_ptr<SqliteDatabase> db)
+    : m_path(std::move(path)), m_db(std::move(db)) {}
+
+Result<const IndexTokenizer*> FullTextIndex::Tokenizer() {
+    if (!m_tokenizer) {
+        auto made = IndexTokenizer::Create(*m_db);
+        if (!made) return std::unexpected(made.error());
+        m_tokenizer = std::move(*made);
+    }
+    return m_tokenizer.get();
 }
 
 Result<std::string> FullTextIndex::MoveAside(const std::string& path) {
@@ -216,16 +253,21 @@ Result<void> FullTextIndex::AddWaste(std::int64_t chapters) {
 }
 
 Result<void> FullTextIndex::DropRecord(const std::string& key) {
-    auto find = m_db->Prepare("SELECT chapter_count FROM books WHERE key = ?1");
+    auto find = m_db->Prepare("SELECT id, chapter_count FROM books WHERE key = ?1");
     if (!find) return std::unexpected(find.error());
     auto row = find->Bind(1, key).Step();
     if (!row) return std::unexpected(row.error());
     if (!*row) return {};
-    const std::int64_t chapters = find->Integer(0);
+    const std::int64_t id = find->Integer(0);
+    const std::int64_t chapters = find->Integer(1);
     find->Reset();
-    auto drop = m_db->Prepare("DELETE FROM books WHERE key = ?1");
+    auto drop = m_db->Prepare("DELETE FROM books WHERE id = ?1");
     if (!drop) return std::unexpected(drop.error());
-    if (auto dropped = drop->Bind(1, key).Run(); !dropped) return dropped;
+    if (auto dropped = drop->Bind(1, id).Run(); !dropped) return dropped;
+    // Counts, unlike the index's own rows, can go at once.
+    auto counts = m_db->Prepare("DELETE FROM prefixes WHERE book = ?1");
+    if (!counts) return std::unexpected(counts.error());
+    if (auto dropped = counts->Bind(1, id).Run(); !dropped) return dropped;
     return AddWaste(chapters);
 }
 
@@ -253,6 +295,13 @@ Result<void> FullTextIndex::StoreBook(const std::string& key, const std::string&
     if (auto inserted = insert->Run(); !inserted) return inserted;
     const std::int64_t id = m_db->LastInsertRowId();
     if (id >= kMaxRecordId) return Fail(ErrorCode::TooLarge, "the text index is full");
+    auto tokenizer = Tokenizer();
+    if (!tokenizer) return std::unexpected(tokenizer.error());
+    // The words are counted on a second core while the index takes them in: the index's
+    // own work is the longer, and the counts then cost no time of their own.
+    auto counting = std::async(std::launch::async, [&book, count, &tokenizer] {
+        return CountPrefixes(**tokenizer, book.chapters, count);
+    });
     auto text = m_db->Prepare("INSERT INTO chapters(rowid, text) VALUES(?1, ?2)");
     if (!text) return std::unexpected(text.error());
     for (std::size_t i = 0; i < count; ++i) {
@@ -262,6 +311,13 @@ Result<void> FullTextIndex::StoreBook(const std::string& key, const std::string&
         text->Bind(2, book.chapters[i].text);
         if (auto added = text->Run(); !added) return added;
     }
+    auto counts = counting.get();
+    if (!counts) return std::unexpected(counts.error());
+    auto keep = m_db->Prepare("INSERT INTO prefixes(prefix, book, counts) VALUES(?1, ?2, ?3)");
+    if (!keep) return std::unexpected(keep.error());
+    for (const auto& [prefix, packed] : *counts)
+        if (auto kept = keep->Bind(1, prefix).Bind(2, id).BindBlob(3, packed).Run(); !kept)
+            return kept;
     return tx->Commit();
 }
 
@@ -309,6 +365,7 @@ Result<bool> FullTextIndex::CompactIfWasteful() {
         if (!tx) return std::unexpected(tx.error());
         if (auto emptied = m_db->Execute("INSERT INTO chapters(chapters) VALUES('delete-all');"
                                          "DELETE FROM books;"
+                                         "DELETE FROM prefixes;"
                                          "DELETE FROM settings WHERE name = 'waste'");
             !emptied)
             return std::unexpected(emptied.error());
@@ -341,10 +398,7 @@ Result<std::int64_t> FullTextIndex::ChapterCount() {
         "SELECT coalesce(sum(chapter_count), 0) FROM books WHERE problem IS NULL");
 }
 
-Result<std::vector<ChapterHit>> FullTextIndex::Search(const ParsedQuery& query, std::size_t limit,
-                                                      std::size_t offset) {
-    std::vector<ChapterHit> hits;
-    if (limit == 0) return hits;
+Result<std::vector<FullTextIndex::Scored>> FullTextIndex::RankByIndex(const ParsedQuery& query) {
     const std::string queryText = IndexQueryText(query);
     // Ranking costs a look at every matching row's length and hits. In a large index the
     // first walk scores only an even share of the rows (one in `share`, picked by row id);
@@ -353,10 +407,6 @@ Result<std::vector<ChapterHit>> FullTextIndex::Search(const ParsedQuery& query, 
     auto chapters = m_db->QueryInteger("SELECT count(*) FROM chapters_docsize");
     if (!chapters) return std::unexpected(chapters.error());
     const std::int64_t share = std::max<std::int64_t>(1, *chapters / kScoredRows);
-    struct Scored {
-        std::int64_t rowid;
-        double score;
-    };
     std::vector<Scored> ranked;
     if (share > 1) {
         static_assert(kChapterBits == 20); // the record id and the chapter, mixed
@@ -388,6 +438,78 @@ Result<std::vector<ChapterHit>> FullTextIndex::Search(const ParsedQuery& query, 
             ranked.push_back({all->Integer(0), all->Real(1)});
         }
     }
+    return ranked;
+}
+
+Result<std::vector<FullTextIndex::Scored>>
+FullTextIndex::RankShortPrefix(const std::string& prefix) {
+    auto damaged = [&] {
+        return Fail(ErrorCode::Damaged, "the text index " + m_path + " has damaged word counts");
+    };
+    // Every chapter's length, and from them the mean length and the number of chapters.
+    std::unordered_map<std::int64_t, std::uint32_t> lengths;
+    double words = 0;
+    auto all = m_db->Prepare("SELECT book, counts FROM prefixes WHERE prefix = ''");
+    if (!all) return std::unexpected(all.error());
+    for (;;) {
+        auto row = all->Step();
+        if (!row) return std::unexpected(row.error());
+        if (!*row) break;
+        const std::int64_t book = all->Integer(0) << kChapterBits;
+        if (!ForEachCount(all->BlobView(1), [&](std::uint32_t chapter, std::uint32_t n) {
+                lengths[book | chapter] = n;
+                words += n;
+            }))
+            return damaged();
+    }
+    std::vector<Scored> ranked;
+    if (lengths.empty()) return ranked;
+    // How often each chapter holds a word that begins so, over every key that does.
+    std::unordered_map<std::int64_t, std::uint32_t> found;
+    auto matching =
+        m_db->Prepare("SELECT book, counts FROM prefixes WHERE prefix >= ?1 AND prefix < ?2");
+    if (!matching) return std::unexpected(matching.error());
+    matching->Bind(1, prefix).Bind(2, KeysEndAfter(prefix));
+    for (;;) {
+        auto row = matching->Step();
+        if (!row) return std::unexpected(row.error());
+        if (!*row) break;
+        const std::int64_t book = matching->Integer(0) << kChapterBits;
+        if (!ForEachCount(matching->BlobView(1), [&](std::uint32_t chapter, std::uint32_t n) {
+                found[book | chapter] += n;
+            }))
+            return damaged();
+    }
+    // bm25 of one term, written as the index computes it, so that both rank alike.
+    const double rows = static_cast<double>(lengths.size());
+    const double hits = static_cast<double>(found.size());
+    const double meanLength = words / rows;
+    double idf = std::log((rows - hits + 0.5) / (hits + 0.5));
+    if (idf <= 0.0) idf = 1e-6;
+    ranked.reserve(found.size());
+    for (const auto& [rowid, n] : found) {
+        const auto length = lengths.find(rowid);
+        const double size = length == lengths.end() ? 0.0 : length->second;
+        const double frequency = n;
+        const double score = idf * ((frequency * (kK1 + 1.0)) /
+                                    (frequency + kK1 * (1 - kB + kB * size / meanLength)));
+        ranked.push_back({rowid, -1.0 * score});
+    }
+    std::ranges::sort(ranked, [](const Scored& a, const Scored& b) {
+        return a.score != b.score ? a.score < b.score : a.rowid < b.rowid;
+    });
+    return ranked;
+}
+
+Result<std::vector<ChapterHit>> FullTextIndex::Search(const ParsedQuery& query, std::size_t limit,
+                                                      std::size_t offset) {
+    std::vector<ChapterHit> hits;
+    if (limit == 0) return hits;
+    auto tokenizer = Tokenizer();
+    if (!tokenizer) return std::unexpected(tokenizer.error());
+    const std::optional<std::string> prefix = ShortPrefixOf(query, **tokenizer);
+    auto ranked = prefix ? RankShortPrefix(*prefix) : RankByIndex(query);
+    if (!ranked) return std::unexpected(ranked.error());
     auto record = m_db->Prepare("SELECT key, title, chapters FROM books WHERE id = ?1");
     if (!record) return std::unexpected(record.error());
     struct Book {
@@ -396,7 +518,7 @@ Result<std::vector<ChapterHit>> FullTextIndex::Search(const ParsedQuery& query, 
     };
     std::unordered_map<std::int64_t, Book> books; // left-behind rows are met again and again
     std::size_t skipped = 0;
-    for (const auto& [rowid, score] : ranked) {
+    for (const auto& [rowid, score] : *ranked) {
         const std::int64_t id = rowid >> kChapterBits;
         auto [at, fresh] = books.try_emplace(id);
         if (fresh) {

@@ -26,6 +26,7 @@
 
 #include "core/fulltext/BookText.h"
 #include "core/fulltext/FullTextQuery.h"
+#include "core/fulltext/IndexTokenizer.h"
 #include "core/fulltext/SqliteDatabase.h"
 #include "core/platform/Error.h"
 #include "core/platform/Progress.h"
@@ -110,6 +111,8 @@ public:
     Result<std::int64_t> ChapterCount();
 
     // The chapters matching `query`, best first, `offset` hits skipped, at most `limit`.
+    // A lone prefix of one or two characters ("ka*") is ranked from the words' counts
+    // kept beside the index, by the same bm25 the index uses.
     // In an index of 10,000 chapters or more, a query matching about a quarter of them or
     // more (a word found nearly everywhere) has only an even sample of its chapters
     // ranked (one in every chapters/5,000, by row id: 5,000 to 10,000 at most), the same
@@ -120,8 +123,15 @@ public:
                                            std::size_t offset = 0);
 
 private:
-    FullTextIndex(std::string path, std::unique_ptr<SqliteDatabase> db)
-        : m_path(std::move(path)), m_db(std::move(db)) {}
+    struct Scored {
+        std::int64_t rowid;
+        double score;
+    };
+
+    FullTextIndex(std::string path, std::unique_ptr<SqliteDatabase> db);
+    Result<const IndexTokenizer*> Tokenizer();
+    Result<std::vector<Scored>> RankByIndex(const ParsedQuery& query);
+    Result<std::vector<Scored>> RankShortPrefix(const std::string& prefix);
     Result<void> CreateTables();
     // Drops the chapters of `key` from view (its record goes) and counts them as waste.
     Result<void> DropRecord(const std::string& key);
@@ -129,6 +139,7 @@ private:
 
     std::string m_path;
     std::unique_ptr<SqliteDatabase> m_db;
+    std::unique_ptr<IndexTokenizer> m_tokenizer; // made when first needed
 };
 
 } // namespace vlm

@@ -46,6 +46,11 @@ SqliteStatement& SqliteStatement::Bind(int index, std::int64_t value) {
     return *this;
 }
 
+SqliteStatement& SqliteStatement::BindBlob(int index, std::string_view bytes) {
+    sqlite3_bind_blob64(m_statement, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+    return *this;
+}
+
 Result<bool> SqliteStatement::Step() {
     const int code = sqlite3_step(m_statement);
     if (code == SQLITE_ROW) return true;
@@ -80,6 +85,13 @@ std::string_view SqliteStatement::TextView(int column) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
     if (!text) return {};
     return {text, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column))};
+}
+
+std::string_view SqliteStatement::BlobView(int column) const {
+    const void* bytes = sqlite3_column_blob(m_statement, column);
+    if (!bytes) return {};
+    return {static_cast<const char*>(bytes),
+            static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column))};
 }
 
 double SqliteStatement::Real(int column) const {

@@ -34,6 +34,7 @@ public:
     // Parameters count from 1, as in SQL's ?1. Texts are copied by SQLite.
     SqliteStatement& Bind(int index, std::string_view text);
     SqliteStatement& Bind(int index, std::int64_t value);
+    SqliteStatement& BindBlob(int index, std::string_view bytes);
     // Runs one step: true with a row to read, false when done; the error otherwise.
     Result<bool> Step();
     // Steps to the end (a statement that returns no rows).
@@ -44,6 +45,7 @@ public:
     std::int64_t Integer(int column) const;
     std::string Text(int column) const;
     std::string_view TextView(int column) const; // valid until the next Step or Reset
+    std::string_view BlobView(int column) const; // valid until the next Step or Reset
     double Real(int column) const;
     bool IsNull(int column) const;
 
