@@ -107,6 +107,28 @@ TEST_F(FullTextWindowTest, FindsAPlantedPhraseAndOpensItsChapterWithTheHitMarked
     EXPECT_EQ(Section(), 0);
 }
 
+TEST_F(FullTextWindowTest, AHitFarIntoABookIsMarkedHoweverOftenItsWordStandsBefore) {
+    // More hits in the first chapter than the find bar lists.
+    std::string many;
+    for (int i = 0; i < 2100; ++i)
+        many += "amber ";
+    const std::string cedar =
+        Book("Cedar.vlm", BookWith("Cedar", {{"One", many}, {"Three", "A lone amber bead."}}));
+    StartWindow();
+    dialogs.chosenFiles << QString::fromStdString(cedar);
+    Trigger("actLibraryAdd");
+    window->FlushSaves();
+    Controller().UpdateNow();
+    Controller().WaitUntilIdle();
+    ASSERT_EQ(Search("amber bead").size(), 1u);
+    auto* list = Find<QTreeWidget>("lvFullText");
+    emit list->itemActivated(list->topLevelItem(0), 0);
+    WaitUntilOpened();
+    QTRY_COMPARE(View()->HighlightedText(), QString("amber"));
+    EXPECT_EQ(Section(), 2);
+    EXPECT_EQ(View()->toPlainText().mid(MarkedAt(), 10), QString("amber bead"));
+}
+
 TEST_F(FullTextWindowTest, ABookChangedOrGoneIsSeenAfterItIsIndexedAgain) {
     StartWithLibrary();
     ASSERT_EQ(Search("lighthouse").size(), 1u);

@@ -120,6 +120,47 @@ TEST(BookSearch, WaitsForTheIndexAndStopsAtTheHitCap) {
     EXPECT_EQ(many.Hits().size(), BookSearch::kMaxHits);
 }
 
+TEST(BookSearch, BeginsAtTheChapterAskedForAndGoesRoundTheBookOnce) {
+    // The word stands more often in the first chapter than the cap allows.
+    std::string many;
+    for (std::size_t i = 0; i <= BookSearch::kMaxHits; ++i)
+        many += "king ";
+    const auto storePtr = Store({{many}, {"No word here"}, {"The king sleeps; a king wakes."}});
+    const IniFile& store = *storePtr;
+    BookIndex index({"A", "B", "C"});
+    index.WantText();
+    index.BuildFor(store, BookIndex::Clock::now()); // only the first chapter indexed yet
+    EXPECT_EQ(index.PlaceOf("C"), 2u);
+    EXPECT_EQ(index.PlaceOf("Z"), 3u);
+
+    BookSearch search(index, "king", {}, index.PlaceOf("C"));
+    EXPECT_FALSE(search.Continue(BookIndex::Clock::now() + std::chrono::seconds(1)))
+        << "waits for the chapter it begins at";
+    EXPECT_TRUE(search.Hits().empty());
+    while (!index.BuildFor(store, BookIndex::Clock::now())) {
+    }
+    while (!search.Continue(BookIndex::Clock::now())) {
+    }
+    ASSERT_EQ(search.Hits().size(), BookSearch::kMaxHits);
+    EXPECT_EQ(Places(search)[0], std::make_pair(2, 0));
+    EXPECT_EQ(Places(search)[1], std::make_pair(2, 1));
+    EXPECT_EQ(Places(search)[2], std::make_pair(0, 0)) << "then round from the first chapter";
+
+    // Round once only: every hit once, whichever chapter it began at.
+    const auto small = Store({{"a b"}, {"b"}, {"b a"}});
+    const BookIndex three = Built(*small, {"A", "B", "C"});
+    for (std::size_t first : {0u, 1u, 2u, 7u}) {
+        BookSearch round(three, "b", {}, first);
+        while (!round.Continue(BookIndex::Clock::now())) {
+        }
+        const std::size_t start = first < 3 ? first : 0;
+        std::vector<std::pair<int, int>> expected;
+        for (std::size_t i = 0; i < 3; ++i)
+            expected.emplace_back(int((start + i) % 3), 0);
+        EXPECT_EQ(Places(round), expected) << first;
+    }
+}
+
 TEST(BookSearch, SnippetsKeepWholeCharactersOnOneLine) {
     const std::string text = "Ærø and Ålesund\nlie far north; the ferry to Ærø leaves at dawn.";
     const std::size_t at = text.find("ferry");

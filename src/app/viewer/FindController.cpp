@@ -84,9 +84,13 @@ void FindController::StartSearch() {
     }
     // The book's text is indexed from the first search on (the word counts always are).
     m_book.Index()->WantText();
+    // A search for a chapter's hit begins at that chapter, so that the hit is listed
+    // however often the words stand in the chapters before it.
+    const std::size_t first =
+        m_wantedSection.isEmpty() ? 0 : m_book.Index()->PlaceOf(m_wantedSection.toStdString());
     m_search = std::make_unique<vlm::BookSearch>(
         *m_book.Index(), query.toStdString(),
-        vlm::SearchOptions{m_bar.MatchCase(), m_bar.WholeWords()});
+        vlm::SearchOptions{m_bar.MatchCase(), m_bar.WholeWords()}, first);
     // The first slice now, so the first hits come with the keystroke.
     if (RunSlice())
         m_slices.start();

@@ -64,6 +64,10 @@ bool BookIndex::BuildFor(const IniFile& store, Clock::time_point deadline) {
     return Built();
 }
 
+std::size_t BookIndex::PlaceOf(std::string_view name) const {
+    return static_cast<std::size_t>(std::ranges::find(m_names, name) - m_names.begin());
+}
+
 std::int64_t BookIndex::WordsBefore(std::size_t index) const {
     return m_wordsBefore[std::min(index, m_wordsBefore.size() - 1)];
 }

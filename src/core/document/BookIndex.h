@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vlm {
@@ -49,6 +50,8 @@ public:
     // Sections indexed so far, in reading order.
     const std::vector<Section>& Sections() const { return m_sections; }
     std::size_t SectionCount() const { return m_names.size(); }
+    // The place of the section `name` in reading order; SectionCount() when none is so named.
+    std::size_t PlaceOf(std::string_view name) const;
 
     // Words of the sections before `index` (only meaningful once those are indexed);
     // and of the whole book once complete.

@@ -71,8 +71,10 @@ std::string MakeSnippet(const std::string& text, std::size_t offset, std::size_t
     return snippet;
 }
 
-BookSearch::BookSearch(const BookIndex& index, std::string query, SearchOptions options)
-    : m_index(index), m_query(std::move(query)), m_options(options) {
+BookSearch::BookSearch(const BookIndex& index, std::string query, SearchOptions options,
+                       std::size_t firstSection)
+    : m_index(index), m_query(std::move(query)), m_options(options),
+      m_first(firstSection < index.SectionCount() ? firstSection : 0), m_next(m_first) {
     if (!m_options.matchCase)
         for (char& c : m_query)
             c = LowerAscii(c);
@@ -103,10 +105,20 @@ void BookSearch::SearchSection(std::size_t index) {
 
 bool BookSearch::Continue(BookIndex::Clock::time_point deadline) {
     while (!m_done) {
-        if (m_next >= m_index.TextCount()) {
-            // Everything indexed is searched: done once nothing more will come.
-            m_done = m_index.TextComplete();
+        if (m_wrapped && m_next >= m_first) {
+            m_done = true;
             break;
+        }
+        if (m_next >= m_index.TextCount()) {
+            // Everything indexed is searched: the rest waits until more comes.
+            if (!m_index.TextComplete()) break;
+            if (m_wrapped || m_first == 0) {
+                m_done = true;
+                break;
+            }
+            m_wrapped = true;
+            m_next = 0;
+            continue;
         }
         SearchSection(m_next++);
         if (m_hits.size() >= kMaxHits) m_done = true;

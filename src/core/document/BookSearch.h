@@ -35,8 +35,12 @@ public:
     static constexpr std::size_t kMaxHits = 2000;
     static constexpr std::size_t kSnippetContext = 40; // bytes either side
 
-    // An empty query finds nothing and is done at once.
-    BookSearch(const BookIndex& index, std::string query, SearchOptions options);
+    // An empty query finds nothing and is done at once. The search begins at section
+    // `firstSection` and, after the last, goes on from the first section up to it: the
+    // hits run in reading order from there, round the book once, so that a chapter far
+    // into a book gets its hits before the cap.
+    BookSearch(const BookIndex& index, std::string query, SearchOptions options,
+               std::size_t firstSection = 0);
 
     // Searches until `deadline` (at least one section) and returns whether the search is
     // done: every section searched and the index complete, or kMaxHits found.
@@ -52,7 +56,9 @@ private:
     std::string m_query; // folded when the case does not matter
     SearchOptions m_options;
     std::vector<SearchHit> m_hits;
-    std::size_t m_next = 0; // the next section to search
+    std::size_t m_first = 0; // where the search began
+    std::size_t m_next = 0;  // the next section to search
+    bool m_wrapped = false;  // past the last section, back at the first
     bool m_done = false;
 };
 
