@@ -305,12 +305,17 @@ TEST_F(ReadingComforts, TextSizeKeepsTheFaceTheLineAndIsSaved) {
 
     Trigger("actNavForward");
     EXPECT_EQ(View()->document()->defaultFont().pixelSize(), 36) << "kept for the next chapter";
+    // Back to the size a first start chooses for this screen.
     WindowKey(QKeySequence("Ctrl+0"));
-    EXPECT_EQ(w.Settings().Options().FontSize, 32);
+    const int fitting =
+        vlm::FirstStartSizesFor(QGuiApplication::primaryScreen()->availableGeometry().height(),
+                                Find("pnlLibrary")->minimumSizeHint().height())
+            .fontSize;
+    EXPECT_EQ(w.Settings().Options().FontSize, fitting);
     WindowKey(QKeySequence("Ctrl+-"));
-    EXPECT_EQ(w.Settings().Options().FontSize, 30);
+    EXPECT_EQ(w.Settings().Options().FontSize, fitting - 2);
     CloseWindow();
-    EXPECT_EQ(ConfigValue("FontSize"), "30");
+    EXPECT_EQ(ConfigValue("FontSize"), std::to_string(fitting - 2));
 }
 
 TEST_F(ReadingComforts, FindInTheBook) {

@@ -32,7 +32,7 @@ const char* const kKeys[][2] = {
     {"F8", "Start or stop automatic scrolling"},
     {"F10", "Settings: fonts, colours, bars, scrolling, files, themes"},
     {"Ctrl+O", "Open a document"},
-    {"Ctrl+F", "Add a bookmark at the current chapter"},
+    {"Ctrl+F", "Add a bookmark at the place shown (one more for each place in a chapter)"},
     {"Ctrl+R", "Remove the selected bookmark"},
     {"Ctrl+C", "Copy the selected text"},
     {"Ctrl+F3", "Show or hide the toolbar"},

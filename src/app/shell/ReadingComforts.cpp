@@ -74,7 +74,9 @@ void ReadingComforts::ChangeTextSize(int steps) {
 }
 
 void ReadingComforts::ResetTextSize() {
-    m_viewer.ResetTextSize();
+    // The size a first start chooses for this screen: the shipped one is far too large
+    // for most screens, and going back should not mean going there.
+    m_viewer.ResetTextSize(FirstStartSizes().fontSize);
 }
 
 void ReadingComforts::ShowPanelsAsSet() {

@@ -350,8 +350,8 @@ void ViewerController::ChangeTextSize(int steps) {
     ApplyTextSize(m_settings.Options().FontSize + 2 * steps);
 }
 
-void ViewerController::ResetTextSize() {
-    ApplyTextSize(vlm::ReaderOptions{}.FontSize);
+void ViewerController::ResetTextSize(int size) {
+    ApplyTextSize(size);
 }
 
 void ViewerController::GoToNextSection() {

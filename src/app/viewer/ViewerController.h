@@ -80,9 +80,9 @@ public:
     void ReshowSection();
     // The page's base text size, `steps` of 2 pixels larger (negative: smaller), kept
     // in the FontSize option for the chapters that follow; ResetTextSize goes back to
-    // the size a first start uses.
+    // `size`, the size a first start would choose.
     void ChangeTextSize(int steps);
-    void ResetTextSize();
+    void ResetTextSize(int size);
     // A section picked in the table of contents (the current row of the list).
     void GoToChosenSection(const QString& name);
     // A section picked from the reader menu's table of contents.
