@@ -202,6 +202,17 @@ TEST_F(HighlightsWindow, ASelectionIsHighlightedChangedFromItsMenuExportedAndRem
     EXPECT_TRUE(Marks().isEmpty());
     EXPECT_EQ(List()->count(), 0);
     EXPECT_TRUE(Stored(book).empty());
+
+    // The colour chosen last is the one H uses, also after a restart.
+    CloseWindow();
+    EXPECT_EQ(ConfigValue("Options", "HighlightColour"), "1");
+    StartWindow({QString::fromStdString(book)});
+    WaitUntilOpened();
+    View()->setTextCursor(View()->document()->find("lanterns"));
+    View()->setFocus();
+    WindowKey(QKeySequence("H"));
+    ASSERT_EQ(Stored(book).size(), 1u);
+    EXPECT_EQ(Stored(book)[0].colour, vlm::HighlightColour::Green);
 }
 
 TEST_F(HighlightsWindow, AJsonExportOfEveryKindOfCharacterParsesBack) {

@@ -12,6 +12,7 @@
 #include "app/common/AppDialogs.h"
 #include "app/common/Busy.h"
 #include "app/common/OpenBook.h"
+#include "app/common/ReaderSettings.h"
 #include "app/viewer/PagePanel.h"
 #include "app/viewer/ViewerController.h"
 #include "core/document/SectionText.h"
@@ -77,10 +78,10 @@ QString OneLine(const std::string& text, int size) {
 } // namespace
 
 HighlightsController::HighlightsController(OpenBook& book, BusyState& busy, PagePanel& page,
-                                           ViewerController& viewer, AppDialogs& dialogs,
-                                           QWidget* window)
-    : m_book(book), m_busy(busy), m_page(page), m_viewer(viewer), m_dialogs(dialogs),
-      m_window(window) {
+                                           ViewerController& viewer, ReaderSettings& settings,
+                                           AppDialogs& dialogs, QWidget* window)
+    : m_book(book), m_busy(busy), m_page(page), m_viewer(viewer), m_settings(settings),
+      m_dialogs(dialogs), m_window(window) {
     m_list = new QListWidget(window);
     m_list->setObjectName("lvHighlights");
     m_list->setFrameShape(QFrame::NoFrame);
@@ -248,7 +249,7 @@ void HighlightsController::HighlightChosenText() {
     for (std::size_t part = 0; part < m_viewer.CurrentPart() && part < parts.size(); ++part)
         occurrence += CountBefore(parts[part], quote, parts[part].size());
     const std::string text = vlm::SectionText(session->Store(), chapter);
-    auto made = vlm::MakeHighlight(text, chapter, quote.toStdString(), occurrence, m_lastColour,
+    auto made = vlm::MakeHighlight(text, chapter, quote.toStdString(), occurrence, LastColour(),
                                    std::time(nullptr));
     if (!made) {
         // The page shows this text otherwise than the chapter holds it (a filled-in
@@ -263,7 +264,13 @@ void HighlightsController::HighlightChosenText() {
     }
     m_page.ClearSelection();
     Changed();
-    m_dialogs.ShowStatus("Highlighted in " + std::string(vlm::ColourName(m_lastColour)));
+    m_dialogs.ShowStatus("Highlighted in " + std::string(vlm::ColourName(LastColour())));
+}
+
+vlm::HighlightColour HighlightsController::LastColour() const {
+    const auto chosen = static_cast<std::size_t>(m_settings.Options().HighlightColour);
+    return chosen < std::size(vlm::kHighlightColours) ? vlm::kHighlightColours[chosen]
+                                                      : vlm::HighlightColour::Yellow;
 }
 
 bool HighlightsController::OfferMenuAt(const QPoint& globalPosition) {
@@ -285,7 +292,9 @@ bool HighlightsController::OfferMenuAt(const QPoint& globalPosition) {
         connect(item, &QAction::triggered, this, [this, which, colour] {
             vlm::Highlight now = which;
             now.colour = colour;
-            m_lastColour = colour;
+            m_settings.ChangeOptions([colour](vlm::ReaderOptions& options) {
+                options.HighlightColour = static_cast<std::int32_t>(colour);
+            });
             Change(which, now);
         });
     }

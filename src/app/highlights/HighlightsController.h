@@ -31,13 +31,14 @@ class AppDialogs;
 class BusyState;
 class OpenBook;
 class PagePanel;
+class ReaderSettings;
 class ViewerController;
 
 class HighlightsController : public QObject {
     Q_OBJECT
 public:
     HighlightsController(OpenBook& book, BusyState& busy, PagePanel& page, ViewerController& viewer,
-                         AppDialogs& dialogs, QWidget* window);
+                         ReaderSettings& settings, AppDialogs& dialogs, QWidget* window);
 
     // The list of the "Highlights" tab ("lvHighlights"), for the contents panel to hold.
     QListWidget* List() const { return m_list; }
@@ -70,18 +71,19 @@ private:
     void EditNote(const vlm::Highlight& which);
     // After a change: the list and the marks follow the stored highlights.
     void Changed();
+    vlm::HighlightColour LastColour() const;
 
     OpenBook& m_book;
     BusyState& m_busy;
     PagePanel& m_page;
     ViewerController& m_viewer;
+    ReaderSettings& m_settings; // keeps the colour chosen last
     AppDialogs& m_dialogs;
     QWidget* m_window;
     QListWidget* m_list = nullptr;
     QMenu* m_menu = nullptr;
     std::vector<vlm::PlacedHighlight> m_placed; // the list's rows
     std::vector<Drawn> m_drawn;                 // the marks on the page
-    vlm::HighlightColour m_lastColour = vlm::HighlightColour::Yellow;
     // Formats and writes an export (a durable write waits for the disk): the last member,
     // so it is joined before the rest goes.
     std::jthread m_exportWorker;

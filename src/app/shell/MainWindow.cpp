@@ -126,8 +126,8 @@ void MainWindow::CreateControllers() {
     m_favoriteFiles = std::make_unique<FavoriteFilesController>(m_book, m_readerSettings, m_dialogs,
                                                                 m_coreReports, this);
     m_find = std::make_unique<FindController>(m_book, m_busy, *m_findBar, *m_page, *m_viewer);
-    m_highlights =
-        std::make_unique<HighlightsController>(m_book, m_busy, *m_page, *m_viewer, m_dialogs, this);
+    m_highlights = std::make_unique<HighlightsController>(m_book, m_busy, *m_page, *m_viewer,
+                                                          m_readerSettings, m_dialogs, this);
     m_contents->AddPage(m_highlights->List(), MainIcon(7), "Highlights");
     m_documents = std::make_unique<DocumentController>(
         m_book, m_readerSettings, m_busy,

@@ -83,6 +83,8 @@ struct ReaderOptions {
     bool Hyphenate = true;
     // The distance between lines, in percent of the face's own (100).
     std::int32_t LineSpacing = 100;
+    // The colour H highlights in, the one chosen last: 0 yellow, 1 green, 2 blue, 3 pink.
+    std::int32_t HighlightColour = 0;
 };
 
 } // namespace vlm

@@ -31,6 +31,7 @@ constexpr OptionRange kSizes{0, kMaxDistance}; // widths and heights of window p
 constexpr OptionRange kTextWidths{kMinTextWidth, kMaxDistance, false, true};
 constexpr OptionRange kLineSpacings{kMinLineSpacing, kMaxLineSpacing, false, false,
                                     "The line spacing must be between %1 and %2 percent."};
+constexpr OptionRange kHighlightColours{0, 3};
 constexpr std::int32_t kFarOff = 100000; // beyond any desktop, yet no overflow
 constexpr OptionRange kPlaces{-kFarOff, kFarOff};
 
@@ -84,6 +85,7 @@ const OptionRow kRows[] = {
     {"JustifyText",     &O::JustifyText,             kInit,              kAny,             34},
     {"Hyphenate",       &O::Hyphenate,               kInit,              kAny,             35},
     {"LineSpacing",     &O::LineSpacing,             kInit,              kLineSpacings,    36},
+    {"HighlightColour", &O::HighlightColour,         kInit,              kHighlightColours, 0},
     {"WindowLeft",      &W::WindowLeft,              kInit,              kPlaces,           0, kWithPlace},
     {"WindowTop",       &W::WindowTop,               kInit,              kPlaces,           0, kWithPlace},
     {"WindowWidth",     &W::WindowWidth,             kInit,              kSizes,            0, kWithPlace},
