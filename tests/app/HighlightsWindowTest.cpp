@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QTabWidget>
 #include <QTextDocument>
 #include <algorithm>
 #include <map>
@@ -130,6 +131,15 @@ TEST_F(HighlightsWindow, AFindHitHighlightedWithHIsListedAndDrawnAfterARestart) 
     ASSERT_EQ(window->Book().State().CurrentSectionName(), "Two");
     EXPECT_EQ(Marks(), QStringList{"Storm"});
     EXPECT_EQ(List()->count(), 1);
+
+    // The contents panel's caption names the page on show.
+    auto* tabs = Find<QTabWidget>("pcTOC");
+    tabs->setCurrentIndex(tabs->indexOf(List()));
+    EXPECT_EQ(Text("Panel2"), "Highlights");
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(Text("Panel2"), "Bookmarks");
+    tabs->setCurrentIndex(0);
+    EXPECT_EQ(Text("Panel2"), "Table of Contents");
 }
 
 TEST_F(HighlightsWindow, ASelectionIsHighlightedChangedFromItsMenuExportedAndRemoved) {

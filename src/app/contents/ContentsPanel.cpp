@@ -68,13 +68,13 @@ ContentsPanel::ContentsPanel(const std::vector<QAction*>& bookmarkActions, QWidg
     caption->setFrameShadow(QFrame::Raised);
     auto* captionLayout = new QHBoxLayout(caption);
     captionLayout->setContentsMargins(4, 0, 0, 0);
-    auto* title = new QLabel("Table of Contents", caption);
-    title->setObjectName("Panel2");
+    m_title = new QLabel("Table of Contents", caption);
+    m_title->setObjectName("Panel2");
     auto* close = new QToolButton(caption);
     close->setObjectName("SpeedButton1");
     close->setText("X");
     close->setAutoRaise(true);
-    captionLayout->addWidget(title, 1);
+    captionLayout->addWidget(m_title, 1);
     captionLayout->addWidget(close);
     connect(close, &QToolButton::clicked, this, &ContentsPanel::CloseRequested);
     layout->addWidget(caption);
@@ -85,6 +85,7 @@ ContentsPanel::ContentsPanel(const std::vector<QAction*>& bookmarkActions, QWidg
     m_tabs->setIconSize(QSize(16, 16));
     m_sections = NameList(m_tabs, "lvTOC");
     m_tabs->addTab(m_sections, TabIcon(0), QString());
+    m_tabs->setTabToolTip(0, "Table of Contents");
 
     auto* bookmarkPage = new QWidget(m_tabs);
     bookmarkPage->setObjectName("tsFav");
@@ -102,7 +103,11 @@ ContentsPanel::ContentsPanel(const std::vector<QAction*>& bookmarkActions, QWidg
     bookmarkLayout->addWidget(toolbar);
     bookmarkLayout->addWidget(m_bookmarks, 1);
     m_tabs->addTab(bookmarkPage, TabIcon(1), QString());
+    m_tabs->setTabToolTip(1, "Bookmarks");
     layout->addWidget(m_tabs, 1);
+    // The caption names the page on show.
+    connect(m_tabs, &QTabWidget::currentChanged, this,
+            [this](int index) { m_title->setText(m_tabs->tabToolTip(index)); });
 
     ForwardClicks(m_sections, this, [this](const QString& name) { emit SectionChosen(name); });
     ForwardClicks(m_bookmarks, this, [this](const QString& name) { emit BookmarkChosen(name); });

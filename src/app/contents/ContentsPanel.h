@@ -10,6 +10,7 @@
 
 class QAction;
 class QIcon;
+class QLabel;
 class QListWidget;
 class QTabWidget;
 
@@ -49,6 +50,7 @@ signals:
 
 private:
     QTabWidget* m_tabs = nullptr;
+    QLabel* m_title = nullptr;
     QListWidget* m_sections = nullptr;
     QListWidget* m_bookmarks = nullptr;
 };
