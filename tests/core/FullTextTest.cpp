@@ -354,6 +354,18 @@ TEST_F(FullText, AShortPrefixIsRankedAsTheIndexRanksItAndFollowsChanges) {
     DropFromLibrary("alike.stxt");
     Update();
     EXPECT_EQ(Found("k*"), std::set<std::string>{"harbour.vlm/Quay"});
+
+    // Counts cut short are refused as damage, never read past their end.
+    {
+        auto writer = vlm::SqliteDatabase::Open(indexPath, vlm::SqliteDatabase::Access::ReadWrite);
+        ASSERT_TRUE(writer);
+        ASSERT_TRUE((*writer)->Execute("UPDATE prefixes SET counts = x'0580' WHERE prefix = ''"));
+    }
+    auto damaged = vlm::FullTextIndex::Open(indexPath, vlm::FullTextIndex::Access::ReadOnly);
+    ASSERT_TRUE(damaged);
+    auto refused = (*damaged)->Search(vlm::ParseFullTextQuery("k*").value(), 20);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, vlm::ErrorCode::Damaged);
 }
 
 TEST_F(FullText, AnIndexOfAnOlderFormatIsBuiltAgainWithoutAWord) {

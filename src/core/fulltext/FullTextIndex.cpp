@@ -443,25 +443,32 @@ Result<std::vector<FullTextIndex::Scored>> FullTextIndex::RankByIndex(const Pars
 
 Result<std::vector<FullTextIndex::Scored>>
 FullTextIndex::RankShortPrefix(const std::string& prefix) {
-    auto damaged = [&] {
-        return Fail(ErrorCode::Damaged, "the text index " + m_path + " has damaged word counts");
+    // Each chapter's count in the rows (book, packed counts) of `rows`, by row id.
+    auto walk = [&](SqliteStatement& rows, auto&& each) -> Result<void> {
+        for (;;) {
+            auto row = rows.Step();
+            if (!row) return std::unexpected(row.error());
+            if (!*row) return {};
+            const std::int64_t book = rows.Integer(0) << kChapterBits;
+            if (!ForEachCount(rows.BlobView(1), [&](std::uint32_t chapter, std::uint32_t n) {
+                    each(book | chapter, n);
+                }))
+                return Fail(ErrorCode::Damaged,
+                            "the text index " + m_path + " has damaged word counts");
+        }
     };
     // Every chapter's length, and from them the mean length and the number of chapters.
     std::unordered_map<std::int64_t, std::uint32_t> lengths;
     double words = 0;
     auto all = m_db->Prepare("SELECT book, counts FROM prefixes WHERE prefix = ''");
     if (!all) return std::unexpected(all.error());
-    for (;;) {
-        auto row = all->Step();
-        if (!row) return std::unexpected(row.error());
-        if (!*row) break;
-        const std::int64_t book = all->Integer(0) << kChapterBits;
-        if (!ForEachCount(all->BlobView(1), [&](std::uint32_t chapter, std::uint32_t n) {
-                lengths[book | chapter] = n;
-                words += n;
-            }))
-            return damaged();
-    }
+    if (auto read = walk(*all,
+                         [&](std::int64_t rowid, std::uint32_t n) {
+                             lengths[rowid] = n;
+                             words += n;
+                         });
+        !read)
+        return std::unexpected(read.error());
     std::vector<Scored> ranked;
     if (lengths.empty()) return ranked;
     // How often each chapter holds a word that begins so, over every key that does.
@@ -470,16 +477,10 @@ FullTextIndex::RankShortPrefix(const std::string& prefix) {
         m_db->Prepare("SELECT book, counts FROM prefixes WHERE prefix >= ?1 AND prefix < ?2");
     if (!matching) return std::unexpected(matching.error());
     matching->Bind(1, prefix).Bind(2, KeysEndAfter(prefix));
-    for (;;) {
-        auto row = matching->Step();
-        if (!row) return std::unexpected(row.error());
-        if (!*row) break;
-        const std::int64_t book = matching->Integer(0) << kChapterBits;
-        if (!ForEachCount(matching->BlobView(1), [&](std::uint32_t chapter, std::uint32_t n) {
-                found[book | chapter] += n;
-            }))
-            return damaged();
-    }
+    if (auto read =
+            walk(*matching, [&](std::int64_t rowid, std::uint32_t n) { found[rowid] += n; });
+        !read)
+        return std::unexpected(read.error());
     // bm25 of one term, written as the index computes it, so that both rank alike.
     const double rows = static_cast<double>(lengths.size());
     const double hits = static_cast<double>(found.size());
