@@ -325,7 +325,10 @@ TEST_F(FullText, AShortPrefixIsRankedAsTheIndexRanksItAndFollowsChanges) {
     ASSERT_TRUE(index) << index.error().message;
     auto db = vlm::SqliteDatabase::Open(indexPath, vlm::SqliteDatabase::Access::ReadOnly);
     ASSERT_TRUE(db);
-    for (const char* prefix : {"k*", "ka*", "KÁ*", "ж*", "жи*", "f*"}) {
+    // Short prefixes from the counts; one term of any other kind scored while counted;
+    // two terms by the index itself.
+    for (const char* prefix :
+         {"k*", "ka*", "KÁ*", "ж*", "жи*", "f*", "kob*", "kobold", "filler", "kobold filler"}) {
         SCOPED_TRACE(prefix);
         auto hits = (*index)->Search(vlm::ParseFullTextQuery(prefix).value(), 1000);
         ASSERT_TRUE(hits) << hits.error().message;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <future>
 #include <unordered_map>
 
 #include "core/fulltext/PrefixCounts.h"
+#include "core/fulltext/TermScore.h"
 #include "core/platform/FileIo.h"
 #include "core/platform/Paths.h"
 #include "core/platform/PrivateFolder.h"
@@ -51,10 +51,6 @@ CREATE TABLE IF NOT EXISTS prefixes(
   PRIMARY KEY(prefix, book)) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS prefixes_of_book ON prefixes(book);
 )";
-
-// bm25 as the index ranks with it.
-constexpr double kK1 = 1.2;
-constexpr double kB = 0.75;
 
 std::uint64_t PathHash(std::string_view text) {
     std::uint64_t hash = 14695981039346656037ull; // FNV-1a
@@ -400,6 +396,15 @@ Result<std::int64_t> FullTextIndex::ChapterCount() {
 
 Result<std::vector<FullTextIndex::Scored>> FullTextIndex::RankByIndex(const ParsedQuery& query) {
     const std::string queryText = IndexQueryText(query);
+    // One term is scored without its IDF while the matches are counted, and the IDF of
+    // that count is put in afterwards (see TermScore.h): the same bm25, one pass less.
+    const bool oneTerm =
+        query.required.size() == 1 && query.required[0].size() == 1 && query.excluded.empty();
+    if (oneTerm && !m_termScore) {
+        if (auto added = AddTermScoreFunction(*m_db); !added) return std::unexpected(added.error());
+        m_termScore = true;
+    }
+    const std::string score = oneTerm ? "term_score(chapters)" : "bm25(chapters)";
     // Ranking costs a look at every matching row's length and hits. In a large index the
     // first walk scores only an even share of the rows (one in `share`, picked by row id);
     // when the query matches so many rows that this share is large enough, its best are
@@ -408,36 +413,45 @@ Result<std::vector<FullTextIndex::Scored>> FullTextIndex::RankByIndex(const Pars
     if (!chapters) return std::unexpected(chapters.error());
     const std::int64_t share = std::max<std::int64_t>(1, *chapters / kScoredRows);
     std::vector<Scored> ranked;
+    std::int64_t matched = 0;
     if (share > 1) {
         static_assert(kChapterBits == 20); // the record id and the chapter, mixed
         auto walk = m_db->Prepare(
-            "SELECT rowid, CASE WHEN ((rowid >> 20) * 31 + (rowid & 1048575)) % ?2 = 0 "
-            "THEN bm25(chapters) END FROM chapters WHERE chapters MATCH ?1");
+            "SELECT rowid, CASE WHEN ((rowid >> 20) * 31 + (rowid & 1048575)) % ?2 = 0 THEN " +
+            score + " END FROM chapters WHERE chapters MATCH ?1");
         if (!walk) return std::unexpected(walk.error());
         walk->Bind(1, queryText).Bind(2, share);
-        for (;;) {
+        for (;; ++matched) {
             auto row = walk->Step();
             if (!row) return std::unexpected(QueryError(row.error()));
             if (!*row) break;
             if (!walk->IsNull(1)) ranked.push_back({walk->Integer(0), walk->Real(1)});
         }
-        if (ranked.size() < kScoredRows / 4)
-            ranked.clear();
-        else
-            std::ranges::stable_sort(ranked, {}, &Scored::score);
+        if (ranked.size() < kScoredRows / 4) ranked.clear();
     }
     if (ranked.empty()) {
+        matched = 0;
         auto all =
-            m_db->Prepare("SELECT rowid, rank FROM chapters WHERE chapters MATCH ?1 ORDER BY rank");
+            m_db->Prepare("SELECT rowid, " + score + " FROM chapters WHERE chapters MATCH ?1" +
+                          (oneTerm ? "" : " ORDER BY rank"));
         if (!all) return std::unexpected(all.error());
         all->Bind(1, queryText);
-        for (;;) {
+        for (;; ++matched) {
             auto row = all->Step();
             if (!row) return std::unexpected(QueryError(row.error()));
             if (!*row) break;
             ranked.push_back({all->Integer(0), all->Real(1)});
         }
+        if (!oneTerm) return ranked; // in the index's order already
     }
+    if (oneTerm) {
+        const double idf = TermIdf(*chapters, matched);
+        for (Scored& scored : ranked)
+            scored.score = -1.0 * (idf * scored.score);
+    }
+    std::ranges::sort(ranked, [](const Scored& a, const Scored& b) {
+        return a.score != b.score ? a.score < b.score : a.rowid < b.rowid;
+    });
     return ranked;
 }
 
@@ -481,20 +495,15 @@ FullTextIndex::RankShortPrefix(const std::string& prefix) {
             walk(*matching, [&](std::int64_t rowid, std::uint32_t n) { found[rowid] += n; });
         !read)
         return std::unexpected(read.error());
-    // bm25 of one term, written as the index computes it, so that both rank alike.
-    const double rows = static_cast<double>(lengths.size());
-    const double hits = static_cast<double>(found.size());
-    const double meanLength = words / rows;
-    double idf = std::log((rows - hits + 0.5) / (hits + 0.5));
-    if (idf <= 0.0) idf = 1e-6;
+    // bm25 of one term, computed as the index computes it, so that both rank alike.
+    const double meanLength = words / static_cast<double>(lengths.size());
+    const double idf =
+        TermIdf(static_cast<std::int64_t>(lengths.size()), static_cast<std::int64_t>(found.size()));
     ranked.reserve(found.size());
     for (const auto& [rowid, n] : found) {
         const auto length = lengths.find(rowid);
         const double size = length == lengths.end() ? 0.0 : length->second;
-        const double frequency = n;
-        const double score = idf * ((frequency * (kK1 + 1.0)) /
-                                    (frequency + kK1 * (1 - kB + kB * size / meanLength)));
-        ranked.push_back({rowid, -1.0 * score});
+        ranked.push_back({rowid, -1.0 * (idf * TermWeight(n, size, meanLength))});
     }
     std::ranges::sort(ranked, [](const Scored& a, const Scored& b) {
         return a.score != b.score ? a.score < b.score : a.rowid < b.rowid;

@@ -140,6 +140,7 @@ private:
     std::string m_path;
     std::unique_ptr<SqliteDatabase> m_db;
     std::unique_ptr<IndexTokenizer> m_tokenizer; // made when first needed
+    bool m_termScore = false;                    // term_score() added to the connection
 };
 
 } // namespace vlm

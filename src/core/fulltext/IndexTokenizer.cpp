@@ -17,21 +17,24 @@ struct IndexTokenizer::Parts {
 IndexTokenizer::IndexTokenizer(std::unique_ptr<Parts> parts) : m_parts(std::move(parts)) {}
 IndexTokenizer::~IndexTokenizer() = default;
 
-Result<std::unique_ptr<IndexTokenizer>> IndexTokenizer::Create(SqliteDatabase& db) {
+fts5_api* Fts5ApiOf(SqliteDatabase& db) {
     // SQLite hands out its FTS5 interface as a pointer bound to this one statement.
     fts5_api* api = nullptr;
     sqlite3_stmt* statement = nullptr;
-    int code = sqlite3_prepare_v2(db.Handle(), "SELECT fts5(?1)", -1, &statement, nullptr);
-    if (code == SQLITE_OK) {
+    if (sqlite3_prepare_v2(db.Handle(), "SELECT fts5(?1)", -1, &statement, nullptr) == SQLITE_OK) {
         sqlite3_bind_pointer(statement, 1, &api, "fts5_api_ptr", nullptr);
-        code = sqlite3_step(statement);
+        (void)sqlite3_step(statement);
     }
     sqlite3_finalize(statement);
-    if (!api || api->iVersion < 2)
-        return std::unexpected(SqliteError(db.Handle(), code, "the text index's word splitter"));
+    return api && api->iVersion >= 2 ? api : nullptr;
+}
+
+Result<std::unique_ptr<IndexTokenizer>> IndexTokenizer::Create(SqliteDatabase& db) {
+    fts5_api* api = Fts5ApiOf(db);
+    if (!api) return Fail(ErrorCode::ReadFailed, "SQLite offers no FTS5 word splitter");
     auto parts = std::make_unique<Parts>();
     void* context = nullptr;
-    code = api->xFindTokenizer(api, "unicode61", &context, &parts->calls);
+    int code = api->xFindTokenizer(api, "unicode61", &context, &parts->calls);
     if (code == SQLITE_OK) {
         // The same options as the index's table declares.
         const char* options[] = {"remove_diacritics", "2"};

@@ -13,7 +13,12 @@
 
 #include "core/fulltext/SqliteDatabase.h"
 
+struct fts5_api;
+
 namespace vlm {
+
+// SQLite's FTS5 interface on the connection `db`; null when it has none.
+fts5_api* Fts5ApiOf(SqliteDatabase& db);
 
 class IndexTokenizer {
 public:
