@@ -166,7 +166,7 @@ TEST_F(FullText, FindsPlantedWordsExactlyAndNothingElse) {
         {"lantern -keeper", {"cafe.stxt/Morning"}},
         {"lantern NOT \"lantern silver\"", {"harbour.vlm/Quay"}},
         {"storm OR zephyrs", {"harbour.vlm/Storm", "cafe.stxt/Evening"}},
-        // One or two letters are answered from the words' counts, not the index.
+        // Up to three letters are answered from the words' counts, not the index.
         {"z*", {"harbour.vlm/Storm", "cafe.stxt/Evening"}},
         {"Zé*", {"harbour.vlm/Storm", "cafe.stxt/Evening"}},
         {"ca*", {"harbour.vlm/Storm", "cafe.stxt/Morning"}}, // "came", "Café"
@@ -174,6 +174,9 @@ TEST_F(FullText, FindsPlantedWordsExactlyAndNothingElse) {
         {"n*", {"harbour.vlm/Storm", "cafe.stxt/Morning", "cafe.stxt/Evening", "other.vlm/Only"}},
         {"q*", {"harbour.vlm/Quay"}},
         {"qx*", {}},
+        {"caf*", {"cafe.stxt/Morning"}},
+        {"CAFÉ*", {"cafe.stxt/Morning"}}, // four letters: the index's own work
+        {"nig*", {"harbour.vlm/Storm"}},
         {"\"q\"*", {"harbour.vlm/Quay"}},
         {"the quay", {"harbour.vlm/Quay"}},
         {"H1", {}}, // the reader's markup is no word of the book
@@ -327,8 +330,8 @@ TEST_F(FullText, AShortPrefixIsRankedAsTheIndexRanksItAndFollowsChanges) {
     ASSERT_TRUE(db);
     // Short prefixes from the counts; one term of any other kind scored while counted;
     // two terms by the index itself.
-    for (const char* prefix :
-         {"k*", "ka*", "KÁ*", "ж*", "жи*", "f*", "kob*", "kobold", "filler", "kobold filler"}) {
+    for (const char* prefix : {"k*", "ka*", "KÁ*", "ж*", "жи*", "жиз*", "f*", "kob*", "kam*",
+                               "kobo*", "kobold", "filler", "kobold filler"}) {
         SCOPED_TRACE(prefix);
         auto hits = (*index)->Search(vlm::ParseFullTextQuery(prefix).value(), 1000);
         ASSERT_TRUE(hits) << hits.error().message;
@@ -362,7 +365,7 @@ TEST_F(FullText, AShortPrefixIsRankedAsTheIndexRanksItAndFollowsChanges) {
     {
         auto writer = vlm::SqliteDatabase::Open(indexPath, vlm::SqliteDatabase::Access::ReadWrite);
         ASSERT_TRUE(writer);
-        ASSERT_TRUE((*writer)->Execute("UPDATE prefixes SET counts = x'0580' WHERE prefix = ''"));
+        ASSERT_TRUE((*writer)->Execute("UPDATE prefixes SET counts = x'0580'"));
     }
     auto damaged = vlm::FullTextIndex::Open(indexPath, vlm::FullTextIndex::Access::ReadOnly);
     ASSERT_TRUE(damaged);

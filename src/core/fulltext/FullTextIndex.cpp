@@ -18,7 +18,7 @@ namespace {
 
 // Bumped whenever the tables change shape: an index of an older format is not read but
 // made again, as any cache would be.
-constexpr std::string_view kFormat = "2";
+constexpr std::string_view kFormat = "3";
 
 // A chapter's row id: its book record's id above, its place in the record's list below.
 constexpr int kChapterBits = 20;
@@ -46,10 +46,7 @@ CREATE TABLE IF NOT EXISTS books(
   problem TEXT);
 CREATE VIRTUAL TABLE IF NOT EXISTS chapters USING fts5(
   text, content='', tokenize='unicode61 remove_diacritics 2');
-CREATE TABLE IF NOT EXISTS prefixes(
-  prefix TEXT NOT NULL, book INTEGER NOT NULL, counts BLOB NOT NULL,
-  PRIMARY KEY(prefix, book)) WITHOUT ROWID;
-CREATE INDEX IF NOT EXISTS prefixes_of_book ON prefixes(book);
+CREATE TABLE IF NOT EXISTS prefixes(book INTEGER PRIMARY KEY, counts BLOB NOT NULL);
 )";
 
 std::uint64_t PathHash(std::string_view text) {
@@ -296,7 +293,7 @@ Result<void> FullTextIndex::StoreBook(const std::string& key, const std::string&
     // The words are counted on a second core while the index takes them in: the index's
     // own work is the longer, and the counts then cost no time of their own.
     auto counting = std::async(std::launch::async, [&book, count, &tokenizer] {
-        return CountPrefixes(**tokenizer, book.chapters, count);
+        return PackBookCounts(**tokenizer, book.chapters, count);
     });
     auto text = m_db->Prepare("INSERT INTO chapters(rowid, text) VALUES(?1, ?2)");
     if (!text) return std::unexpected(text.error());
@@ -309,11 +306,9 @@ Result<void> FullTextIndex::StoreBook(const std::string& key, const std::string&
     }
     auto counts = counting.get();
     if (!counts) return std::unexpected(counts.error());
-    auto keep = m_db->Prepare("INSERT INTO prefixes(prefix, book, counts) VALUES(?1, ?2, ?3)");
+    auto keep = m_db->Prepare("INSERT INTO prefixes(book, counts) VALUES(?1, ?2)");
     if (!keep) return std::unexpected(keep.error());
-    for (const auto& [prefix, packed] : *counts)
-        if (auto kept = keep->Bind(1, prefix).Bind(2, id).BindBlob(3, packed).Run(); !kept)
-            return kept;
+    if (auto kept = keep->Bind(1, id).BindBlob(2, *counts).Run(); !kept) return kept;
     return tx->Commit();
 }
 
@@ -457,54 +452,54 @@ Result<std::vector<FullTextIndex::Scored>> FullTextIndex::RankByIndex(const Pars
 
 Result<std::vector<FullTextIndex::Scored>>
 FullTextIndex::RankShortPrefix(const std::string& prefix) {
-    // Each chapter's count in the rows (book, packed counts) of `rows`, by row id.
-    auto walk = [&](SqliteStatement& rows, auto&& each) -> Result<void> {
-        for (;;) {
-            auto row = rows.Step();
-            if (!row) return std::unexpected(row.error());
-            if (!*row) return {};
-            const std::int64_t book = rows.Integer(0) << kChapterBits;
-            if (!ForEachCount(rows.BlobView(1), [&](std::uint32_t chapter, std::uint32_t n) {
-                    each(book | chapter, n);
-                }))
-                return Fail(ErrorCode::Damaged,
-                            "the text index " + m_path + " has damaged word counts");
-        }
+    // Every chapter's length (from them the mean length and the number of chapters), and
+    // how often it holds a word that begins so, over every key that does.
+    struct Hit {
+        std::int64_t rowid;
+        std::uint32_t count, length;
     };
-    // Every chapter's length, and from them the mean length and the number of chapters.
-    std::unordered_map<std::int64_t, std::uint32_t> lengths;
+    std::vector<Hit> hits;
+    std::int64_t chapters = 0;
     double words = 0;
-    auto all = m_db->Prepare("SELECT book, counts FROM prefixes WHERE prefix = ''");
+    std::vector<std::uint32_t> lengths, counts; // of one book, by chapter
+    auto all = m_db->Prepare("SELECT book, counts FROM prefixes");
     if (!all) return std::unexpected(all.error());
-    if (auto read = walk(*all,
-                         [&](std::int64_t rowid, std::uint32_t n) {
-                             lengths[rowid] = n;
-                             words += n;
-                         });
-        !read)
-        return std::unexpected(read.error());
-    std::vector<Scored> ranked;
-    if (lengths.empty()) return ranked;
-    // How often each chapter holds a word that begins so, over every key that does.
-    std::unordered_map<std::int64_t, std::uint32_t> found;
-    auto matching =
-        m_db->Prepare("SELECT book, counts FROM prefixes WHERE prefix >= ?1 AND prefix < ?2");
-    if (!matching) return std::unexpected(matching.error());
-    matching->Bind(1, prefix).Bind(2, KeysEndAfter(prefix));
-    if (auto read =
-            walk(*matching, [&](std::int64_t rowid, std::uint32_t n) { found[rowid] += n; });
-        !read)
-        return std::unexpected(read.error());
-    // bm25 of one term, computed as the index computes it, so that both rank alike.
-    const double meanLength = words / static_cast<double>(lengths.size());
-    const double idf =
-        TermIdf(static_cast<std::int64_t>(lengths.size()), static_cast<std::int64_t>(found.size()));
-    ranked.reserve(found.size());
-    for (const auto& [rowid, n] : found) {
-        const auto length = lengths.find(rowid);
-        const double size = length == lengths.end() ? 0.0 : length->second;
-        ranked.push_back({rowid, -1.0 * (idf * TermWeight(n, size, meanLength))});
+    for (;;) {
+        auto row = all->Step();
+        if (!row) return std::unexpected(row.error());
+        if (!*row) break;
+        const std::int64_t book = all->Integer(0) << kChapterBits;
+        const std::string_view packed = all->BlobView(1);
+        lengths.clear();
+        bool sound = ForEachCount(packed, {}, [&](std::uint32_t chapter, std::uint32_t n) {
+            if (chapter >= kMaxChapters) return;
+            if (chapter >= lengths.size()) lengths.resize(chapter + 1);
+            lengths[chapter] = n;
+            ++chapters;
+            words += n;
+        });
+        counts.assign(lengths.size(), 0);
+        sound = sound && ForEachCount(packed, prefix, [&](std::uint32_t chapter, std::uint32_t n) {
+                    if (chapter < counts.size())
+                        counts[chapter] += n;
+                    else
+                        sound = false; // counted in a chapter the book does not have
+                });
+        if (!sound)
+            return Fail(ErrorCode::Damaged,
+                        "the text index " + m_path + " has damaged word counts");
+        for (std::uint32_t chapter = 0; chapter < counts.size(); ++chapter)
+            if (counts[chapter] > 0)
+                hits.push_back({book | chapter, counts[chapter], lengths[chapter]});
     }
+    std::vector<Scored> ranked;
+    if (chapters == 0) return ranked;
+    // bm25 of one term, computed as the index computes it, so that both rank alike.
+    const double meanLength = words / static_cast<double>(chapters);
+    const double idf = TermIdf(chapters, static_cast<std::int64_t>(hits.size()));
+    ranked.reserve(hits.size());
+    for (const Hit& hit : hits)
+        ranked.push_back({hit.rowid, -1.0 * (idf * TermWeight(hit.count, hit.length, meanLength))});
     std::ranges::sort(ranked, [](const Scored& a, const Scored& b) {
         return a.score != b.score ? a.score < b.score : a.rowid < b.rowid;
     });

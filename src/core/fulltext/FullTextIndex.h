@@ -111,7 +111,7 @@ public:
     Result<std::int64_t> ChapterCount();
 
     // The chapters matching `query`, best first, `offset` hits skipped, at most `limit`.
-    // A lone prefix of one or two characters ("ka*") is ranked from the words' counts
+    // A lone prefix of up to three characters ("kat*") is ranked from the words' counts
     // kept beside the index, by the same bm25 the index uses.
     // In an index of 10,000 chapters or more, a query matching about a quarter of them or
     // more (a word found nearly everywhere) has only an even sample of its chapters
