@@ -98,8 +98,7 @@ bool ReadList(std::string_view list,
     }
     if (list[0] != static_cast<char>(kBitmap)) return false;
     const auto chapters = ReadVarint(list, at);
-    if (!chapters || *chapters > UINT32_MAX || (*chapters + 7) / 8 > list.size() - at)
-        return false;
+    if (!chapters || *chapters > UINT32_MAX || (*chapters + 7) / 8 > list.size() - at) return false;
     const std::string_view bits = list.substr(at, (*chapters + 7) / 8);
     at += bits.size();
     for (std::uint32_t chapter = 0; chapter < *chapters; ++chapter) {
@@ -182,9 +181,7 @@ std::optional<std::string> ShortPrefixOf(const ParsedQuery& query,
     const QueryTerm& term = query.required[0][0];
     if (!term.prefix) return std::nullopt;
     std::vector<std::string> words;
-    if (!tokenizer.ForEachWord(term.text, [&](std::string_view word) {
-            words.emplace_back(word);
-        }))
+    if (!tokenizer.ForEachWord(term.text, [&](std::string_view word) { words.emplace_back(word); }))
         return std::nullopt;
     if (words.size() != 1 || words[0].empty() ||
         Leading(words[0], kCountedPrefix).size() != words[0].size())

@@ -45,7 +45,6 @@ bool ForEachCount(std::string_view packed, std::string_view prefix,
 
 // The folded prefix when `query` is one prefix of at most three characters and nothing
 // else ("kat*", "É*"): the searches the counts answer.
-std::optional<std::string> ShortPrefixOf(const ParsedQuery& query,
-                                         const IndexTokenizer& tokenizer);
+std::optional<std::string> ShortPrefixOf(const ParsedQuery& query, const IndexTokenizer& tokenizer);
 
 } // namespace vlm
