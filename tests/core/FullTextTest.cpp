@@ -331,7 +331,7 @@ TEST_F(FullText, AShortPrefixIsRankedAsTheIndexRanksItAndFollowsChanges) {
     // Short prefixes from the counts; one term of any other kind scored while counted;
     // two terms by the index itself.
     for (const char* prefix : {"k*", "ka*", "KÁ*", "ж*", "жи*", "жиз*", "f*", "kob*", "kam*",
-                               "kobo*", "kobold", "filler", "kobold filler"}) {
+                               "kobo*", "kobold", "\"ka filler\"", "filler", "kobold filler"}) {
         SCOPED_TRACE(prefix);
         auto hits = (*index)->Search(vlm::ParseFullTextQuery(prefix).value(), 1000);
         ASSERT_TRUE(hits) << hits.error().message;
