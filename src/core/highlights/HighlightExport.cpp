@@ -3,32 +3,20 @@
 #include <cstdio>
 #include <ctime>
 
+#include "core/text/ShownText.h"
+
 namespace vlm {
 
 namespace {
+// The page's escaping, and the apostrophe too, so that a quote can stand in any
+// attribute a reader's tool might put it in.
 std::string HtmlEscaped(std::string_view text) {
     std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
+    for (const char c : EscapeHtml(text)) {
+        if (c == '\'')
             out += "&#39;";
-            break;
-        default:
+        else
             out += c;
-        }
     }
     return out;
 }
